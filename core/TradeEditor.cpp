@@ -1,0 +1,201 @@
+// ours
+#include "TradeEditor.h"
+#include "BinaryFile.h"
+#include "IdNumber.h"
+
+// std
+#include <cstdio>
+
+namespace quendle {
+
+TradeEditor::TradeEditor(TradeView& view)
+    : view_(view)
+    , hex_(view)
+{
+}
+
+std::optional<TradeList> TradeEditor::listOf(TradeField field)
+{
+    switch (field) {
+    case TradeField::RequestedSpecies:
+        return TradeList::RequestedSpecies;
+    case TradeField::OfferedSpecies:
+        return TradeList::OfferedSpecies;
+    case TradeField::HeldItem:
+        return TradeList::HeldItem;
+    case TradeField::IdNo:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> TradeEditor::storedValue(TradeField field) const
+{
+    return loaded_[static_cast<std::size_t>(field)].value;
+}
+
+TradeEditor::CodeCheck TradeEditor::readGameCode(
+    const std::string& path, std::string& code, std::string& name)
+{
+    code.clear();
+    BinaryFile file;
+    if (auto failure = file.open(path, BinaryFile::Mode::Read)) {
+        if (failure->number == FileError::NotARegularFile)
+            return CodeCheck::Refused;
+        view_.showMessage(failure->description, MessageIcon::None,
+            "Error: " + std::to_string(failure->number));
+        return CodeCheck::Failed;
+    }
+    std::int64_t size = 0;
+    std::uint8_t bytes[TradeTable::kGameCodeLength] = {};
+    auto failure = file.length(size);
+    if (!failure && size < TradeTable::kMinimumRomSize)
+        return CodeCheck::Refused;
+    if (!failure)
+        failure = file.readAt(TradeTable::kGameCodeOffset + 1, bytes, sizeof bytes);
+    if (!failure)
+        failure = file.close();
+    if (failure) {
+        view_.showMessage(failure->description, MessageIcon::None,
+            "Error: " + std::to_string(failure->number));
+        return CodeCheck::Failed;
+    }
+    code.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    const auto game = TradeTable::gameName(code);
+    if (!game)
+        return CodeCheck::Refused;
+    name = *game;
+    return CodeCheck::Accepted;
+}
+
+void TradeEditor::openRom(const std::string& path)
+{
+    romPath_ = path;
+    if (romPath_.empty())
+        return;
+
+    std::string code;
+    std::string name;
+    const CodeCheck check = readGameCode(romPath_, code, name);
+    gameCode_ = code;
+    if (check == CodeCheck::Failed)
+        return;
+    if (check == CodeCheck::Refused) {
+        view_.showMessage(kUnsupportedRom, MessageIcon::Warning, {});
+        return;
+    }
+
+    activeRomPath_ = romPath_;
+    view_.showGameName(name);
+    editingEnabled_ = true;
+    view_.enableEditing();
+    if (auto failure = BinaryFile::resetAttributes(romPath_)) {
+        view_.showMessage("The file could not be made writable. " + failure->description,
+            MessageIcon::None, "Error: " + std::to_string(failure->number));
+    }
+}
+
+void TradeEditor::selectTrade(int trade)
+{
+    if (!TradeTable::isValidTrade(trade) || activeRomPath_.empty())
+        return;
+    view_.showPlaceName(TradeTable::placeName(trade));
+    selectedTrade_ = std::to_string(trade);
+
+    for (TradeField field : kTradeFields) {
+        Loaded& slot = loaded(field);
+        const auto offset = static_cast<std::int32_t>(TradeTable::fieldOffset(trade, field));
+        const std::string text = hex_.ReadHex(activeRomPath_, offset, TradeTable::kFieldWidth);
+        std::optional<std::uint16_t> value;
+        if (text.size() == 4) {
+            const auto bytes = HexFunctions::parseHex(HexFunctions::SwapEndian(text));
+            value = static_cast<std::uint16_t>(((*bytes)[0] << 8) | (*bytes)[1]);
+        }
+        slot.value = value;
+
+        if (const auto list = listOf(field)) {
+            // A value the list has no row for shows as no row; Save keeps it.
+            int row = -1;
+            if (value) {
+                const int signedValue = static_cast<std::int16_t>(*value);
+                if (signedValue >= 0 && signedValue < view_.listRowCount(*list))
+                    row = signedValue;
+            }
+            slot.shownRow = row;
+            view_.selectListRow(*list, row);
+        } else {
+            slot.shownText = value ? std::to_string(*value) : std::string();
+            if (value)
+                tradeIdValue_ = static_cast<std::int16_t>(*value);
+            view_.setIdText(slot.shownText);
+        }
+    }
+}
+
+bool TradeEditor::writeField(int trade, TradeField field, std::uint16_t value)
+{
+    char digits[5];
+    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
+    const auto offset = static_cast<std::int32_t>(TradeTable::fieldOffset(trade, field));
+    return hex_.WriteHex(activeRomPath_, offset, HexFunctions::SwapEndian(digits));
+}
+
+void TradeEditor::saveRom()
+{
+    if (selectedTrade_.empty() || activeRomPath_.empty()) {
+        view_.showMessage(kChooseTrade, MessageIcon::Warning, {});
+        return;
+    }
+    const int trade = selectedTrade_[0] - '0';
+
+    // The ID is judged before anything is written. An ID that could not be
+    // read and was not typed over is left alone.
+    Loaded& idSlot = loaded(TradeField::IdNo);
+    const std::string idText = view_.idText();
+    std::optional<std::uint16_t> idValue;
+    if (idSlot.value || idText != idSlot.shownText) {
+        idValue = IdNumber::toFieldValue(idText);
+        if (!idValue) {
+            view_.showMessage(kIdOutOfRange, MessageIcon::Warning, {});
+            return;
+        }
+    }
+
+    // The file may have been replaced since it was opened.
+    std::string code;
+    std::string name;
+    switch (readGameCode(activeRomPath_, code, name)) {
+    case CodeCheck::Accepted:
+        break;
+    case CodeCheck::Refused:
+        view_.showMessage(kNoLongerAccepted, MessageIcon::Warning, {});
+        return;
+    case CodeCheck::Failed:
+        return;
+    }
+
+    // RequestedSpecies lies highest in the record and goes first, so a file
+    // that ends inside the record refuses the first write and keeps every byte.
+    for (TradeField field : kTradeFields) {
+        Loaded& slot = loaded(field);
+        std::optional<std::uint16_t> value;
+        int row = -1;
+        if (const auto list = listOf(field)) {
+            row = view_.selectedListRow(*list);
+            value = row == slot.shownRow ? slot.value
+                                         : std::optional<std::uint16_t>(
+                                             static_cast<std::uint16_t>(static_cast<std::int16_t>(row)));
+        } else {
+            value = idValue;
+        }
+        if (!value)
+            continue;
+        if (!writeField(trade, field, *value))
+            return;
+        slot.value = value;
+        slot.shownRow = row;
+    }
+    view_.showMessage(kSaved, MessageIcon::Information, {});
+}
+
+} // namespace quendle

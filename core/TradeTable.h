@@ -1,0 +1,71 @@
+#pragma once
+
+// ours
+// (none)
+
+// std
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quendle {
+
+// The four fields of a trade record that the editor reads and writes, in the
+// order the commands visit them.
+enum class TradeField { RequestedSpecies, OfferedSpecies, HeldItem, IdNo };
+
+inline constexpr std::array<TradeField, 4> kTradeFields {
+    TradeField::RequestedSpecies, TradeField::OfferedSpecies, TradeField::HeldItem,
+    TradeField::IdNo
+};
+
+// What the editor knows of a ROM's layout. Everything is a constant; nothing is
+// searched for in the file.
+class TradeTable {
+public:
+    static constexpr std::int64_t kGameCodeOffset = 12;
+    static constexpr std::size_t kGameCodeLength = 4;
+    // A file must hold at least the header up to and including the game code's
+    // neighbourhood before it can count as a ROM at all.
+    static constexpr std::int64_t kMinimumRomSize = 16;
+
+    static constexpr std::int64_t kTableOffset = 0x3860E54;
+    static constexpr std::int64_t kRecordSize = 80;
+    static constexpr int kTradeCount = 4;
+    static constexpr int kFieldWidth = 2;
+
+    static constexpr std::int64_t fieldOffsetInRecord(TradeField field)
+    {
+        switch (field) {
+        case TradeField::OfferedSpecies:
+            return 0x00;
+        case TradeField::IdNo:
+            return 0x20;
+        case TradeField::HeldItem:
+            return 0x3C;
+        case TradeField::RequestedSpecies:
+            return 0x4C;
+        }
+        return 0;
+    }
+
+    // Absolute 0-based offset of a field; trade is 1 to 4.
+    static constexpr std::int64_t fieldOffset(int trade, TradeField field)
+    {
+        return kTableOffset + kRecordSize * (trade - 1) + fieldOffsetInRecord(field);
+    }
+
+    static constexpr bool isValidTrade(int trade) { return trade >= 1 && trade <= kTradeCount; }
+
+    // "Pokémon Diamond" / "Pokémon Pearl", or nothing for a code that is not
+    // accepted. The comparison is exact over all four bytes.
+    static std::optional<std::string> gameName(std::string_view gameCode);
+
+    // Place of the trade, "" for a trade number outside 1 to 4.
+    static std::string placeName(int trade);
+    static std::string placeName(std::string_view tradeNumber);
+};
+
+} // namespace quendle

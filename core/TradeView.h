@@ -1,0 +1,28 @@
+#pragma once
+
+// ours
+#include "MessageSink.h"
+
+// std
+#include <string>
+
+namespace quendle {
+
+// The three lists of the main window: Combo1, Combo2 and Combo3.
+enum class TradeList { RequestedSpecies, OfferedSpecies, HeldItem };
+
+// What the editing commands need of the main window. Rows are 0-based and −1
+// means no row is selected.
+class TradeView : public MessageSink {
+public:
+    virtual void showGameName(const std::string& name) = 0;
+    virtual void showPlaceName(const std::string& name) = 0;
+    virtual void selectListRow(TradeList list, int row) = 0;
+    virtual int selectedListRow(TradeList list) const = 0;
+    virtual int listRowCount(TradeList list) const = 0;
+    virtual void setIdText(const std::string& text) = 0;
+    virtual std::string idText() const = 0;
+    virtual void enableEditing() = 0;
+};
+
+} // namespace quendle

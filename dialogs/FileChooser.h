@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder: the dialogs change defines this interface.

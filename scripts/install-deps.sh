@@ -1,0 +1,48 @@
+#!/bin/sh
+# Installs the Debian packages the project needs, asking apt only for what
+# dpkg says is missing. Safe to run again and again.
+set -eu
+
+packages="
+build-essential
+cmake
+ninja-build
+pkg-config
+qt6-base-dev
+qt6-base-dev-tools
+libgl-dev
+libgtest-dev
+libgmock-dev
+googletest
+libbenchmark-dev
+clang
+libclang-rt-14-dev
+fonts-liberation
+xvfb
+xauth
+xdotool
+x11-utils
+desktop-file-utils
+appstream
+dpkg-dev
+file
+"
+
+missing=""
+for p in $packages; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$status" = "installed" ] || missing="$missing $p"
+done
+
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=""
+else
+    sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+# shellcheck disable=SC2086
+$sudo apt-get install -y -qq --no-install-recommends $missing
