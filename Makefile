@@ -40,5 +40,19 @@ sanitize: deps
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+# Fuzz for a bounded time: make fuzz FUZZ_SECONDS=120
+fuzz: deps
+	./scripts/fuzz.sh $(FUZZ_SECONDS)
+
+bench: deps
+	./scripts/bench.sh
+
+package: deps
+	./scripts/package.sh
+
+# Renders the README's screenshot from the real main window, headless.
+screenshot: build
+	./scripts/screenshot.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
