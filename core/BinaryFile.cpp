@@ -45,7 +45,8 @@ BinaryFile::Result BinaryFile::open(const std::string& path, Mode mode)
 
     // O_NONBLOCK keeps a FIFO from hanging the open; the file type is checked
     // right after, before any byte moves. No O_CREAT: a missing file is an error.
-    const int flags = (mode == Mode::Read ? O_RDONLY : O_WRONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const int flags
+        = (mode == Mode::Read ? O_RDONLY : O_WRONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     int fd;
     do {
         fd = ::open(path.c_str(), flags);

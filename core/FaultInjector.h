@@ -12,8 +12,9 @@ enum class FileOp { Open, Read, Write, Close, ResetAttributes };
 // injected here instead. Unarmed, it only counts.
 class FaultInjector {
 public:
-    // From now on, the nth call (1-based) of `op` fails with `error`.
-    static void arm(FileOp op, int nth, int error);
+    // From now on, the nth call (1-based) of `op` fails with `error`, and so
+    // do the `times` - 1 calls of `op` after it.
+    static void arm(FileOp op, int nth, int error, int times = 1);
     // Forgets the armed fault and clears every counter.
     static void reset();
     // Calls of `op` since the last arm or reset.
@@ -31,6 +32,7 @@ private:
     static FileOp armedOp_;
     static int armedNth_;
     static int armedError_;
+    static int armedTimes_;
     static bool fired_;
 };
 

@@ -26,7 +26,8 @@ HexFunctions::HexFunctions(MessageSink& sink)
 
 void HexFunctions::report(const FileError& error)
 {
-    sink_.showMessage(error.description, MessageIcon::None, "Error: " + std::to_string(error.number));
+    sink_.showMessage(
+        error.description, MessageIcon::None, "Error: " + std::to_string(error.number));
 }
 
 std::string HexFunctions::ReadHex(const std::string& path, std::int32_t offset, std::int32_t count)

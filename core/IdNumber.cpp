@@ -27,8 +27,8 @@ std::optional<double> IdNumber::parse(std::string_view text)
     // Only digits, signs, "." and an exponent mark: keeps out "inf", "nan"
     // and the hex forms that from_chars would otherwise take.
     for (char c : text) {
-        const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e'
-            || c == 'E';
+        const bool allowed
+            = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
         if (!allowed)
             return std::nullopt;
     }

@@ -16,9 +16,10 @@ public:
     // "nan", is no number.
     static std::optional<double> parse(std::string_view text);
 
-    // The value to store, or nothing when the text is no number or lies
-    // outside 0 to 65535. Fractions round to the nearest whole number and an
-    // exact half rounds up, away from zero: 12.5 is stored as 13.
+    // The value to store, or nothing when the text is no number, is above
+    // 65535 (65535.4 included) or below 0 (-0.4 included). Fractions within
+    // the range round to the nearest whole number and an exact half rounds
+    // up, away from zero: 12.5 is stored as 13.
     static std::optional<std::uint16_t> toFieldValue(std::string_view text);
 };
 

@@ -15,7 +15,8 @@ class MessageSink {
 public:
     virtual ~MessageSink() = default;
     // An empty title stands for the application title.
-    virtual void showMessage(const std::string& text, MessageIcon icon, const std::string& title) = 0;
+    virtual void showMessage(const std::string& text, MessageIcon icon, const std::string& title)
+        = 0;
 };
 
 } // namespace quendle

@@ -34,19 +34,24 @@ std::optional<std::uint16_t> TradeEditor::storedValue(TradeField field) const
     return loaded_[static_cast<std::size_t>(field)].value;
 }
 
+void TradeEditor::report(const FileError& error)
+{
+    view_.showMessage(
+        error.description, MessageIcon::None, "Error: " + std::to_string(error.number));
+}
+
 TradeEditor::CodeCheck TradeEditor::readGameCode(
-    const std::string& path, std::string& code, std::string& name)
+    const std::string& path, std::string& code, std::string& name, std::int64_t& size)
 {
     code.clear();
     BinaryFile file;
     if (auto failure = file.open(path, BinaryFile::Mode::Read)) {
         if (failure->number == FileError::NotARegularFile)
             return CodeCheck::Refused;
-        view_.showMessage(failure->description, MessageIcon::None,
-            "Error: " + std::to_string(failure->number));
+        report(*failure);
         return CodeCheck::Failed;
     }
-    std::int64_t size = 0;
+    size = 0;
     std::uint8_t bytes[TradeTable::kGameCodeLength] = {};
     auto failure = file.length(size);
     if (!failure && size < TradeTable::kMinimumRomSize)
@@ -56,8 +61,7 @@ TradeEditor::CodeCheck TradeEditor::readGameCode(
     if (!failure)
         failure = file.close();
     if (failure) {
-        view_.showMessage(failure->description, MessageIcon::None,
-            "Error: " + std::to_string(failure->number));
+        report(*failure);
         return CodeCheck::Failed;
     }
     code.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
@@ -76,7 +80,8 @@ void TradeEditor::openRom(const std::string& path)
 
     std::string code;
     std::string name;
-    const CodeCheck check = readGameCode(romPath_, code, name);
+    std::int64_t size = 0;
+    const CodeCheck check = readGameCode(romPath_, code, name, size);
     gameCode_ = code;
     if (check == CodeCheck::Failed)
         return;
@@ -90,8 +95,8 @@ void TradeEditor::openRom(const std::string& path)
     editingEnabled_ = true;
     view_.enableEditing();
     if (auto failure = BinaryFile::resetAttributes(romPath_)) {
-        view_.showMessage("The file could not be made writable. " + failure->description,
-            MessageIcon::None, "Error: " + std::to_string(failure->number));
+        failure->description = "The file could not be made writable. " + failure->description;
+        report(*failure);
     }
 }
 
@@ -164,7 +169,8 @@ void TradeEditor::saveRom()
     // The file may have been replaced since it was opened.
     std::string code;
     std::string name;
-    switch (readGameCode(activeRomPath_, code, name)) {
+    std::int64_t size = 0;
+    switch (readGameCode(activeRomPath_, code, name, size)) {
     case CodeCheck::Accepted:
         break;
     case CodeCheck::Refused:
@@ -173,9 +179,15 @@ void TradeEditor::saveRom()
     case CodeCheck::Failed:
         return;
     }
+    // A file that ends inside the record keeps every byte and its length;
+    // RequestedSpecies is the highest field of a record.
+    if (TradeTable::fieldOffset(trade, TradeField::RequestedSpecies) + TradeTable::kFieldWidth
+        > size) {
+        report(FileError::make(FileError::WritePastEnd, activeRomPath_));
+        return;
+    }
 
-    // RequestedSpecies lies highest in the record and goes first, so a file
-    // that ends inside the record refuses the first write and keeps every byte.
+    bool wroteAny = false;
     for (TradeField field : kTradeFields) {
         Loaded& slot = loaded(field);
         std::optional<std::uint16_t> value;
@@ -183,8 +195,8 @@ void TradeEditor::saveRom()
         if (const auto list = listOf(field)) {
             row = view_.selectedListRow(*list);
             value = row == slot.shownRow ? slot.value
-                                         : std::optional<std::uint16_t>(
-                                             static_cast<std::uint16_t>(static_cast<std::int16_t>(row)));
+                                         : std::optional<std::uint16_t>(static_cast<std::uint16_t>(
+                                             static_cast<std::int16_t>(row)));
         } else {
             value = idValue;
         }
@@ -192,8 +204,13 @@ void TradeEditor::saveRom()
             continue;
         if (!writeField(trade, field, *value))
             return;
+        wroteAny = true;
         slot.value = value;
         slot.shownRow = row;
+    }
+    if (!wroteAny) {
+        view_.showMessage(kNothingToSave, MessageIcon::Warning, {});
+        return;
     }
     view_.showMessage(kSaved, MessageIcon::Information, {});
 }

@@ -24,6 +24,8 @@ public:
     static constexpr const char* kChooseTrade = "Choose a trade before saving. Nothing was saved.";
     static constexpr const char* kNoLongerAccepted
         = "The file no longer holds the game code of Pokémon Diamond or Pearl. Nothing was saved.";
+    static constexpr const char* kNothingToSave
+        = "The trade's values could not be read and none was changed. Nothing was saved.";
 
     explicit TradeEditor(TradeView& view);
 
@@ -57,7 +59,9 @@ private:
     };
 
     enum class CodeCheck { Accepted, Refused, Failed };
-    CodeCheck readGameCode(const std::string& path, std::string& code, std::string& name);
+    CodeCheck readGameCode(
+        const std::string& path, std::string& code, std::string& name, std::int64_t& size);
+    void report(const FileError& error);
     static std::optional<TradeList> listOf(TradeField field);
     Loaded& loaded(TradeField field) { return loaded_[static_cast<std::size_t>(field)]; }
     bool writeField(int trade, TradeField field, std::uint16_t value);

@@ -14,9 +14,8 @@ std::optional<std::string> TradeTable::gameName(std::string_view gameCode)
 
 std::string TradeTable::placeName(int trade)
 {
-    static const std::array<const char*, kTradeCount> places {
-        "Oreburgh City", "Eterna City", "Snowpoint City", "Route 226"
-    };
+    static const std::array<const char*, kTradeCount> places { "Oreburgh City", "Eterna City",
+        "Snowpoint City", "Route 226" };
     if (!isValidTrade(trade))
         return {};
     return places[static_cast<std::size_t>(trade - 1)];

@@ -16,10 +16,8 @@ namespace quendle {
 // order the commands visit them.
 enum class TradeField { RequestedSpecies, OfferedSpecies, HeldItem, IdNo };
 
-inline constexpr std::array<TradeField, 4> kTradeFields {
-    TradeField::RequestedSpecies, TradeField::OfferedSpecies, TradeField::HeldItem,
-    TradeField::IdNo
-};
+inline constexpr std::array<TradeField, 4> kTradeFields { TradeField::RequestedSpecies,
+    TradeField::OfferedSpecies, TradeField::HeldItem, TradeField::IdNo };
 
 // What the editor knows of a ROM's layout. Everything is a constant; nothing is
 // searched for in the file.

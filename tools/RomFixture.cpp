@@ -42,10 +42,10 @@ bool RomFixture::write(const std::string& path, std::string_view gameCode,
         for (std::size_t i = 0; i < record.size(); ++i)
             record[i] = static_cast<std::uint8_t>(0xA0 + trade * 16 + (i % 16));
         const TradeValues& v = trades[static_cast<std::size_t>(trade - 1)];
-        const std::pair<TradeField, std::uint16_t> fields[] = {
-            { TradeField::RequestedSpecies, v.requestedSpecies },
-            { TradeField::OfferedSpecies, v.offeredSpecies }, { TradeField::HeldItem, v.heldItem },
-            { TradeField::IdNo, v.idNo } };
+        const std::pair<TradeField, std::uint16_t> fields[]
+            = { { TradeField::RequestedSpecies, v.requestedSpecies },
+                  { TradeField::OfferedSpecies, v.offeredSpecies },
+                  { TradeField::HeldItem, v.heldItem }, { TradeField::IdNo, v.idNo } };
         for (const auto& [field, value] : fields) {
             const auto at = static_cast<std::size_t>(TradeTable::fieldOffsetInRecord(field));
             record[at] = static_cast<std::uint8_t>(value & 0xFF);

@@ -34,8 +34,8 @@ public:
     static bool write(const std::string& path, std::string_view gameCode,
         const std::array<TradeValues, 4>& trades, std::int64_t size = kRomSize);
 
-    static bool writeBytes(const std::string& path, std::int64_t offset,
-        const std::vector<std::uint8_t>& bytes);
+    static bool writeBytes(
+        const std::string& path, std::int64_t offset, const std::vector<std::uint8_t>& bytes);
     // Bytes from `offset`; fewer when the file ends earlier.
     static std::vector<std::uint8_t> readBytes(
         const std::string& path, std::int64_t offset, std::size_t count);

@@ -1,1 +1,435 @@
+// ours
+#include "TradeEditor.h"
+#include "FakeView.h"
+#include "FaultInjector.h"
+#include "RomFixture.h"
+#include "TempDir.h"
+
+// std
+#include <cerrno>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// POSIX
+#include <sys/stat.h>
+
+namespace quendle {
+namespace {
+
+    using Bytes = std::vector<std::uint8_t>;
+    constexpr std::int64_t kTableStart = TradeTable::kTableOffset;
+    constexpr std::size_t kTableBytes = TradeTable::kRecordSize * TradeTable::kTradeCount;
+
+    class TradeEditorTest : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            FaultInjector::reset();
+            rom = makeRom("diamond.nds", "ADAE");
+        }
+        void TearDown() override { FaultInjector::reset(); }
+
+        std::string makeRom(const std::string& name, const std::string& code,
+            std::int64_t size = RomFixture::kRomSize)
+        {
+            const std::string path = dir.path(name);
+            EXPECT_TRUE(RomFixture::write(path, code, RomFixture::shippedTrades(), size));
+            return path;
+        }
+        // The header and the whole trade table: every byte a command could reach.
+        static Bytes snapshot(const std::string& path)
+        {
+            Bytes bytes = RomFixture::readBytes(path, 0, 16);
+            const Bytes table = RomFixture::readBytes(path, kTableStart - 16, kTableBytes + 32);
+            bytes.insert(bytes.end(), table.begin(), table.end());
+            return bytes;
+        }
+        void openAccepted(const std::string& path)
+        {
+            editor.openRom(path);
+            ASSERT_EQ(editor.activeRomPath(), path);
+            view.messages.clear();
+        }
+        void setRows(int requested, int offered, int item, const std::string& id)
+        {
+            view.rows = { requested, offered, item };
+            view.id = id;
+        }
+
+        TempDir dir;
+        std::string rom;
+        FakeView view;
+        TradeEditor editor { view };
+    };
+
+    TEST_F(TradeEditorTest, OpensDiamondAndPearl)
+    {
+        editor.openRom(rom);
+        EXPECT_EQ(view.gameName, "Pokémon Diamond");
+        EXPECT_EQ(view.enableCount, 1);
+        EXPECT_TRUE(editor.editingEnabled());
+        EXPECT_EQ(editor.gameCode(), "ADAE");
+        EXPECT_TRUE(view.messages.empty());
+
+        editor.openRom(makeRom("pearl.nds", "APAE"));
+        EXPECT_EQ(view.gameName, "Pokémon Pearl");
+        EXPECT_EQ(view.enableCount, 2);
+    }
+
+    TEST_F(TradeEditorTest, RefusedCodesLeaveTheWindowAsItWas)
+    {
+        const std::vector<std::string> codes { "adae", "ADAF", "ADA ", std::string("ADA\0", 4),
+            std::string(4, '\0'), "APAe" };
+        for (const std::string& code : codes) {
+            FakeView fresh;
+            TradeEditor other(fresh);
+            const std::string path = makeRom("refused.nds", code);
+            const Bytes before = snapshot(path);
+            other.openRom(path);
+            EXPECT_TRUE(fresh.saw(TradeEditor::kUnsupportedRom));
+            EXPECT_EQ(fresh.messages.at(0).icon, MessageIcon::Warning);
+            EXPECT_EQ(fresh.messages.at(0).title, "");
+            EXPECT_EQ(fresh.enableCount, 0);
+            EXPECT_FALSE(other.editingEnabled());
+            EXPECT_EQ(fresh.gameName, "");
+            EXPECT_EQ(snapshot(path), before);
+        }
+    }
+
+    TEST_F(TradeEditorTest, EachTradeLoadsAsShipped)
+    {
+        openAccepted(rom);
+        const char* places[] = { "Oreburgh City", "Eterna City", "Snowpoint City", "Route 226" };
+        const auto trades = RomFixture::shippedTrades();
+        for (int trade = 1; trade <= 4; ++trade) {
+            editor.selectTrade(trade);
+            const TradeValues& t = trades[static_cast<std::size_t>(trade - 1)];
+            EXPECT_EQ(view.placeName, places[trade - 1]);
+            EXPECT_EQ(editor.selectedTrade(), std::to_string(trade));
+            EXPECT_EQ(view.rows[0], t.requestedSpecies);
+            EXPECT_EQ(view.rows[1], t.offeredSpecies);
+            EXPECT_EQ(view.rows[2], t.heldItem);
+            EXPECT_EQ(view.id, std::to_string(t.idNo));
+        }
+        EXPECT_TRUE(view.messages.empty());
+    }
+
+    TEST_F(TradeEditorTest, ValuesTravelBothWaysUnchanged)
+    {
+        struct Case {
+            Bytes stored;
+            int row; // as selected in a species list, −1 none
+            const char* id; // as shown in the ID box
+            std::int16_t idValue;
+        };
+        const Case cases[] = {
+            { { 0x23, 0x01 }, 291, "291", 291 }, { { 0xFF, 0xFF }, -1, "65535", -1 },
+            { { 0x00, 0x80 }, -1, "32768", -32768 }, { { 0x39, 0x30 }, -1, "12345", 12345 },
+            { { 0xED, 0x01 }, 493, "493", 493 },
+            { { 0xEE, 0x01 }, -1, "494", 494 }, // no such species
+        };
+        openAccepted(rom);
+        for (const Case& c : cases) {
+            ASSERT_TRUE(RomFixture::writeBytes(
+                rom, TradeTable::fieldOffset(2, TradeField::RequestedSpecies), c.stored));
+            ASSERT_TRUE(RomFixture::writeBytes(
+                rom, TradeTable::fieldOffset(2, TradeField::IdNo), c.stored));
+            const Bytes before = snapshot(rom);
+            editor.selectTrade(2);
+            EXPECT_EQ(view.rows[0], c.row);
+            EXPECT_EQ(view.id, c.id);
+            EXPECT_EQ(editor.tradeIdValue(), c.idValue);
+
+            // Saved untouched, every byte goes back as it was, even without a row.
+            editor.saveRom();
+            EXPECT_TRUE(view.saw(TradeEditor::kSaved));
+            EXPECT_EQ(snapshot(rom), before) << c.id;
+            view.messages.clear();
+        }
+    }
+
+    TEST_F(TradeEditorTest, SaveWritesTheChosenValuesAndNothingElse)
+    {
+        openAccepted(rom);
+        editor.selectTrade(3);
+        const Bytes before = snapshot(rom);
+        setRows(25, 0, 464, "12.6");
+        editor.saveRom();
+        ASSERT_TRUE(view.saw(TradeEditor::kSaved));
+        EXPECT_EQ(view.messages.back().icon, MessageIcon::Information);
+        EXPECT_EQ(RomFixture::readField(rom, 3, TradeField::RequestedSpecies), 25);
+        EXPECT_EQ(RomFixture::readField(rom, 3, TradeField::OfferedSpecies), 0);
+        EXPECT_EQ(RomFixture::readField(rom, 3, TradeField::HeldItem), 464);
+        EXPECT_EQ(RomFixture::readField(rom, 3, TradeField::IdNo), 13);
+
+        // Put the four fields back: then the table must equal the snapshot.
+        const auto t = RomFixture::shippedTrades()[2];
+        setRows(t.requestedSpecies, t.offeredSpecies, t.heldItem, std::to_string(t.idNo));
+        editor.saveRom();
+        EXPECT_EQ(snapshot(rom), before);
+        EXPECT_EQ(RomFixture::fileSize(rom), RomFixture::kRomSize);
+    }
+
+    TEST_F(TradeEditorTest, IdTextDecidesWhatIsWritten)
+    {
+        struct Case {
+            const char* text;
+            int stored; // −1: refused, nothing written
+        };
+        const Case cases[] = { { "65535", 65535 }, { "0", 0 }, { "12.4", 12 }, { "12.6", 13 },
+            { "12.5", 13 }, { " 77 ", 77 }, { "65536", -1 }, { "-1", -1 }, { "", -1 },
+            { "abc", -1 }, { "1,5", -1 } };
+        openAccepted(rom);
+        editor.selectTrade(1);
+        for (const Case& c : cases) {
+            view.messages.clear();
+            ASSERT_TRUE(RomFixture::writeBytes(
+                rom, TradeTable::fieldOffset(1, TradeField::IdNo), { 0x5A, 0xA5 }));
+            const Bytes before = snapshot(rom);
+            setRows(1, 2, 3, c.text);
+            editor.saveRom();
+            if (c.stored < 0) {
+                ASSERT_EQ(view.messages.size(), 1u) << c.text;
+                EXPECT_EQ(view.messages[0].text, TradeEditor::kIdOutOfRange);
+                EXPECT_EQ(view.messages[0].icon, MessageIcon::Warning);
+                EXPECT_EQ(snapshot(rom), before) << c.text;
+            } else {
+                EXPECT_TRUE(view.saw(TradeEditor::kSaved)) << c.text;
+                EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::IdNo), c.stored) << c.text;
+            }
+        }
+    }
+
+    TEST_F(TradeEditorTest, FailedWriteStopsTheSaveWithoutConfirmation)
+    {
+        openAccepted(rom);
+        editor.selectTrade(4);
+        const Bytes before = snapshot(rom);
+        setRows(7, 8, 9, "10");
+        FaultInjector::arm(FileOp::Write, 2, EIO);
+        editor.saveRom();
+        EXPECT_TRUE(FaultInjector::fired());
+        EXPECT_FALSE(view.saw(TradeEditor::kSaved));
+        EXPECT_TRUE(view.sawTitle("Error: 57"));
+        // The first field went in; the failed one and those after it did not.
+        EXPECT_EQ(RomFixture::readField(rom, 4, TradeField::RequestedSpecies), 7);
+        EXPECT_EQ(RomFixture::readField(rom, 4, TradeField::OfferedSpecies), 129);
+        EXPECT_EQ(RomFixture::readField(rom, 4, TradeField::HeldItem), 157);
+        EXPECT_EQ(RomFixture::readField(rom, 4, TradeField::IdNo), 53277);
+        EXPECT_EQ(FaultInjector::calls(FileOp::Write), 2);
+        (void)before;
+    }
+
+    TEST_F(TradeEditorTest, FailedFlushIsNoSave)
+    {
+        openAccepted(rom);
+        editor.selectTrade(1);
+        FaultInjector::arm(FileOp::Close, 2, EIO); // the first close is the game-code check
+        editor.saveRom();
+        EXPECT_TRUE(FaultInjector::fired());
+        EXPECT_FALSE(view.saw(TradeEditor::kSaved));
+        EXPECT_TRUE(view.sawTitle("Error: 57"));
+    }
+
+    TEST_F(TradeEditorTest, RefusedOrCancelledOpenKeepsTheAcceptedRomInUse)
+    {
+        openAccepted(rom);
+        editor.selectTrade(1);
+        const std::string refused = makeRom("refused.nds", "AXXE");
+        const Bytes refusedBefore = snapshot(refused);
+        for (const std::string& next : { refused, std::string() }) {
+            editor.openRom(next);
+            EXPECT_EQ(editor.romPath(), next);
+            EXPECT_EQ(editor.activeRomPath(), rom);
+            EXPECT_EQ(view.gameName, "Pokémon Diamond");
+            editor.selectTrade(2);
+            // Read from the accepted ROM.
+            EXPECT_EQ(view.rows[1], RomFixture::readField(rom, 2, TradeField::OfferedSpecies));
+            setRows(5, 6, 7, "8");
+            editor.saveRom();
+            EXPECT_EQ(RomFixture::readField(rom, 2, TradeField::OfferedSpecies), 6);
+        }
+        EXPECT_EQ(snapshot(refused), refusedBefore);
+    }
+
+    TEST_F(TradeEditorTest, SaveChecksTheGameCodeAgain)
+    {
+        openAccepted(rom);
+        editor.selectTrade(1);
+        ASSERT_TRUE(RomFixture::writeBytes(rom, 12, { 'N', 'O', 'P', 'E' }));
+        const Bytes before = snapshot(rom);
+        setRows(1, 1, 1, "1");
+        editor.saveRom();
+        EXPECT_TRUE(view.saw(TradeEditor::kNoLongerAccepted));
+        EXPECT_FALSE(view.saw(TradeEditor::kSaved));
+        EXPECT_EQ(snapshot(rom), before);
+
+        // Replaced by a file too short to hold a code: refused the same way.
+        ASSERT_EQ(::truncate(rom.c_str(), 10), 0);
+        view.messages.clear();
+        editor.saveRom();
+        EXPECT_TRUE(view.saw(TradeEditor::kNoLongerAccepted));
+        EXPECT_EQ(RomFixture::fileSize(rom), 10);
+    }
+
+    TEST_F(TradeEditorTest, ShortAndIrregularFilesAreUnsupported)
+    {
+        openAccepted(rom);
+        const std::string fifo = dir.path("pipe.nds");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const std::string shortFile = dir.path("short.nds");
+        // Holds the code but ends before the header would.
+        std::ofstream(shortFile, std::ios::binary) << std::string(12, 'x') << "ADA";
+        for (const std::string& path : { shortFile, fifo, dir.path("") }) {
+            view.messages.clear();
+            editor.openRom(path);
+            EXPECT_TRUE(view.saw(TradeEditor::kUnsupportedRom)) << path;
+            EXPECT_EQ(editor.gameCode(), "") << path;
+            EXPECT_EQ(editor.activeRomPath(), rom);
+        }
+        EXPECT_EQ(RomFixture::fileSize(shortFile), 15);
+    }
+
+    TEST_F(TradeEditorTest, MissingFileShowsTheFileError)
+    {
+        editor.openRom(dir.path("gone.nds"));
+        EXPECT_TRUE(view.sawTitle("Error: 53"));
+        EXPECT_FALSE(editor.editingEnabled());
+        EXPECT_EQ(RomFixture::fileSize(dir.path("gone.nds")), -1);
+    }
+
+    TEST_F(TradeEditorTest, RomEndingBeforeTheTableKeepsItsSize)
+    {
+        // Accepted by its code, but it ends inside trade 2's record.
+        const std::int64_t size = TradeTable::fieldOffset(2, TradeField::IdNo) + 1;
+        const std::string truncated = makeRom("truncated.nds", "ADAE", size);
+        openAccepted(truncated);
+
+        editor.selectTrade(2);
+        EXPECT_TRUE(view.sawTitle("Error: 62"));
+        EXPECT_EQ(view.rows[0], -1);
+        EXPECT_EQ(view.id, "");
+
+        const Bytes before = RomFixture::readBytes(truncated, size - 200, 200);
+        view.messages.clear();
+        setRows(1, 2, 3, "4");
+        editor.saveRom();
+        EXPECT_TRUE(view.sawTitle("Error: 64"));
+        EXPECT_FALSE(view.saw(TradeEditor::kSaved));
+        EXPECT_EQ(RomFixture::fileSize(truncated), size);
+        EXPECT_EQ(RomFixture::readBytes(truncated, size - 200, 200), before);
+
+        // Trade 1 lies wholly inside the file and saves as usual.
+        editor.selectTrade(1);
+        view.messages.clear();
+        setRows(1, 2, 3, "4");
+        editor.saveRom();
+        EXPECT_TRUE(view.saw(TradeEditor::kSaved));
+        EXPECT_EQ(RomFixture::fileSize(truncated), size);
+    }
+
+    TEST_F(TradeEditorTest, UnreadFieldIsWrittenOnlyWhenTheUserSetsIt)
+    {
+        openAccepted(rom);
+        FaultInjector::arm(FileOp::Read, 2, EIO); // OfferedSpecies of the trade
+        editor.selectTrade(1);
+        FaultInjector::reset();
+        EXPECT_TRUE(view.sawTitle("Error: 57"));
+        EXPECT_EQ(view.rows[1], -1);
+
+        ASSERT_TRUE(RomFixture::writeBytes(
+            rom, TradeTable::fieldOffset(1, TradeField::OfferedSpecies), { 0x34, 0x12 }));
+        editor.saveRom();
+        EXPECT_TRUE(view.saw(TradeEditor::kSaved));
+        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::OfferedSpecies), 0x1234);
+
+        view.rows[1] = 150;
+        editor.saveRom();
+        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::OfferedSpecies), 150);
+    }
+
+    TEST_F(TradeEditorTest, UnreadIdIsLeftAloneUnlessTyped)
+    {
+        openAccepted(rom);
+        FaultInjector::arm(FileOp::Read, 4, EIO);
+        editor.selectTrade(1);
+        FaultInjector::reset();
+        EXPECT_EQ(view.id, "");
+
+        view.rows = { 2, 3, 4 };
+        editor.saveRom();
+        EXPECT_TRUE(view.saw(TradeEditor::kSaved));
+        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::IdNo), 25643);
+        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::RequestedSpecies), 2);
+
+        view.id = "99";
+        editor.saveRom();
+        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::IdNo), 99);
+    }
+
+    TEST_F(TradeEditorTest, NothingReadableAndNothingChangedIsNoSave)
+    {
+        openAccepted(rom);
+        FaultInjector::arm(FileOp::Read, 1, EIO, 4);
+        editor.selectTrade(1);
+        FaultInjector::reset();
+        const Bytes before = snapshot(rom);
+        view.messages.clear();
+        editor.saveRom();
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0].text, TradeEditor::kNothingToSave);
+        EXPECT_EQ(FaultInjector::calls(FileOp::Write), 0);
+        EXPECT_EQ(snapshot(rom), before);
+    }
+
+    TEST_F(TradeEditorTest, SaveBeforeAnyTradeWritesNothing)
+    {
+        openAccepted(rom);
+        const Bytes before = snapshot(rom);
+        view.id = "123";
+        editor.saveRom();
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0].text, TradeEditor::kChooseTrade);
+        EXPECT_EQ(snapshot(rom), before);
+    }
+
+    TEST_F(TradeEditorTest, OpenMakesTheRomWritable)
+    {
+        ASSERT_EQ(::chmod(rom.c_str(), 0444), 0);
+        editor.openRom(rom);
+        struct stat st;
+        ASSERT_EQ(::stat(rom.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+    }
+
+    TEST_F(TradeEditorTest, FailedAttributeResetIsToldAndChangesNothing)
+    {
+        const Bytes before = snapshot(rom);
+        FaultInjector::arm(FileOp::ResetAttributes, 1, EPERM);
+        editor.openRom(rom);
+        EXPECT_TRUE(view.sawTitle("Error: 70"));
+        EXPECT_TRUE(editor.editingEnabled());
+        EXPECT_EQ(FaultInjector::calls(FileOp::Write), 0);
+        EXPECT_EQ(snapshot(rom), before);
+    }
+
+    TEST_F(TradeEditorTest, CommandsTouchOnlyTheBytesTheyNeed)
+    {
+        editor.openRom(rom);
+        EXPECT_EQ(FaultInjector::calls(FileOp::Open), 1);
+        EXPECT_EQ(FaultInjector::calls(FileOp::Read), 1);
+        FaultInjector::reset();
+        editor.selectTrade(1);
+        EXPECT_EQ(FaultInjector::calls(FileOp::Open), 4);
+        EXPECT_EQ(FaultInjector::calls(FileOp::Read), 4);
+        EXPECT_EQ(FaultInjector::calls(FileOp::Write), 0);
+        FaultInjector::reset();
+        editor.saveRom();
+        EXPECT_EQ(FaultInjector::calls(FileOp::Read), 1); // the game code, nothing more
+        EXPECT_EQ(FaultInjector::calls(FileOp::Write), 4);
+    }
+
+} // namespace
+} // namespace quendle
