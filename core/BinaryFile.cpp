@@ -178,4 +178,14 @@ BinaryFile::Result BinaryFile::resetAttributes(const std::string& path)
     return std::nullopt;
 }
 
+bool BinaryFile::sameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    struct stat sa;
+    struct stat sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
 } // namespace quendle

@@ -47,6 +47,9 @@ public:
     // what "normal attributes" means on a system without a read-only flag.
     static Result resetAttributes(const std::string& path);
 
+    // Whether two paths name the same file, through links too.
+    static bool sameFile(const std::string& a, const std::string& b);
+
 private:
     int fd_ = -1;
     bool wrote_ = false;

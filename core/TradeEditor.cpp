@@ -83,9 +83,12 @@ void TradeEditor::openRom(const std::string& path)
     std::int64_t size = 0;
     const CodeCheck check = readGameCode(romPath_, code, name, size);
     gameCode_ = code;
-    if (check == CodeCheck::Failed)
+    if (check == CodeCheck::Failed) {
+        dropActiveRomIf(romPath_);
         return;
+    }
     if (check == CodeCheck::Refused) {
+        dropActiveRomIf(romPath_);
         view_.showMessage(kUnsupportedRom, MessageIcon::Warning, {});
         return;
     }
@@ -100,10 +103,24 @@ void TradeEditor::openRom(const std::string& path)
     }
 }
 
+void TradeEditor::dropActiveRomIf(const std::string& refusedPath)
+{
+    // The ROM in use was itself just refused: it is no ROM any more, so no
+    // trade command may read or write it.
+    if (activeRomPath_.empty() || !BinaryFile::sameFile(activeRomPath_, refusedPath))
+        return;
+    activeRomPath_.clear();
+    view_.showGameName({});
+}
+
 void TradeEditor::selectTrade(int trade)
 {
-    if (!TradeTable::isValidTrade(trade) || activeRomPath_.empty())
+    if (!TradeTable::isValidTrade(trade))
         return;
+    if (activeRomPath_.empty()) {
+        view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
+        return;
+    }
     view_.showPlaceName(TradeTable::placeName(trade));
     selectedTrade_ = std::to_string(trade);
 
@@ -147,7 +164,11 @@ bool TradeEditor::writeField(int trade, TradeField field, std::uint16_t value)
 
 void TradeEditor::saveRom()
 {
-    if (selectedTrade_.empty() || activeRomPath_.empty()) {
+    if (activeRomPath_.empty()) {
+        view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
+        return;
+    }
+    if (selectedTrade_.empty()) {
         view_.showMessage(kChooseTrade, MessageIcon::Warning, {});
         return;
     }

@@ -24,6 +24,7 @@ public:
     static constexpr const char* kChooseTrade = "Choose a trade before saving. Nothing was saved.";
     static constexpr const char* kNoLongerAccepted
         = "The file no longer holds the game code of Pokémon Diamond or Pearl. Nothing was saved.";
+    static constexpr const char* kOpenRomFirst = "Open a Pokémon Diamond or Pearl ROM first.";
     static constexpr const char* kNothingToSave
         = "The trade's values could not be read and none was changed. Nothing was saved.";
 
@@ -51,6 +52,9 @@ public:
     // it is: what was read (or last saved), or nothing when it could not be read.
     std::optional<std::uint16_t> storedValue(TradeField field) const;
 
+    // The list that shows a field; the ID has none.
+    static std::optional<TradeList> listOf(TradeField field);
+
 private:
     struct Loaded {
         std::optional<std::uint16_t> value; // as read or last written
@@ -62,7 +66,7 @@ private:
     CodeCheck readGameCode(
         const std::string& path, std::string& code, std::string& name, std::int64_t& size);
     void report(const FileError& error);
-    static std::optional<TradeList> listOf(TradeField field);
+    void dropActiveRomIf(const std::string& refusedPath);
     Loaded& loaded(TradeField field) { return loaded_[static_cast<std::size_t>(field)]; }
     bool writeField(int trade, TradeField field, std::uint16_t value);
 

@@ -254,6 +254,29 @@ namespace {
         EXPECT_EQ(snapshot(refused), refusedBefore);
     }
 
+    TEST_F(TradeEditorTest, RefusedReopenOfTheRomInUseEndsItsUse)
+    {
+        openAccepted(rom);
+        editor.selectTrade(1);
+        ASSERT_TRUE(RomFixture::writeBytes(rom, 12, { 'X', 'X', 'X', 'X' }));
+        const std::string link = dir.path("link.nds");
+        ASSERT_EQ(::symlink(rom.c_str(), link.c_str()), 0);
+        editor.openRom(link); // the same file by another name
+        EXPECT_EQ(editor.activeRomPath(), "");
+        EXPECT_EQ(view.gameName, "");
+        const Bytes before = snapshot(rom);
+        view.messages.clear();
+        FaultInjector::reset();
+        editor.selectTrade(2);
+        setRows(1, 2, 3, "4");
+        editor.saveRom();
+        EXPECT_EQ(FaultInjector::calls(FileOp::Open), 0);
+        ASSERT_EQ(view.messages.size(), 2u);
+        EXPECT_EQ(view.messages[0].text, TradeEditor::kOpenRomFirst);
+        EXPECT_EQ(view.messages[1].text, TradeEditor::kOpenRomFirst);
+        EXPECT_EQ(snapshot(rom), before);
+    }
+
     TEST_F(TradeEditorTest, SaveChecksTheGameCodeAgain)
     {
         openAccepted(rom);
