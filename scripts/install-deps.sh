@@ -11,6 +11,7 @@ pkg-config
 qt6-base-dev
 qt6-base-dev-tools
 libgl-dev
+libx11-dev
 libgtest-dev
 libgmock-dev
 googletest
