@@ -1,0 +1,22 @@
+#pragma once
+
+// Qt
+#include <QIcon>
+#include <QPixmap>
+
+namespace quendle {
+
+// The pictures compiled into the program. They live in a static library, so
+// they are registered on first use rather than by a static initialiser the
+// linker would drop.
+class ArtResources {
+public:
+    // The main window's title picture, 385 x 97.
+    static QPixmap banner();
+    // The program icon at 32 x 32, as the About window shows it.
+    static QPixmap iconPicture();
+    // The window icon, in every size drawn.
+    static QIcon programIcon();
+};
+
+} // namespace quendle

@@ -1,0 +1,164 @@
+// Draws the program's pictures: the banner of the main window and the program
+// icon at 32 and 128 pixels. The PNGs it writes are committed; run it again
+// only when the artwork changes:
+//
+//     cmake --build BUILD --target quendle-redraw-art
+//
+// Everything is plain geometry and text, so the pictures are our own work.
+// They are stored as 24-bit RGB without alpha, as the windows expect.
+
+// Qt
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRadialGradient>
+
+// std
+#include <cstdio>
+
+namespace {
+
+const QColor kDeep(0x0d, 0x3b, 0x66);
+const QColor kTeal(0x12, 0x7e, 0x8c);
+const QColor kViolet(0x4a, 0x3f, 0x9e);
+const QColor kAmber(0xf4, 0xb9, 0x42);
+const QColor kIvory(0xfb, 0xf8, 0xf0);
+
+// The exchange mark on a 32-unit grid: an ivory arrow going right above an
+// amber arrow going left. Callers scale the painter to the size they need.
+void drawExchangeMark(QPainter& p)
+{
+    const QPolygonF right(
+        { { 5, 9 }, { 19, 9 }, { 19, 4.5 }, { 27.5, 11 }, { 19, 17.5 }, { 19, 13 }, { 5, 13 } });
+    const QPolygonF left({ { 27, 19 }, { 13, 19 }, { 13, 14.5 }, { 4.5, 21 }, { 13, 27.5 },
+        { 13, 23 }, { 27, 23 } });
+    p.setPen(Qt::NoPen);
+    // A soft shadow keeps the arrows readable on the light end of the gradient.
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawPolygon(right.translated(0.6, 0.8));
+    p.drawPolygon(left.translated(0.6, 0.8));
+    p.setBrush(kIvory);
+    p.drawPolygon(right);
+    p.setBrush(kAmber);
+    p.drawPolygon(left);
+}
+
+QImage drawIcon(int size)
+{
+    QImage image(size, size, QImage::Format_RGB888);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+
+    QLinearGradient fill(0, 0, 32, 32);
+    fill.setColorAt(0, kTeal);
+    fill.setColorAt(1, kDeep);
+    p.fillRect(QRectF(0, 0, 32, 32), fill);
+    // A thin lighter rim so the square reads as a tile on dark panels too.
+    p.setPen(QPen(QColor(255, 255, 255, 70), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, 31, 31));
+
+    drawExchangeMark(p);
+    return image;
+}
+
+void drawRhombus(QPainter& p, QPointF centre, qreal half, const QColor& colour)
+{
+    p.setBrush(colour);
+    p.drawPolygon(QPolygonF({ centre + QPointF(0, -half), centre + QPointF(half * 0.7, 0),
+        centre + QPointF(0, half), centre + QPointF(-half * 0.7, 0) }));
+}
+
+QImage drawBanner()
+{
+    const int width = 385;
+    const int height = 97;
+    QImage image(width, height, QImage::Format_RGB888);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    QLinearGradient band(0, 0, width, height);
+    band.setColorAt(0, kDeep);
+    band.setColorAt(0.55, kTeal);
+    band.setColorAt(1, kViolet);
+    p.fillRect(image.rect(), band);
+
+    // Decoration on the right, clear of the text: gems and beads in
+    // translucent fill and outline.
+    p.setPen(Qt::NoPen);
+    drawRhombus(p, { 320, 28 }, 20, QColor(255, 255, 255, 34));
+    drawRhombus(p, { 354, 60 }, 30, QColor(255, 255, 255, 26));
+    drawRhombus(p, { 287, 30 }, 11, QColor(244, 185, 66, 80));
+    p.setBrush(QColor(255, 255, 255, 30));
+    p.drawEllipse(QPointF(372, 14), 10, 10);
+    p.drawEllipse(QPointF(272, 88), 4, 4);
+    p.setBrush(QColor(244, 185, 66, 60));
+    p.drawEllipse(QPointF(340, 86), 6, 6);
+    p.setPen(QPen(QColor(255, 255, 255, 80), 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(318, 76), 8, 8);
+
+    // The exchange mark in a lighter tile on the left.
+    p.save();
+    p.translate(14, 17);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 38));
+    p.drawRoundedRect(QRectF(0, 0, 64, 64), 10, 10);
+    p.translate(4, 4);
+    p.scale(56 / 32.0, 56 / 32.0);
+    drawExchangeMark(p);
+    p.restore();
+
+    QFont title(QStringLiteral("Liberation Sans"));
+    title.setPixelSize(40);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor(0, 0, 0, 70));
+    p.drawText(QPointF(93 + 1.5, 54 + 2), QStringLiteral("Quendle"));
+    p.setPen(kIvory);
+    p.drawText(QPointF(93, 54), QStringLiteral("Quendle"));
+
+    QFont subtitle(QStringLiteral("Liberation Sans"));
+    subtitle.setPixelSize(13);
+    p.setFont(subtitle);
+    p.setPen(kAmber);
+    p.drawText(QPointF(95, 75), QStringLiteral("Trade editor for Diamond & Pearl"));
+    return image;
+}
+
+bool save(const QImage& image, const QString& dir, const char* name)
+{
+    const QString path = QDir(dir).filePath(QString::fromLatin1(name));
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    // Text needs a GUI application, but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+
+    const bool ok = save(drawBanner(), dir, "banner.png")
+        && save(drawIcon(32), dir, "quendle-32.png") && save(drawIcon(128), dir, "quendle-128.png");
+    return ok ? 0 : 1;
+}

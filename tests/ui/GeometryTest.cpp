@@ -1,0 +1,176 @@
+// ours
+#include "Form2.h"
+#include "WindowTest.h"
+
+// Qt
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTest>
+
+// std
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace quendle {
+
+namespace {
+
+    // A control of a fixed design: its parent (null: the window's client
+    // area) and its rectangle in twips, in the design's stacking order,
+    // topmost first.
+    struct Placement {
+        const char* name;
+        const char* parent;
+        int left, top, width, height;
+
+        QRect pixels() const { return QRect(left / 15, top / 15, width / 15, height / 15); }
+    };
+
+    const Placement kForm1[] = {
+        { "Frame6", nullptr, 2520, 3360, 3135, 1815 },
+        { "id", "Frame6", 1200, 1320, 1815, 285 },
+        { "Combo3", "Frame6", 1200, 840, 1815, 315 },
+        { "Combo2", "Frame6", 1200, 360, 1815, 315 },
+        { "Label5", "Frame6", 120, 1320, 615, 255 },
+        { "Label4", "Frame6", 120, 840, 1095, 255 },
+        { "Label3", "Frame6", 120, 360, 975, 255 },
+        { "Frame5", nullptr, 2520, 2280, 3135, 855 },
+        { "Combo1", "Frame5", 1200, 360, 1815, 315 },
+        { "Label2", "Frame5", 120, 360, 975, 255 },
+        { "Frame4", nullptr, 240, 3000, 2055, 615 },
+        { "header", "Frame4", 120, 240, 1455, 255 },
+        { "Frame3", nullptr, 240, 3840, 2055, 615 },
+        { "location", "Frame3", 120, 240, 1815, 255 },
+        { "Option4", nullptr, 4440, 1800, 975, 255 },
+        { "Option3", nullptr, 3120, 1800, 855, 255 },
+        { "Option2", nullptr, 1680, 1800, 855, 255 },
+        { "Option1", nullptr, 360, 1800, 855, 255 },
+        { "Frame1", nullptr, 120, 5280, 5535, 615 },
+        { "Label1", "Frame1", 1920, 240, 1695, 255 },
+        { "Frame2", nullptr, 120, 1560, 5535, 615 },
+        { "Frame7", nullptr, 120, 2520, 2295, 2295 },
+        { "Image1", nullptr, 0, 0, 5775, 1455 },
+    };
+
+    const Placement kForm2[] = {
+        { "Command1", nullptr, 3960, 360, 1215, 375 },
+        { "Image1", nullptr, 240, 360, 480, 480 },
+        { "Label3", nullptr, 120, 1080, 5295, 735 },
+        { "Label2", nullptr, 1440, 600, 1815, 255 },
+        { "Label1", nullptr, 1560, 240, 1575, 255 },
+    };
+
+    // Checks places, parents and that a control listed earlier is drawn over
+    // every later sibling it overlaps.
+    template <std::size_t N>
+    void expectDesign(QWidget* window, QWidget* client, const Placement (&design)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i) {
+            const Placement& p = design[i];
+            SCOPED_TRACE(p.name);
+            auto* widget = window->findChild<QWidget*>(QString::fromLatin1(p.name));
+            ASSERT_NE(widget, nullptr);
+            QWidget* parent
+                = p.parent ? window->findChild<QWidget*>(QString::fromLatin1(p.parent)) : client;
+            EXPECT_EQ(widget->parentWidget(), parent);
+            EXPECT_EQ(widget->geometry(), p.pixels());
+            EXPECT_TRUE(widget->isVisible());
+
+            for (std::size_t j = i + 1; j < N; ++j) {
+                const Placement& below = design[j];
+                auto* other = window->findChild<QWidget*>(QString::fromLatin1(below.name));
+                if (other->parentWidget() != widget->parentWidget()
+                    || !p.pixels().intersects(below.pixels()))
+                    continue;
+                const QObjectList& siblings = widget->parentWidget()->children();
+                // Later children are drawn on top.
+                EXPECT_GT(siblings.indexOf(widget), siblings.indexOf(other))
+                    << p.name << " must be drawn over " << below.name;
+            }
+        }
+    }
+
+    // A window size to try, or none: the size as first shown.
+    struct WindowSize {
+        int width = 0;
+        int height = 0;
+    };
+    void PrintTo(const WindowSize& size, std::ostream* os)
+    {
+        if (size.width == 0)
+            *os << "asShown";
+        else
+            *os << size.width << "x" << size.height;
+    }
+
+    class GeometryTest : public WindowTest, public ::testing::WithParamInterface<WindowSize> { };
+
+    TEST_P(GeometryTest, MainWindowControlsKeepTheirPlacesWhateverTheWindowSize)
+    {
+        if (GetParam().width > 0) {
+            form->resize(GetParam().width, GetParam().height);
+            QTest::qWait(10);
+        }
+        expectDesign(form.get(), form->centralWidget(), kForm1);
+    }
+
+    // As first shown, a larger and a smaller window.
+    INSTANTIATE_TEST_SUITE_P(Sizes, GeometryTest,
+        ::testing::Values(WindowSize {}, WindowSize { 640, 560 }, WindowSize { 220, 180 }));
+
+    TEST_F(WindowTest, MainWindowClientAreaIs385By398BelowTheMenuBar)
+    {
+        QMenuBar* bar = form->menuBar();
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->geometry().topLeft(), QPoint(0, 0));
+        EXPECT_EQ(form->centralWidget()->geometry(), QRect(0, bar->height(), 385, 398));
+        EXPECT_EQ(form->size(), QSize(385, bar->height() + 398));
+    }
+
+    TEST_F(WindowTest, MainWindowIsSizableWithoutAMaximizeButton)
+    {
+        const Qt::WindowFlags flags = form->windowFlags();
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Pokémon Quendle"));
+        EXPECT_FALSE(form->windowIcon().isNull());
+
+        form->resize(500, 500);
+        QTest::qWait(10);
+        EXPECT_EQ(form->size(), QSize(500, 500));
+    }
+
+    TEST_F(WindowTest, BannerIsShownAtItsOwnSize)
+    {
+        auto* image = child<QLabel>("Image1");
+        const QPixmap banner = image->pixmap();
+        EXPECT_EQ(banner.size(), QSize(385, 97));
+        EXPECT_FALSE(banner.hasAlphaChannel());
+        EXPECT_FALSE(image->hasScaledContents());
+    }
+
+    TEST_F(WindowTest, AboutWindowControlsSitWhereTheDesignPutsThem)
+    {
+        action("mnuAbout")->trigger();
+        ASSERT_EQ(aboutWindows().size(), 1);
+        Form2* about = aboutWindows().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+
+        EXPECT_EQ(about->size(), QSize(356, 123));
+        expectDesign(about, about, kForm2);
+        auto* icon = about->findChild<QLabel*>(QStringLiteral("Image1"));
+        EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
+        EXPECT_FALSE(icon->pixmap().hasAlphaChannel());
+
+        // Bigger and smaller: nothing moves.
+        about->resize(500, 300);
+        QTest::qWait(10);
+        expectDesign(about, about, kForm2);
+    }
+
+} // namespace
+
+} // namespace quendle

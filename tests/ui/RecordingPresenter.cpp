@@ -1,0 +1,27 @@
+// ours
+#include "RecordingPresenter.h"
+
+// std
+#include <algorithm>
+
+namespace quendle {
+
+void RecordingPresenter::present(
+    QWidget* owner, const QString& text, MessageIcon icon, const QString& title)
+{
+    boxes.push_back({ owner, text, icon, title });
+}
+
+bool RecordingPresenter::sawText(const QString& text) const
+{
+    return std::any_of(
+        boxes.begin(), boxes.end(), [&](const Box& box) { return box.text == text; });
+}
+
+bool RecordingPresenter::sawTitle(const QString& title) const
+{
+    return std::any_of(
+        boxes.begin(), boxes.end(), [&](const Box& box) { return box.title == title; });
+}
+
+} // namespace quendle

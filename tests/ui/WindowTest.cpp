@@ -1,0 +1,76 @@
+// ours
+#include "WindowTest.h"
+#include "FaultInjector.h"
+#include "Form2.h"
+#include "clsCommonDialog.h"
+
+// Qt
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QTest>
+
+namespace quendle {
+
+void WindowTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    clsCommonDialog::setDefaultChooser(&chooser);
+    form = std::make_unique<Form1>(&presenter);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void WindowTest::TearDown()
+{
+    FaultInjector::reset();
+    clsCommonDialog::setDefaultChooser(nullptr);
+    for (Form2* about : aboutWindows())
+        about->close();
+    form.reset();
+    deleteClosedWindows();
+}
+
+QString WindowTest::makeRom(
+    const QString& name, const char* gameCode, const std::array<TradeValues, 4>& trades)
+{
+    const QString path = QDir(dir.path()).filePath(name);
+    EXPECT_TRUE(RomFixture::write(path.toStdString(), gameCode, trades)) << path.toStdString();
+    return path;
+}
+
+void WindowTest::openRom(const QString& path)
+{
+    chooser.confirm(path);
+    action("mnuOpen")->trigger();
+}
+
+void WindowTest::activate()
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+}
+
+QAction* WindowTest::action(const char* name) const
+{
+    auto* found = form->findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QList<Form2*> WindowTest::aboutWindows()
+{
+    QList<Form2*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* about = qobject_cast<Form2*>(widget))
+            found.append(about);
+    }
+    return found;
+}
+
+void WindowTest::deleteClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace quendle

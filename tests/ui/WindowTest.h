@@ -1,0 +1,57 @@
+#pragma once
+
+// ours
+#include "Form1.h"
+#include "RecordingPresenter.h"
+#include "RomFixture.h"
+#include "ScriptedChooser.h"
+
+// Qt
+#include <QAction>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+// std
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace quendle {
+
+class Form2;
+
+// A shown main window whose message boxes are recorded and whose open-file
+// dialog is answered by a script, with a folder for generated ROMs.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A 64 MiB sparse stand-in ROM in the test's folder.
+    QString makeRom(const QString& name, const char* gameCode = "ADAE",
+        const std::array<TradeValues, 4>& trades = RomFixture::shippedTrades());
+    // File, Open ROM with the user choosing `path`.
+    void openRom(const QString& path);
+    // Makes the main window the active one, for keys and focus.
+    void activate();
+
+    template <typename Widget = QWidget> Widget* child(const char* name) const
+    {
+        auto* widget = form->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QAction* action(const char* name) const;
+
+    // The About windows that exist, shown or not.
+    static QList<Form2*> aboutWindows();
+    static void deleteClosedWindows();
+
+    QTemporaryDir dir;
+    RecordingPresenter presenter;
+    ScriptedChooser chooser;
+    std::unique_ptr<Form1> form;
+};
+
+} // namespace quendle

@@ -1,0 +1,29 @@
+#pragma once
+
+// Qt
+#include <QColor>
+#include <QGroupBox>
+
+namespace quendle {
+
+// A frame whose caption is drawn in its own colour while it is enabled and in
+// the style's greyed colour while it is disabled. Only the caption changes:
+// the palette is left alone, so the frame's controls keep the system text
+// colour.
+class ColouredFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit ColouredFrame(const QString& title, QWidget* parent = nullptr);
+
+    void setCaptionColour(const QColor& colour);
+    // Invalid when the caption keeps the system colour.
+    QColor captionColour() const { return captionColour_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor captionColour_;
+};
+
+} // namespace quendle

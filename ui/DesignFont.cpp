@@ -1,0 +1,17 @@
+// ours
+#include "DesignFont.h"
+
+namespace quendle {
+
+QFont DesignFont::standard()
+{
+    QFont font(QString::fromLatin1(kFamily));
+    font.setPointSizeF(kPointSize);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+} // namespace quendle

@@ -1,0 +1,78 @@
+// ours
+#include "Form2.h"
+#include "ArtResources.h"
+#include "DesignFont.h"
+#include "Twips.h"
+#include "Version.h"
+
+// Qt
+#include <QLabel>
+#include <QPushButton>
+
+namespace quendle {
+
+namespace {
+
+    const char* const kDescription
+        = "A tool to edit the in-game trades in Pokémon Diamond and Pearl ROMs. "
+          "Thanks to everyone who charted the trade data and tried out early builds.";
+
+    // Listed topmost first, as in the main window.
+    template <typename Widget>
+    Widget* place(Widget* widget, const char* name, const QRect& geometry)
+    {
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setGeometry(geometry);
+        widget->lower();
+        return widget;
+    }
+
+    QLabel* label(const QString& text, QWidget* parent)
+    {
+        auto* label = new QLabel(text, parent);
+        label->setFont(DesignFont::standard());
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+
+} // namespace
+
+Form2::Form2()
+    : QWidget(nullptr)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("About"));
+    setWindowIcon(ArtResources::programIcon());
+    // Sizable with a close box, but neither minimize nor maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(DesignFont::standard());
+
+    auto* command1 = place(
+        new QPushButton(QStringLiteral("OK"), this), "Command1", Twips::rect(3960, 360, 1215, 375));
+    // Outside a dialog a push button ignores Enter unless it is auto-default.
+    command1->setAutoDefault(true);
+    command1->setDefault(false);
+    connect(command1, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* image1 = place(new QLabel(this), "Image1", Twips::rect(240, 360, 480, 480));
+    image1->setPixmap(ArtResources::iconPicture());
+    image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* description = place(
+        label(QString::fromUtf8(kDescription), this), "Label3", Twips::rect(120, 1080, 5295, 735));
+    // The box reaches a few pixels past the window's right edge; wrap the text
+    // inside the part that shows.
+    const int overhang = description->geometry().right() + 1 - kClientWidth;
+    description->setContentsMargins(0, 0, qMax(0, overhang), 0);
+    place(label(QStringLiteral("Free, unofficial software"), this), "Label2",
+        Twips::rect(1440, 600, 1815, 255));
+    place(label(QStringLiteral("Quendle v") + QString::fromLatin1(kVersion), this), "Label1",
+        Twips::rect(1560, 240, 1575, 255));
+
+    command1->setFocus();
+    resize(kClientWidth, kClientHeight);
+}
+
+} // namespace quendle

@@ -1,0 +1,8 @@
+// ours
+#include "MessagePresenter.h"
+
+namespace quendle {
+
+MessagePresenter::~MessagePresenter() = default;
+
+} // namespace quendle
