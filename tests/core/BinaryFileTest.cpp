@@ -2,7 +2,7 @@
 #include "BinaryFile.h"
 #include "FaultInjector.h"
 #include "RomFixture.h"
-#include "TempDir.h"
+#include "ScratchDir.h"
 
 // std
 #include <cerrno>
@@ -20,7 +20,7 @@ namespace {
     protected:
         void SetUp() override { FaultInjector::reset(); }
         void TearDown() override { FaultInjector::reset(); }
-        TempDir dir;
+        ScratchDir dir;
     };
 
     TEST_F(BinaryFileTest, RefusesWhatIsNotARegularFileWithoutBlocking)

@@ -3,7 +3,7 @@
 #include "FakeView.h"
 #include "FaultInjector.h"
 #include "RomFixture.h"
-#include "TempDir.h"
+#include "ScratchDir.h"
 
 // std
 #include <cerrno>
@@ -29,7 +29,7 @@ namespace {
 
         Bytes bytes() const { return RomFixture::readBytes(file, 0, 64); }
 
-        TempDir dir;
+        ScratchDir dir;
         std::string file;
         FakeView sink;
         HexFunctions hex { sink };
@@ -101,13 +101,16 @@ namespace {
         // The last byte exists, the one after it does not.
         EXPECT_EQ(hex.ReadHex(file, 15, 2), "");
         EXPECT_EQ(hex.ReadHex(file, 100, 2), "");
+        // A huge count is refused against the file's length, not allocated.
+        EXPECT_EQ(hex.ReadHex(file, 0, 0x7FFFFFF0), "");
         EXPECT_FALSE(hex.WriteHex(file, 15, "0102"));
         EXPECT_FALSE(hex.WriteHex(file, 100, "0102"));
         EXPECT_EQ(RomFixture::fileSize(file), 16);
         EXPECT_EQ(bytes(), Bytes(16, 0x11));
-        ASSERT_EQ(sink.messages.size(), 4u);
+        ASSERT_EQ(sink.messages.size(), 5u);
         EXPECT_EQ(sink.messages[0].title, "Error: 62");
-        EXPECT_EQ(sink.messages[2].title, "Error: 64");
+        EXPECT_EQ(sink.messages[2].title, "Error: 62");
+        EXPECT_EQ(sink.messages[3].title, "Error: 64");
     }
 
     TEST_F(HexFunctionsTest, FileLayerFailuresShowTheirNumber)

@@ -3,7 +3,7 @@
 #include "FakeView.h"
 #include "FaultInjector.h"
 #include "RomFixture.h"
-#include "TempDir.h"
+#include "ScratchDir.h"
 
 // std
 #include <cerrno>
@@ -58,7 +58,7 @@ namespace {
             view.id = id;
         }
 
-        TempDir dir;
+        ScratchDir dir;
         std::string rom;
         FakeView view;
         TradeEditor editor { view };

@@ -1,0 +1,144 @@
+// ours
+#include "FileChooser.h"
+#include "Form1.h"
+#include "MessagePresenter.h"
+#include "PeakMemory.h"
+#include "TradeEditor.h"
+#include "clsCommonDialog.h"
+
+// Qt
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWindow>
+
+// std
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+// A window in a process of its own, for the time until it is first shown and
+// for its peak memory; run with QT_QPA_PLATFORM=offscreen.
+//   quendle-window-probe bare          a plain main window with a menu bar
+//   quendle-window-probe editor [ROM]  the editor; with ROM it then opens it,
+//                                      loads trade 1, changes it and saves
+// Prints "shown" the moment the window is first exposed, then "saved yes|no"
+// when it saved, then "vmhwm <KiB>", and quits.
+
+namespace {
+
+class RecordingPresenter : public quendle::MessagePresenter {
+public:
+    void present(QWidget*, const QString& text, quendle::MessageIcon, const QString&) override
+    {
+        saved = saved || text == QString::fromUtf8(quendle::TradeEditor::kSaved);
+        last = text;
+    }
+    bool saved = false;
+    QString last;
+};
+
+class RomChooser : public quendle::FileChooser {
+public:
+    explicit RomChooser(QString path)
+        : path_(std::move(path))
+    {
+    }
+    bool choose(quendle::FileDialogKind, quendle::FileDialogRecord& record) override
+    {
+        return putChosenPath(record, path_);
+    }
+
+private:
+    QString path_;
+};
+
+// Calls back once, on the first expose of the watched window.
+class ExposeWatch : public QObject {
+public:
+    ExposeWatch(QWidget* window, std::function<void()> shown)
+        : window_(window)
+        , shown_(std::move(shown))
+    {
+    }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (shown_ && event->type() == QEvent::Expose && object == window_->windowHandle()
+            && window_->windowHandle()->isExposed()) {
+            auto shown = std::move(shown_);
+            shown_ = nullptr;
+            shown();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> shown_;
+};
+
+std::unique_ptr<QMainWindow> bareWindow()
+{
+    auto window = std::make_unique<QMainWindow>();
+    QMenu* file = window->menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("Open ROM..."));
+    file->addAction(QStringLiteral("Save ROM"));
+    file->addSeparator();
+    file->addAction(QStringLiteral("Quit"));
+    window->menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("About"));
+    window->setCentralWidget(new QWidget);
+    window->resize(quendle::Form1::kClientWidth, quendle::Form1::kClientHeight);
+    return window;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || (std::strcmp(argv[1], "bare") != 0 && std::strcmp(argv[1], "editor") != 0)) {
+        std::fprintf(stderr, "usage: %s bare|editor [ROM]\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const bool editor = std::strcmp(argv[1], "editor") == 0;
+    const QString rom = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+
+    RecordingPresenter presenter;
+    std::unique_ptr<QMainWindow> window;
+    if (editor)
+        window = std::make_unique<quendle::Form1>(&presenter);
+    else
+        window = bareWindow();
+    RomChooser chooser(rom);
+
+    auto steps = [&] {
+        if (editor && !rom.isEmpty()) {
+            quendle::clsCommonDialog::setDefaultChooser(&chooser);
+            window->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+            window->findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
+            window->findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(25);
+            window->findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
+            quendle::clsCommonDialog::setDefaultChooser(nullptr);
+            std::printf("saved %s\n", presenter.saved ? "yes" : "no");
+            if (!presenter.saved)
+                std::printf("message %s\n", presenter.last.toLocal8Bit().constData());
+        }
+        std::printf("vmhwm %ld\n", quendle::PeakMemory::kib());
+        std::fflush(stdout);
+        QApplication::quit();
+    };
+    ExposeWatch watch(window.get(), [&] {
+        std::printf("shown\n");
+        std::fflush(stdout);
+        QTimer::singleShot(0, &app, steps);
+    });
+    app.installEventFilter(&watch);
+    window->show();
+    return app.exec();
+}

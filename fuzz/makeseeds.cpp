@@ -1,0 +1,221 @@
+// ours
+#include "FaultInjector.h"
+#include "SessionScript.h"
+
+// std
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Writes the seed corpus of both fuzz targets: makeseeds FOLDER (fuzz/corpus).
+// Each seed is one thing the user does or one kind of file, so that the
+// fuzzer starts from every command and every file shape.
+
+namespace {
+
+using quendle::FileOp;
+using quendle::SessionScript;
+using quendle::TradeList;
+using Bytes = std::vector<std::uint8_t>;
+
+SessionScript::File rom(SessionScript::Code code = SessionScript::Diamond,
+    SessionScript::Values values = SessionScript::Shipped)
+{
+    SessionScript::File file;
+    file.code = code;
+    file.values = values;
+    return file;
+}
+
+SessionScript::File shaped(SessionScript::Shape shape, std::uint16_t length,
+    SessionScript::Code code = SessionScript::Diamond)
+{
+    SessionScript::File file;
+    file.shape = shape;
+    file.length = length;
+    file.code = code;
+    return file;
+}
+
+// Lengths of a NearTable file: 40 + n ends n bytes into the table.
+constexpr std::uint16_t kWholeTable = 40 + 320;
+constexpr std::uint16_t kInsideTrade2 = 40 + 80 + 0x30;
+
+void edit(SessionScript& s, int trade, int requested, int offered, int item, const std::string& id)
+{
+    s.select(trade)
+        .row(TradeList::RequestedSpecies, requested)
+        .row(TradeList::OfferedSpecies, offered)
+        .row(TradeList::HeldItem, item)
+        .id(id)
+        .save();
+}
+
+std::vector<std::pair<std::string, Bytes>> sessionSeeds()
+{
+    std::vector<std::pair<std::string, Bytes>> seeds;
+
+    SessionScript editSave({ rom() });
+    editSave.open(0);
+    edit(editSave, 1, 25, 150, 1, "12345");
+    editSave.select(2).save();
+    seeds.emplace_back("edit-and-save", editSave.bytes());
+
+    SessionScript everyTrade({ rom(SessionScript::Pearl) });
+    everyTrade.open(0);
+    edit(everyTrade, 1, 493, 0, 464, "0");
+    edit(everyTrade, 2, -1, 1, 0, "65535");
+    edit(everyTrade, 3, 0, 493, 112, "32768");
+    edit(everyTrade, 4, 7, 8, 9, "1");
+    seeds.emplace_back("every-trade", everyTrade.bytes());
+
+    SessionScript ids({ shaped(SessionScript::NearTable, kWholeTable) });
+    ids.open(0).select(3);
+    for (const char* text : { "65535", "65536", "-1", "12.5", "", "1e3", " 7 ", "+5", "x" })
+        ids.id(text).save();
+    seeds.emplace_back("id-texts", ids.bytes());
+
+    SessionScript shortFiles({ shaped(SessionScript::Small, 4096),
+        shaped(SessionScript::NearTable, kInsideTrade2, SessionScript::Pearl),
+        shaped(SessionScript::Stub, 15) });
+    for (int file = 0; file < 3; ++file) {
+        shortFiles.open(file);
+        edit(shortFiles, 1, 1, 2, 3, "4");
+        edit(shortFiles, 2, 1, 2, 3, "4");
+    }
+    seeds.emplace_back("short-files", shortFiles.bytes());
+
+    SessionScript notRoms({ rom() });
+    notRoms.open(0).select(3);
+    for (auto special : { SessionScript::Missing, SessionScript::Folder, SessionScript::Fifo,
+             SessionScript::Cancelled })
+        notRoms.openSpecial(special).select(4).save();
+    seeds.emplace_back("not-roms", notRoms.bytes());
+
+    SessionScript refusedFirst({ rom(SessionScript::Lowercase), rom(SessionScript::NulEnd) });
+    refusedFirst.open(0).select(1).id("5").save().open(1).save();
+    seeds.emplace_back("refused-codes", refusedFirst.bytes());
+
+    SessionScript codeChange({ rom() });
+    codeChange.open(0).select(1).id("1").save();
+    codeChange.setCode(0, SessionScript::LastLetter).save();
+    codeChange.setCode(0, SessionScript::Pearl).save();
+    codeChange.rewrite(0, shaped(SessionScript::Stub, 12)).save();
+    seeds.emplace_back("code-changes-on-disk", codeChange.bytes());
+
+    SessionScript oddValues({ rom(SessionScript::Pearl, SessionScript::NoRow) });
+    oddValues.open(0).select(1).save();
+    oddValues.row(TradeList::OfferedSpecies, 4).row(TradeList::OfferedSpecies, -1).save();
+    oddValues.select(2).save().select(4).save();
+    seeds.emplace_back("values-without-rows", oddValues.bytes());
+
+    SessionScript::File raw = rom(SessionScript::Diamond, SessionScript::RawValues);
+    raw.raw = { { { 0x0123, 0x8A01, 0x00FF, 0x3039 }, { 0xFFFF, 0x0000, 0x01D0, 0x8000 },
+        { 0x01ED, 0x01EE, 0x7FFF, 0xFFFF }, { 1, 2, 3, 4 } } };
+    SessionScript rawValues({ raw });
+    rawValues.open(0);
+    for (int trade = 1; trade <= 4; ++trade)
+        rawValues.select(trade).save();
+    seeds.emplace_back("stored-values", rawValues.bytes());
+
+    SessionScript faults({ rom() });
+    faults.fault(FileOp::Write, 2, 0).open(0);
+    edit(faults, 1, 10, 20, 30, "40");
+    faults.fault(FileOp::Close, 3, 1).save();
+    faults.fault(FileOp::Read, 1, 2).select(2).save();
+    faults.fault(FileOp::ResetAttributes, 1, 0).open(0);
+    faults.fault(FileOp::Open, 1, 3).open(0).save();
+    seeds.emplace_back("faults", faults.bytes());
+
+    SessionScript secondRom({ rom(SessionScript::Diamond, SessionScript::NoRow),
+        shaped(SessionScript::NearTable, kWholeTable, SessionScript::Pearl) });
+    secondRom.open(0).select(1).open(1).save().select(1);
+    seeds.emplace_back("second-rom", secondRom.bytes());
+
+    SessionScript replaced({ rom(), rom(SessionScript::Pearl) });
+    replaced.open(0).select(1).replace(0, SessionScript::ByFifo).select(2).save();
+    replaced.replace(0, SessionScript::ByFolder).save().open(0);
+    replaced.rewrite(0, rom()).open(0).select(1).save();
+    replaced.replace(0, SessionScript::Removed).select(3).save();
+    replaced.replace(0, SessionScript::LinkToItself).open(0).save();
+    seeds.emplace_back("replaced-under-the-editor", replaced.bytes());
+
+    // The ROM in use is opened through a link and refused by its own name.
+    SessionScript linked({ rom(), rom(SessionScript::Pearl) });
+    linked.replace(1, SessionScript::LinkToNext).open(1).select(2).id("777").save();
+    linked.setCode(0, SessionScript::LastLetter).open(0).select(1).save();
+    seeds.emplace_back("linked-rom", linked.bytes());
+
+    // Open ROM refuses the file in use after its code changed: the trade
+    // commands must not read it as a ROM any more.
+    SessionScript reopen({ rom() });
+    reopen.open(0).select(1).setCode(0, SessionScript::RawCode, "XXXX").open(0).select(2).save();
+    seeds.emplace_back("regression-refused-reopen", reopen.bytes());
+
+    return seeds;
+}
+
+Bytes hexSeed(std::uint16_t length, std::uint8_t fill, std::uint8_t mode, std::uint32_t raw,
+    std::uint8_t count, const std::string& text)
+{
+    Bytes bytes { static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8),
+        fill, mode };
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(raw >> shift));
+    bytes.push_back(count);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+std::vector<std::pair<std::string, Bytes>> hexSeeds()
+{
+    // Offset modes: 0 raw, 1 around the end, 2 the extremes, 3 inside the file.
+    // A count byte c reads c % 9 - 1 bytes.
+    return {
+        { "field-in-file", hexSeed(16, 0x10, 3, 4, 3, "018A") },
+        { "odd-text", hexSeed(16, 0x20, 3, 0, 2, "1") },
+        { "bad-first-group", hexSeed(16, 0x30, 3, 2, 3, "0G12") },
+        { "bad-second-group", hexSeed(16, 0x30, 3, 2, 3, "120G") },
+        { "empty-text", hexSeed(8, 0x40, 3, 1, 1, "") },
+        { "past-the-end", hexSeed(16, 0x50, 1, 30, 3, "ABCD") },
+        { "negative-offset", hexSeed(16, 0x60, 2, 0, 3, "00") },
+        { "lowercase-at-end", hexSeed(20, 0x70, 3, 14, 7, "abcdef") },
+        { "long-run", hexSeed(400, 0x80, 3, 100, 8, std::string(128, 'F')) },
+        { "empty-file", hexSeed(0, 0, 0, 0, 2, "12") },
+        // ReadHex must not need memory for bytes the file does not hold.
+        { "regression-readhex-huge-count", hexSeed(16, 0x11, 3, 0x7FFFFFF0, 0xFF, "") },
+    };
+}
+
+bool writeAll(
+    const std::filesystem::path& folder, const std::vector<std::pair<std::string, Bytes>>& seeds)
+{
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, bytes] : seeds) {
+        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS-FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    if (!writeAll(root / "session", sessionSeeds()) || !writeAll(root / "hex", hexSeeds())) {
+        std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

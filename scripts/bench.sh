@@ -1,0 +1,20 @@
+#!/bin/sh
+# Builds the benchmarks in Release and runs them: each measure is printed
+# beside its floor from the same run, then all of them as one Markdown table
+# (also kept in build-bench/performance-table.md). Extra arguments go to
+# Google Benchmark, e.g. scripts/bench.sh --benchmark_filter=Trade
+# The ROMs are written under $QUENDLE_BENCH_DIR, else $TMPDIR, else /tmp.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD:-$root/build-bench}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUENDLE_BUILD_BENCHMARKS=ON -DQUENDLE_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target quendle-bench quendle-core-probe
+# The window measures need the windows; the rest runs without them.
+if ! cmake --build "$build" --target quendle-window-probe; then
+    echo "bench: the window probe did not build; its rows stay empty" >&2
+fi
+
+"$build/bench/quendle-bench" --table="$build/performance-table.md" "$@"
