@@ -17,8 +17,8 @@ SessionScript::SessionScript(const std::vector<File>& files)
     : fileCount_(files.size())
 {
     u8(static_cast<unsigned>(files.size() - 1));
-    for (const File& spec : files)
-        file(spec);
+    for (const File& layout : files)
+        file(layout);
 }
 
 void SessionScript::u16(unsigned value)
@@ -36,14 +36,14 @@ void SessionScript::code(Code which, const std::string& raw)
     }
 }
 
-void SessionScript::file(const File& spec)
+void SessionScript::file(const File& layout)
 {
-    u8(spec.shape);
-    u16(spec.length);
-    code(spec.code, spec.rawCode);
-    u8(spec.values);
-    if (spec.values == RawValues) {
-        for (const TradeValues& t : spec.raw) {
+    u8(layout.shape);
+    u16(layout.length);
+    code(layout.code, layout.rawCode);
+    u8(layout.values);
+    if (layout.values == RawValues) {
+        for (const TradeValues& t : layout.raw) {
             u16(t.requestedSpecies);
             u16(t.offeredSpecies);
             u16(t.heldItem);
@@ -106,11 +106,11 @@ SessionScript& SessionScript::setCode(int file, Code which, const std::string& r
     return *this;
 }
 
-SessionScript& SessionScript::rewrite(int file, const File& spec)
+SessionScript& SessionScript::rewrite(int file, const File& layout)
 {
     u8(Rewrite);
     u8(static_cast<unsigned>(file));
-    this->file(spec);
+    this->file(layout);
     return *this;
 }
 

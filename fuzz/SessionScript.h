@@ -46,7 +46,7 @@ public:
         Save,
         SaveToo,
         SetCode, // file(1) code(1) [raw(4)]: the game code changes on disk
-        Rewrite, // file(1) file spec: the file is made anew, maybe at another length
+        Rewrite, // file(1) file layout: the file is made anew, maybe at another length
         Fault, // op(1) % 5, nth(1) % 24 + 1, errno(1) % 8
         Replace, // file(1) kind(1): the path stops being a plain file
         kOps
@@ -85,7 +85,7 @@ public:
     SessionScript& id(const std::string& text);
     SessionScript& save();
     SessionScript& setCode(int file, Code code, const std::string& raw = {});
-    SessionScript& rewrite(int file, const File& spec);
+    SessionScript& rewrite(int file, const File& layout);
     SessionScript& fault(FileOp op, int nth, int errorIndex);
     SessionScript& replace(int file, Replacement by);
 
@@ -94,7 +94,7 @@ public:
 private:
     void u8(unsigned value) { bytes_.push_back(static_cast<std::uint8_t>(value)); }
     void u16(unsigned value);
-    void file(const File& spec);
+    void file(const File& layout);
     void code(Code code, const std::string& raw);
 
     std::size_t fileCount_;

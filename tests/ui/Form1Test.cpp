@@ -8,6 +8,7 @@
 // Qt
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -157,6 +158,38 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(Games, OpenRomTest,
         ::testing::Values(
             GameCase { "ADAE", "Pokémon Diamond" }, GameCase { "APAE", "Pokémon Pearl" }));
+
+    // Notes the order in which watched widgets become enabled.
+    class EnableRecorder : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::EnabledChange
+                && static_cast<QWidget*>(watched)->isEnabled())
+                order.push_back(str(watched->objectName()));
+            return false;
+        }
+        std::vector<std::string> order;
+    };
+
+    TEST_F(Form1Test, OpenRomEnablesTheEditingControlsInTheirOrder)
+    {
+        EnableRecorder recorder;
+        for (const char* name : kEditingControls)
+            child(name)->installEventFilter(&recorder);
+        QObject::connect(
+            action("mnuSave"), &QAction::enabledChanged, &recorder, [&recorder](bool enabled) {
+                if (enabled)
+                    recorder.order.push_back("mnuSave");
+            });
+
+        openRom(makeRom(QStringLiteral("a.nds")));
+
+        const std::vector<std::string> expected { "Option1", "Option2", "Option3", "Option4",
+            "Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Combo1", "Combo2", "Combo3",
+            "mnuSave", "Label2", "Label3", "Label4", "Frame7", "Label5", "id" };
+        EXPECT_EQ(recorder.order, expected);
+    }
 
     TEST_F(Form1Test, OpenRomAsksTheDialogForAnNdsFileOwnedByTheWindow)
     {
