@@ -151,7 +151,8 @@ BinaryFile::Result BinaryFile::close()
         return FileError::fromErrno(error, path_);
     }
     // A save is only reported once its bytes are on the disk.
-    if (wrote_ && ::fdatasync(fd) != 0)
+    // EINVAL: the file system has nothing to flush with; the bytes are written.
+    if (wrote_ && ::fdatasync(fd) != 0 && errno != EINVAL)
         result = FileError::fromErrno(errno, path_);
     if (::close(fd) != 0 && errno != EINTR && !result)
         result = FileError::fromErrno(errno, path_);

@@ -15,8 +15,10 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -175,6 +177,9 @@ void Form1::buildControls()
             editor_.selectTrade(trade);
     });
 
+    for (QRadioButton* option : { option1_, option2_, option3_, option4_ })
+        option->installEventFilter(this);
+
     setTabOrder(option1_, option2_);
     setTabOrder(option2_, option3_);
     setTabOrder(option3_, option4_);
@@ -182,6 +187,29 @@ void Form1::buildControls()
     setTabOrder(combo1_, combo2_);
     setTabOrder(combo2_, combo3_);
     setTabOrder(combo3_, id_);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    // As in any option group, the arrow keys step through the options and
+    // wrap around. Qt alone finds nothing above or below a row of options and
+    // stops at either end.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int step = 0;
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Up)
+            step = -1;
+        else if (key->key() == Qt::Key_Right || key->key() == Qt::Key_Down)
+            step = 1;
+        if (step != 0 && key->modifiers() == Qt::NoModifier) {
+            const int current = options_->id(static_cast<QAbstractButton*>(watched));
+            QAbstractButton* next = options_->button((current - 1 + step + 4) % 4 + 1);
+            next->setFocus(Qt::TabFocusReason);
+            next->setChecked(true);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Form1::buildMenus()

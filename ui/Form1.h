@@ -50,6 +50,9 @@ public:
     std::string idText() const override;
     void enableEditing() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     void buildMenus();

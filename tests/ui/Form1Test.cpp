@@ -291,12 +291,16 @@ namespace {
         ASSERT_EQ(QApplication::focusWidget(), option(1));
         expectShown(kShippedTrades[0]);
 
-        for (int trade = 2; trade <= 4; ++trade) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        // Each key and the trade it lands on, wrapping at both ends.
+        const std::pair<Qt::Key, int> steps[] = { { Qt::Key_Right, 2 }, { Qt::Key_Down, 3 },
+            { Qt::Key_Right, 4 }, { Qt::Key_Right, 1 }, { Qt::Key_Left, 4 }, { Qt::Key_Up, 3 },
+            { Qt::Key_Up, 2 }, { Qt::Key_Left, 1 }, { Qt::Key_Up, 4 }, { Qt::Key_Down, 1 } };
+        for (const auto& [key, trade] : steps) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(QApplication::focusWidget(), option(trade));
+            EXPECT_EQ(checkedOptions(), std::vector<std::string> { kOptions[trade - 1] });
             expectShown(kShippedTrades[trade - 1]);
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
-        expectShown(kShippedTrades[2]);
     }
 
     TEST_F(SelectTradeTest, SelectingAnotherTradeDiscardsUnsavedChanges)
