@@ -1,7 +1,7 @@
 // ours
 #include "BenchView.h"
 #include "ItemList.h"
-#include "SpeciesList.h"
+#include "PokemonList.h"
 #include "TradeEditor.h"
 
 namespace quendle {

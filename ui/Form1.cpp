@@ -6,8 +6,8 @@
 #include "DropDownStyle.h"
 #include "Form2.h"
 #include "ItemList.h"
+#include "PokemonList.h"
 #include "QMessageBoxPresenter.h"
-#include "SpeciesList.h"
 #include "Twips.h"
 #include "clsCommonDialog.h"
 

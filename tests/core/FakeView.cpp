@@ -1,7 +1,7 @@
 // ours
 #include "FakeView.h"
 #include "ItemList.h"
-#include "SpeciesList.h"
+#include "PokemonList.h"
 
 // std
 #include <algorithm>

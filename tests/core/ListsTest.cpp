@@ -1,6 +1,6 @@
 // ours
 #include "ItemList.h"
-#include "SpeciesList.h"
+#include "PokemonList.h"
 
 // std
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // ours
 #include "RecordingView.h"
 #include "ItemList.h"
-#include "SpeciesList.h"
+#include "PokemonList.h"
 
 namespace quendle {
 

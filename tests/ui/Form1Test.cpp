@@ -1,7 +1,7 @@
 // ours
 #include "FaultInjector.h"
 #include "ItemList.h"
-#include "SpeciesList.h"
+#include "PokemonList.h"
 #include "TradeTable.h"
 #include "WindowTest.h"
 

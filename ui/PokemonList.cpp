@@ -1,5 +1,5 @@
 // ours
-#include "SpeciesList.h"
+#include "PokemonList.h"
 
 namespace quendle {
 
