@@ -123,39 +123,27 @@ namespace {
         }
     }
 
+    // Every probe runs the same way; only what it measures differs.
+    const bool registered = [] {
+        const std::pair<const char*, Probe> memoryProbes[] = { { "core_floor", Probe::CoreFloor },
+            { "core_64MiB", Probe::Core64MiB }, { "core_4GiB", Probe::Core4GiB },
+            { "window_bare", Probe::WindowBare }, { "window_editor_64MiB", Probe::Editor64MiB },
+            { "window_editor_4GiB", Probe::Editor4GiB } };
+        for (const auto& [name, probe] : memoryProbes) {
+            benchmark::RegisterBenchmark(
+                (std::string("peakMemory/") + name).c_str(), peakMemory, probe)
+                ->Iterations(3)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+        for (const std::string mode : { "bare", "editor" }) {
+            benchmark::RegisterBenchmark(("timeToShown/" + mode).c_str(), timeToShown, mode)
+                ->Iterations(20)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+        return true;
+    }();
+
 } // namespace
-
-BENCHMARK_CAPTURE(peakMemory, core_floor, Probe::CoreFloor)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(peakMemory, core_64MiB, Probe::Core64MiB)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(peakMemory, core_4GiB, Probe::Core4GiB)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(peakMemory, window_bare, Probe::WindowBare)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(peakMemory, window_editor_64MiB, Probe::Editor64MiB)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(peakMemory, window_editor_4GiB, Probe::Editor4GiB)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(timeToShown, bare, "bare")
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(timeToShown, editor, "editor")
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
 } // namespace quendle
