@@ -5,6 +5,7 @@
 // std
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 // POSIX
 #include <fcntl.h>
@@ -20,6 +21,33 @@ namespace {
     {
         error = FaultInjector::take(op);
         return error != 0;
+    }
+
+    struct Moved {
+        std::size_t bytes = 0;
+        int error = 0;
+    };
+
+    // pread or pwrite until the whole run has moved, the call moves nothing
+    // more, or it fails.
+    template <typename Byte, typename Call>
+    Moved moveAllAt(Call call, int fd, Byte* data, std::size_t count, std::int64_t position)
+    {
+        Moved moved;
+        while (moved.bytes < count) {
+            const ssize_t n = call(fd, data + moved.bytes, count - moved.bytes,
+                static_cast<off_t>(position - 1 + static_cast<std::int64_t>(moved.bytes)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                moved.error = errno;
+                break;
+            }
+            if (n == 0)
+                break;
+            moved.bytes += static_cast<std::size_t>(n);
+        }
+        return moved;
     }
 
 } // namespace
@@ -79,34 +107,8 @@ BinaryFile::Result BinaryFile::length(std::int64_t& out) const
     return std::nullopt;
 }
 
-BinaryFile::Result BinaryFile::readAt(std::int64_t position, std::uint8_t* out, std::size_t count)
-{
-    if (fd_ < 0)
-        return FileError::make(FileError::BadFileName, path_);
-    if (position < 1)
-        return FileError::make(FileError::BadFilePosition, path_);
-    int error = 0;
-    if (injected(FileOp::Read, error))
-        return FileError::fromErrno(error, path_);
-
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd_, out + done, count - done,
-            static_cast<off_t>(position - 1 + static_cast<std::int64_t>(done)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return FileError::fromErrno(errno, path_);
-        }
-        if (n == 0)
-            return FileError::make(FileError::InputPastEnd, path_);
-        done += static_cast<std::size_t>(n);
-    }
-    return std::nullopt;
-}
-
-BinaryFile::Result BinaryFile::writeAt(
-    std::int64_t position, const std::uint8_t* data, std::size_t count)
+BinaryFile::Result BinaryFile::checkRun(
+    std::int64_t position, std::size_t count, FileError::Number pastEnd) const
 {
     if (fd_ < 0)
         return FileError::make(FileError::BadFileName, path_);
@@ -116,25 +118,47 @@ BinaryFile::Result BinaryFile::writeAt(
     if (auto failure = length(size))
         return failure;
     if (position - 1 + static_cast<std::int64_t>(count) > size)
-        return FileError::make(FileError::WritePastEnd, path_);
+        return FileError::make(pastEnd, path_);
+    return std::nullopt;
+}
+
+BinaryFile::Result BinaryFile::readAt(
+    std::int64_t position, std::size_t count, std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    // Checked before the buffer is made, so no count can ask for more memory
+    // than the file holds.
+    if (auto failure = checkRun(position, count, FileError::InputPastEnd))
+        return failure;
+    int error = 0;
+    if (injected(FileOp::Read, error))
+        return FileError::fromErrno(error, path_);
+
+    std::vector<std::uint8_t> bytes(count);
+    const Moved moved = moveAllAt(::pread, fd_, bytes.data(), count, position);
+    if (moved.error != 0)
+        return FileError::fromErrno(moved.error, path_);
+    if (moved.bytes < count) // the file shrank under us
+        return FileError::make(FileError::InputPastEnd, path_);
+    out = std::move(bytes);
+    return std::nullopt;
+}
+
+BinaryFile::Result BinaryFile::writeAt(
+    std::int64_t position, const std::uint8_t* data, std::size_t count)
+{
+    if (auto failure = checkRun(position, count, FileError::WritePastEnd))
+        return failure;
     int error = 0;
     if (injected(FileOp::Write, error))
         return FileError::fromErrno(error, path_);
 
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pwrite(fd_, data + done, count - done,
-            static_cast<off_t>(position - 1 + static_cast<std::int64_t>(done)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return FileError::fromErrno(errno, path_);
-        }
-        if (n == 0)
-            return FileError::make(FileError::DeviceIoError, path_);
-        wrote_ = true;
-        done += static_cast<std::size_t>(n);
-    }
+    const Moved moved = moveAllAt(::pwrite, fd_, data, count, position);
+    wrote_ = wrote_ || moved.bytes > 0;
+    if (moved.error != 0)
+        return FileError::fromErrno(moved.error, path_);
+    if (moved.bytes < count)
+        return FileError::make(FileError::DeviceIoError, path_);
     return std::nullopt;
 }
 

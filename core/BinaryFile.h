@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quendle {
 
@@ -31,9 +32,9 @@ public:
     // Length of the open file in bytes, as it is now.
     Result length(std::int64_t& out) const;
 
-    // Reads `count` bytes starting at 1-based `position`; a run that reaches
-    // past the end is a failure and yields nothing.
-    Result readAt(std::int64_t position, std::uint8_t* out, std::size_t count);
+    // Reads `count` bytes starting at 1-based `position` into `out`; a run
+    // that reaches past the end is a failure and yields nothing.
+    Result readAt(std::int64_t position, std::size_t count, std::vector<std::uint8_t>& out);
 
     // Writes `count` bytes at 1-based `position`. A run that would reach past
     // the end is refused before any byte is written.
@@ -51,6 +52,9 @@ public:
     static bool sameFile(const std::string& a, const std::string& b);
 
 private:
+    // An open file, a position from 1 and a run that ends inside the file.
+    Result checkRun(std::int64_t position, std::size_t count, FileError::Number pastEnd) const;
+
     int fd_ = -1;
     bool wrote_ = false;
     std::string path_;

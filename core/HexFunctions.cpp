@@ -39,24 +39,9 @@ std::string HexFunctions::ReadHex(const std::string& path, std::int32_t offset, 
         report(*failure);
         return {};
     }
-    // The run is checked against the file before any buffer is made for it,
-    // so no count can make the editor ask for more memory than the file holds.
-    std::int64_t size = 0;
-    if (auto failure = file.length(size)) {
-        report(*failure);
-        return {};
-    }
-    if (position < 1) {
-        report(FileError::make(FileError::BadFilePosition, path));
-        return {};
-    }
-    if (count > 0 && position - 1 + count > size) {
-        report(FileError::make(FileError::InputPastEnd, path));
-        return {};
-    }
-    std::vector<std::uint8_t> bytes(count > 0 ? static_cast<std::size_t>(count) : 0);
-    if (!bytes.empty()) {
-        if (auto failure = file.readAt(position, bytes.data(), bytes.size())) {
+    std::vector<std::uint8_t> bytes;
+    if (count > 0) {
+        if (auto failure = file.readAt(position, static_cast<std::size_t>(count), bytes)) {
             report(*failure);
             return {};
         }

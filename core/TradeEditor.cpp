@@ -5,6 +5,7 @@
 
 // std
 #include <cstdio>
+#include <vector>
 
 namespace quendle {
 
@@ -52,19 +53,19 @@ TradeEditor::CodeCheck TradeEditor::readGameCode(
         return CodeCheck::Failed;
     }
     size = 0;
-    std::uint8_t bytes[TradeTable::kGameCodeLength] = {};
+    std::vector<std::uint8_t> bytes;
     auto failure = file.length(size);
     if (!failure && size < TradeTable::kMinimumRomSize)
         return CodeCheck::Refused;
     if (!failure)
-        failure = file.readAt(TradeTable::kGameCodeOffset + 1, bytes, sizeof bytes);
+        failure = file.readAt(TradeTable::kGameCodeOffset + 1, TradeTable::kGameCodeLength, bytes);
     if (!failure)
         failure = file.close();
     if (failure) {
         report(*failure);
         return CodeCheck::Failed;
     }
-    code.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    code.assign(bytes.begin(), bytes.end());
     const auto game = TradeTable::gameName(code);
     if (!game)
         return CodeCheck::Refused;
