@@ -68,6 +68,16 @@ namespace {
             table[at + 1] = static_cast<std::uint8_t>(value >> 8);
         }
 
+        // No option chosen, no row in any list, no ID and no place.
+        void expectNoTradeShown() const
+        {
+            EXPECT_TRUE(checkedOptions().empty());
+            for (const char* name : { "Combo1", "Combo2", "Combo3" })
+                EXPECT_EQ(combo(name)->currentIndex(), -1) << name;
+            EXPECT_EQ(idText(), QString());
+            EXPECT_EQ(text("location"), QString());
+        }
+
         void expectNothingEnabledForEditing() const
         {
             for (const char* name : kEditingControls)
@@ -87,12 +97,8 @@ namespace {
         for (const char* name : { "mnuOpen", "mnuQuit", "mnuAbout" })
             EXPECT_TRUE(action(name)->isEnabled()) << name;
 
-        EXPECT_TRUE(checkedOptions().empty());
-        for (const char* name : { "Combo1", "Combo2", "Combo3" })
-            EXPECT_EQ(combo(name)->currentIndex(), -1) << name;
-        EXPECT_EQ(idText(), QString());
+        expectNoTradeShown();
         EXPECT_EQ(text("header"), QString());
-        EXPECT_EQ(text("location"), QString());
         EXPECT_EQ(text("Label1"), QStringLiteral("An unofficial fan tool"));
     }
 
@@ -147,11 +153,7 @@ namespace {
         for (const char* name : kMenuItems)
             EXPECT_TRUE(action(name)->isEnabled()) << name;
         // Nothing is loaded until a trade is chosen.
-        EXPECT_TRUE(checkedOptions().empty());
-        for (const char* name : { "Combo1", "Combo2", "Combo3" })
-            EXPECT_EQ(combo(name)->currentIndex(), -1) << name;
-        EXPECT_EQ(idText(), QString());
-        EXPECT_EQ(text("location"), QString());
+        expectNoTradeShown();
         EXPECT_TRUE(presenter.boxes.empty());
     }
 
