@@ -1,5 +1,6 @@
 // ours
 #include "InvariantChecker.h"
+#include "BinaryFile.h"
 #include "FaultInjector.h"
 
 // std
@@ -8,9 +9,6 @@
 #include <cstdlib>
 #include <set>
 #include <sstream>
-
-// POSIX
-#include <sys/stat.h>
 
 namespace quendle {
 
@@ -259,7 +257,7 @@ void InvariantChecker::checkFiles(
                 + shown(now.field(trade, field));
             if (step.kind != Command::Save)
                 fail(what + " by a command that is not Save ROM");
-            else if (!sameFile(path, step.activeBefore))
+            else if (!BinaryFile::sameFile(path, step.activeBefore))
                 fail(what + ", but the ROM in use is " + quoted(step.activeBefore));
             else if (!before.accepted())
                 fail(what + ", but the file's game code was not accepted at that moment");
@@ -323,7 +321,7 @@ void InvariantChecker::checkOpen(const Step& step)
         = view_.gameNameShows() != step.gameNameShowsBefore && !view_.gameName().empty();
     if (file.accepted())
         inUseRefused_ = false;
-    else if (!step.activeBefore.empty() && sameFile(step.activeBefore, step.path))
+    else if (!step.activeBefore.empty() && BinaryFile::sameFile(step.activeBefore, step.path))
         inUseRefused_ = true;
 
     if (shownName) {
@@ -350,7 +348,7 @@ void InvariantChecker::checkOpen(const Step& step)
         fail("a file with an accepted game code was not opened");
     // Refusing the ROM in use itself ends its use, and its name leaves the header.
     const bool dropped = editor_.activeRomPath().empty() && !step.activeBefore.empty();
-    if (dropped && !sameFile(step.activeBefore, step.path))
+    if (dropped && !BinaryFile::sameFile(step.activeBefore, step.path))
         fail("refusing " + quoted(step.path) + " ended the use of another ROM");
     else if (!dropped && editor_.activeRomPath() != step.activeBefore)
         fail("a file that was not accepted became the ROM in use");
@@ -361,15 +359,6 @@ void InvariantChecker::checkOpen(const Step& step)
         unchanged.gameNameBefore.clear();
     if (!viewUnchanged(unchanged))
         fail("a file that was not accepted changed the window");
-}
-
-bool InvariantChecker::sameFile(const std::string& a, const std::string& b)
-{
-    struct stat sa;
-    struct stat sb;
-    return a == b
-        || (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev
-            && sa.st_ino == sb.st_ino);
 }
 
 void InvariantChecker::checkSelect(

@@ -113,7 +113,6 @@ private:
     std::vector<RecordingView::Message> messagesSince(std::size_t index) const;
     bool viewUnchanged(const Step& step) const;
     static bool faultFiredDuring(const Step& step);
-    static bool sameFile(const std::string& a, const std::string& b);
     void fail(const std::string& what);
 
     RecordingView view_;
