@@ -1,7 +1,6 @@
 // ours
 #include "BenchView.h"
-#include "ItemList.h"
-#include "PokemonList.h"
+#include "GameList.h"
 #include "TradeEditor.h"
 
 namespace quendle {
@@ -13,11 +12,6 @@ void BenchView::showMessage(const std::string& text, MessageIcon, const std::str
     else
         ++other_;
     last_ = title.empty() ? text : title + ": " + text;
-}
-
-int BenchView::listRowCount(TradeList list) const
-{
-    return list == TradeList::HeldItem ? ItemList::kRowCount : SpeciesList::kRowCount;
 }
 
 } // namespace quendle

@@ -25,7 +25,8 @@ public:
     {
         return rows_[static_cast<std::size_t>(list)];
     }
-    int listRowCount(TradeList list) const override;
+    void showSelectedTrade(std::optional<int> trade) override { shownTrade = trade; }
+    std::optional<int> shownTrade;
     void setIdText(const std::string& text) override { id_ = text; }
     std::string idText() const override { return id_; }
     void enableEditing() override { }

@@ -111,7 +111,9 @@ void TradeEditor::dropActiveRomIf(const std::string& refusedPath)
     if (activeRomPath_.empty() || !BinaryFile::sameFile(activeRomPath_, refusedPath))
         return;
     activeRomPath_.clear();
+    selectedTrade_.reset();
     view_.showGameName({});
+    view_.showSelectedTrade(std::nullopt);
 }
 
 void TradeEditor::selectTrade(int trade)
@@ -123,7 +125,8 @@ void TradeEditor::selectTrade(int trade)
         return;
     }
     view_.showPlaceName(TradeTable::placeName(trade));
-    selectedTrade_ = std::to_string(trade);
+    selectedTrade_ = trade;
+    view_.showSelectedTrade(trade);
 
     for (TradeField field : kTradeFields) {
         Loaded& slot = loaded(field);
@@ -141,7 +144,7 @@ void TradeEditor::selectTrade(int trade)
             int row = -1;
             if (value) {
                 const int signedValue = static_cast<std::int16_t>(*value);
-                if (signedValue >= 0 && signedValue < view_.listRowCount(*list))
+                if (signedValue >= 0 && rowsOf(*list).hasRow(signedValue))
                     row = signedValue;
             }
             slot.shownRow = row;
@@ -163,17 +166,33 @@ bool TradeEditor::writeField(int trade, TradeField field, std::uint16_t value)
     return hex_.WriteHex(activeRomPath_, offset, HexFunctions::SwapEndian(digits));
 }
 
-void TradeEditor::saveRom()
+bool TradeEditor::hasUnsavedEdits() const
+{
+    if (!selectedTrade_)
+        return false;
+    for (TradeField field : kTradeFields) {
+        const Loaded& slot = loaded_[static_cast<std::size_t>(field)];
+        if (const auto list = listOf(field)) {
+            if (view_.selectedListRow(*list) != slot.shownRow)
+                return true;
+        } else if (view_.idText() != slot.shownText) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TradeEditor::saveRom()
 {
     if (activeRomPath_.empty()) {
         view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
-        return;
+        return false;
     }
-    if (selectedTrade_.empty()) {
+    if (!selectedTrade_) {
         view_.showMessage(kChooseTrade, MessageIcon::Warning, {});
-        return;
+        return false;
     }
-    const int trade = selectedTrade_[0] - '0';
+    const int trade = *selectedTrade_;
 
     // The ID is judged before anything is written. An ID that could not be
     // read and was not typed over is left alone.
@@ -184,7 +203,7 @@ void TradeEditor::saveRom()
         idValue = IdNumber::toFieldValue(idText);
         if (!idValue) {
             view_.showMessage(kIdOutOfRange, MessageIcon::Warning, {});
-            return;
+            return false;
         }
     }
 
@@ -197,16 +216,16 @@ void TradeEditor::saveRom()
         break;
     case CodeCheck::Refused:
         view_.showMessage(kNoLongerAccepted, MessageIcon::Warning, {});
-        return;
+        return false;
     case CodeCheck::Failed:
-        return;
+        return false;
     }
     // A file that ends inside the record keeps every byte and its length;
     // RequestedSpecies is the highest field of a record.
     if (TradeTable::fieldOffset(trade, TradeField::RequestedSpecies) + TradeTable::kFieldWidth
         > size) {
         report(FileError::make(FileError::WritePastEnd, activeRomPath_));
-        return;
+        return false;
     }
 
     bool wroteAny = false;
@@ -225,16 +244,19 @@ void TradeEditor::saveRom()
         if (!value)
             continue;
         if (!writeField(trade, field, *value))
-            return;
+            return false;
         wroteAny = true;
         slot.value = value;
         slot.shownRow = row;
+        if (!listOf(field))
+            slot.shownText = idText;
     }
     if (!wroteAny) {
         view_.showMessage(kNothingToSave, MessageIcon::Warning, {});
-        return;
+        return false;
     }
     view_.showMessage(kSaved, MessageIcon::Information, {});
+    return true;
 }
 
 } // namespace quendle

@@ -35,7 +35,8 @@ public:
     // Loads trade 1 to 4 of the ROM in use into the view.
     void selectTrade(int trade);
     // Writes the view's values into the selected trade of the ROM in use.
-    void saveRom();
+    // True only when "Trade Data Saved" was shown.
+    bool saveRom();
 
     // The path the last dialog returned, accepted or not.
     const std::string& romPath() const { return romPath_; }
@@ -44,7 +45,11 @@ public:
     // The last file whose game code was accepted: the trade commands act on
     // this one alone, so a refused or cancelled open never redirects a save.
     const std::string& activeRomPath() const { return activeRomPath_; }
-    const std::string& selectedTrade() const { return selectedTrade_; }
+    std::optional<int> selectedTrade() const { return selectedTrade_; }
+    bool hasRom() const { return !activeRomPath_.empty(); }
+    // Whether the view shows values for the selected trade other than those
+    // read from (or last saved to) the ROM.
+    bool hasUnsavedEdits() const;
     std::int16_t tradeIdValue() const { return tradeIdValue_; }
     bool editingEnabled() const { return editingEnabled_; }
 
@@ -76,7 +81,7 @@ private:
     std::string romPath_;
     std::string gameCode_;
     std::string activeRomPath_;
-    std::string selectedTrade_;
+    std::optional<int> selectedTrade_;
     std::int16_t tradeIdValue_ = 0;
     bool editingEnabled_ = false;
     std::array<Loaded, 4> loaded_ {};

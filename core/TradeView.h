@@ -1,9 +1,11 @@
 #pragma once
 
 // ours
+#include "GameList.h"
 #include "MessageSink.h"
 
 // std
+#include <optional>
 #include <string>
 
 namespace quendle {
@@ -11,15 +13,21 @@ namespace quendle {
 // The three lists of the main window: Combo1, Combo2 and Combo3.
 enum class TradeList { RequestedSpecies, OfferedSpecies, HeldItem };
 
+inline const GameList& rowsOf(TradeList list)
+{
+    return list == TradeList::HeldItem ? GameList::items() : GameList::species();
+}
+
 // What the editing commands need of the main window. Rows are 0-based and −1
 // means no row is selected.
 class TradeView : public MessageSink {
 public:
     virtual void showGameName(const std::string& name) = 0;
     virtual void showPlaceName(const std::string& name) = 0;
+    // Marks the option of the trade shown, or none.
+    virtual void showSelectedTrade(std::optional<int> trade) = 0;
     virtual void selectListRow(TradeList list, int row) = 0;
     virtual int selectedListRow(TradeList list) const = 0;
-    virtual int listRowCount(TradeList list) const = 0;
     virtual void setIdText(const std::string& text) = 0;
     virtual std::string idText() const = 0;
     virtual void enableEditing() = 0;

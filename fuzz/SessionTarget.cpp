@@ -125,7 +125,7 @@ namespace {
 
     int listRow(FuzzInput& in, const InvariantChecker& checker, TradeList list)
     {
-        const int rows = checker.view().listRowCount(list);
+        const int rows = rowsOf(list).rowCount();
         return static_cast<int>(in.below16(static_cast<unsigned>(rows + 1))) - 1;
     }
 

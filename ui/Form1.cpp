@@ -5,8 +5,7 @@
 #include "DesignFont.h"
 #include "DropDownStyle.h"
 #include "Form2.h"
-#include "ItemList.h"
-#include "PokemonList.h"
+#include "GameList.h"
 #include "QMessageBoxPresenter.h"
 #include "Twips.h"
 #include "clsCommonDialog.h"
@@ -24,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStringList>
 
 namespace quendle {
@@ -58,15 +58,15 @@ namespace {
         return label;
     }
 
-    template <typename List> QComboBox* list(QWidget* parent, QStyle* style)
+    QComboBox* list(const GameList& source, QWidget* parent, QStyle* style)
     {
         auto* combo = new QComboBox(parent);
         combo->setStyle(style);
         combo->setMaxVisibleItems(8);
         QStringList rows;
-        rows.reserve(List::kRowCount);
-        for (int i = 0; i < List::kRowCount; ++i) {
-            const std::string_view row = List::row(i);
+        rows.reserve(source.rowCount());
+        for (int i = 0; i < source.rowCount(); ++i) {
+            const std::string_view row = source.row(i);
             rows.append(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
         }
         combo->addItems(rows);
@@ -113,10 +113,10 @@ void Form1::buildControls()
     id_ = place(new QLineEdit(frame6_), "id", Twips::rect(1200, 1320, 1815, 285), false);
     id_->setMaxLength(5);
     id_->setAlignment(Qt::AlignCenter);
-    combo3_ = place(
-        list<ItemList>(frame6_, listStyle), "Combo3", Twips::rect(1200, 840, 1815, 315), false);
-    combo2_ = place(
-        list<SpeciesList>(frame6_, listStyle), "Combo2", Twips::rect(1200, 360, 1815, 315), false);
+    combo3_ = place(list(GameList::items(), frame6_, listStyle), "Combo3",
+        Twips::rect(1200, 840, 1815, 315), false);
+    combo2_ = place(list(GameList::species(), frame6_, listStyle), "Combo2",
+        Twips::rect(1200, 360, 1815, 315), false);
     label5_ = place(label(QStringLiteral("ID No."), frame6_), "Label5",
         Twips::rect(120, 1320, 615, 255), false);
     label4_ = place(label(QStringLiteral("Hold Item:"), frame6_), "Label4",
@@ -126,8 +126,8 @@ void Form1::buildControls()
 
     frame5_ = place(blueFrame(QStringLiteral("Your Pokémon"), client), "Frame5",
         Twips::rect(2520, 2280, 3135, 855), false);
-    combo1_ = place(
-        list<SpeciesList>(frame5_, listStyle), "Combo1", Twips::rect(1200, 360, 1815, 315), false);
+    combo1_ = place(list(GameList::species(), frame5_, listStyle), "Combo1",
+        Twips::rect(1200, 360, 1815, 315), false);
     label2_ = place(label(QStringLiteral("Species:"), frame5_), "Label2",
         Twips::rect(120, 360, 975, 255), false);
 
@@ -295,7 +295,21 @@ void Form1::selectListRow(TradeList list, int row) { combo(list)->setCurrentInde
 
 int Form1::selectedListRow(TradeList list) const { return combo(list)->currentIndex(); }
 
-int Form1::listRowCount(TradeList list) const { return combo(list)->count(); }
+void Form1::showSelectedTrade(std::optional<int> trade)
+{
+    // Shown, not chosen: no option may start a select of its own here.
+    const QSignalBlocker blocker(options_);
+    for (QAbstractButton* option : options_->buttons()) {
+        const QSignalBlocker optionBlocker(option);
+        if (!trade) {
+            options_->setExclusive(false);
+            option->setChecked(false);
+            options_->setExclusive(true);
+        } else if (options_->id(option) == *trade) {
+            option->setChecked(true);
+        }
+    }
+}
 
 void Form1::setIdText(const std::string& text) { id_->setText(QString::fromStdString(text)); }
 

@@ -43,9 +43,9 @@ public:
     void showMessage(const std::string& text, MessageIcon icon, const std::string& title) override;
     void showGameName(const std::string& name) override;
     void showPlaceName(const std::string& name) override;
+    void showSelectedTrade(std::optional<int> trade) override;
     void selectListRow(TradeList list, int row) override;
     int selectedListRow(TradeList list) const override;
-    int listRowCount(TradeList list) const override;
     void setIdText(const std::string& text) override;
     std::string idText() const override;
     void enableEditing() override;

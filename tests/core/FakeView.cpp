@@ -1,7 +1,6 @@
 // ours
 #include "FakeView.h"
-#include "ItemList.h"
-#include "PokemonList.h"
+#include "GameList.h"
 
 // std
 #include <algorithm>
@@ -19,11 +18,6 @@ void FakeView::selectListRow(TradeList list, int row)
 }
 
 int FakeView::selectedListRow(TradeList list) const { return rows[static_cast<std::size_t>(list)]; }
-
-int FakeView::listRowCount(TradeList list) const
-{
-    return list == TradeList::HeldItem ? ItemList::kRowCount : SpeciesList::kRowCount;
-}
 
 bool FakeView::saw(const std::string& text) const
 {

@@ -25,7 +25,8 @@ public:
     void showPlaceName(const std::string& name) override { placeName = name; }
     void selectListRow(TradeList list, int row) override;
     int selectedListRow(TradeList list) const override;
-    int listRowCount(TradeList list) const override;
+    void showSelectedTrade(std::optional<int> trade) override { shownTrade = trade; }
+    std::optional<int> shownTrade;
     void setIdText(const std::string& text) override { id = text; }
     std::string idText() const override { return id; }
     void enableEditing() override { ++enableCount; }

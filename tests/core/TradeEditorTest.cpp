@@ -107,7 +107,7 @@ namespace {
             editor.selectTrade(trade);
             const TradeValues& t = trades[static_cast<std::size_t>(trade - 1)];
             EXPECT_EQ(view.placeName, places[trade - 1]);
-            EXPECT_EQ(editor.selectedTrade(), std::to_string(trade));
+            EXPECT_EQ(editor.selectedTrade(), trade);
             EXPECT_EQ(view.rows[0], t.requestedSpecies);
             EXPECT_EQ(view.rows[1], t.offeredSpecies);
             EXPECT_EQ(view.rows[2], t.heldItem);

@@ -273,7 +273,7 @@ namespace {
                     break;
                 case 2: {
                     const auto list = static_cast<TradeList>(pick(3));
-                    walk.selectRow(list, pick(walk.view().listRowCount(list) + 1) - 1);
+                    walk.selectRow(list, pick(rowsOf(list).rowCount() + 1) - 1);
                     break;
                 }
                 case 3:

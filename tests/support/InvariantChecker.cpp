@@ -261,8 +261,9 @@ void InvariantChecker::checkFiles(
                 fail(what + ", but the ROM in use is " + quoted(step.activeBefore));
             else if (!before.accepted())
                 fail(what + ", but the file's game code was not accepted at that moment");
-            else if (std::to_string(trade) != step.selectedBefore)
-                fail(what + ", but the selected trade is " + quoted(step.selectedBefore));
+            else if (trade != step.selectedBefore)
+                fail(what + ", but the selected trade is "
+                    + std::to_string(step.selectedBefore.value_or(0)));
         }
     }
 }
@@ -354,9 +355,13 @@ void InvariantChecker::checkOpen(const Step& step)
         fail("a file that was not accepted became the ROM in use");
     if (dropped && !view_.gameName().empty())
         fail("the ROM in use was refused but the header still shows " + quoted(view_.gameName()));
+    if (dropped && (editor_.selectedTrade() || view_.shownTrade))
+        fail("the ROM in use was refused but a trade is still chosen");
     Step unchanged = step;
-    if (dropped)
+    if (dropped) {
         unchanged.gameNameBefore.clear();
+        unchanged.selectedBefore.reset();
+    }
     if (!viewUnchanged(unchanged))
         fail("a file that was not accepted changed the window");
 }
@@ -377,8 +382,8 @@ void InvariantChecker::checkSelect(
             fail("selecting a trade with no ROM in use passed in silence");
         return;
     }
-    if (editor_.selectedTrade() != std::to_string(step.trade))
-        fail("the selected trade is " + quoted(editor_.selectedTrade()));
+    if (editor_.selectedTrade() != step.trade)
+        fail("the selected trade is " + std::to_string(editor_.selectedTrade().value_or(0)));
     if (view_.placeName() != TradeTable::placeName(step.trade))
         fail("the place shown is " + quoted(view_.placeName()));
 
@@ -407,7 +412,7 @@ void InvariantChecker::checkSelect(
             fail(name + " shows " + hex(*stored) + " but the file holds " + hex(*inFile));
         if (const auto list = TradeEditor::listOf(field)) {
             const int value = static_cast<std::int16_t>(*stored);
-            const int row = value >= 0 && value < view_.listRowCount(*list) ? value : -1;
+            const int row = value >= 0 && value < rowsOf(*list).rowCount() ? value : -1;
             if (view_.selectedListRow(*list) != row)
                 fail(name + " " + hex(*stored) + " selects row "
                     + std::to_string(view_.selectedListRow(*list)));
@@ -438,7 +443,7 @@ InvariantChecker::Expected InvariantChecker::expectedAfterSave(
             // No row shown: the value without a row is kept, a deselected row
             // becomes 0xFFFF.
             const int value = static_cast<std::int16_t>(*stored);
-            const bool hasRow = value >= 0 && value < view_.listRowCount(*list);
+            const bool hasRow = value >= 0 && value < rowsOf(*list).rowCount();
             expected.value = hasRow ? 0xFFFF : *stored;
         }
         return expected;
@@ -487,7 +492,7 @@ void InvariantChecker::checkSave(const Step& step, const std::map<std::string, F
     if (saved)
         ++savedCount_;
 
-    const int trade = step.selectedBefore.size() == 1 ? step.selectedBefore[0] - '0' : 0;
+    const int trade = step.selectedBefore.value_or(0);
     const auto beforeFile = watched_.find(step.activeBefore);
     const auto afterFile = after.find(step.activeBefore);
     const bool known = TradeTable::isValidTrade(trade) && beforeFile != watched_.end()

@@ -88,7 +88,7 @@ private:
         std::size_t messagesBefore = 0;
         bool faultBefore = false;
         std::string activeBefore;
-        std::string selectedBefore;
+        std::optional<int> selectedBefore;
         std::array<int, 3> rowsBefore {};
         std::string idBefore;
         std::array<std::optional<std::uint16_t>, 4> storedBefore {};

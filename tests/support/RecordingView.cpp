@@ -1,7 +1,6 @@
 // ours
 #include "RecordingView.h"
-#include "ItemList.h"
-#include "PokemonList.h"
+#include "GameList.h"
 
 namespace quendle {
 
@@ -18,7 +17,7 @@ void RecordingView::showGameName(const std::string& name)
 
 void RecordingView::selectListRow(TradeList list, int row)
 {
-    rows_[index(list)] = row >= 0 && row < listRowCount(list) ? row : -1;
+    rows_[index(list)] = row >= 0 && rowsOf(list).hasRow(row) ? row : -1;
 }
 
 void RecordingView::setIdText(const std::string& text)
@@ -28,10 +27,5 @@ void RecordingView::setIdText(const std::string& text)
 }
 
 int RecordingView::selectedListRow(TradeList list) const { return rows_[index(list)]; }
-
-int RecordingView::listRowCount(TradeList list) const
-{
-    return list == TradeList::HeldItem ? ItemList::kRowCount : SpeciesList::kRowCount;
-}
 
 } // namespace quendle

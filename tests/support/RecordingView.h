@@ -27,7 +27,8 @@ public:
     void showPlaceName(const std::string& name) override { placeName_ = name; }
     void selectListRow(TradeList list, int row) override;
     int selectedListRow(TradeList list) const override;
-    int listRowCount(TradeList list) const override;
+    void showSelectedTrade(std::optional<int> trade) override { shownTrade = trade; }
+    std::optional<int> shownTrade;
     void setIdText(const std::string& text) override;
     std::string idText() const override { return idText_; }
     void enableEditing() override { editingEnabled_ = true; }

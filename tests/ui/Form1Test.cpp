@@ -1,7 +1,6 @@
 // ours
 #include "FaultInjector.h"
-#include "ItemList.h"
-#include "PokemonList.h"
+#include "GameList.h"
 #include "TradeTable.h"
 #include "WindowTest.h"
 
@@ -121,16 +120,16 @@ namespace {
         // Trailing blanks and the typographic apostrophes must survive.
         for (const char* name : { "Combo1", "Combo2" }) {
             QComboBox* list = combo(name);
-            ASSERT_EQ(list->count(), SpeciesList::kRowCount) << name;
+            ASSERT_EQ(list->count(), GameList::species().rowCount()) << name;
             for (int row = 0; row < list->count(); ++row) {
-                const auto expected = SpeciesList::row(row);
+                const auto expected = GameList::species().row(row);
                 ASSERT_EQ(str(list->itemText(row)), std::string(expected)) << name << " " << row;
             }
         }
         QComboBox* items = combo("Combo3");
-        ASSERT_EQ(items->count(), ItemList::kRowCount);
+        ASSERT_EQ(items->count(), GameList::items().rowCount());
         for (int row = 0; row < items->count(); ++row)
-            ASSERT_EQ(str(items->itemText(row)), std::string(ItemList::row(row))) << row;
+            ASSERT_EQ(str(items->itemText(row)), std::string(GameList::items().row(row))) << row;
         EXPECT_FALSE(items->isEditable());
         EXPECT_FALSE(combo("Combo1")->isEditable());
     }

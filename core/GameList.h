@@ -1,0 +1,33 @@
+#pragma once
+
+// std
+#include <string_view>
+
+namespace quendle {
+
+// One of the game's fixed lists, whose row number is the game's own value:
+// species (row 0 a placeholder) and hold items (rows 0 and 112 to 134
+// placeholders). Rows are kept exactly as they are shown, trailing blanks
+// included.
+class GameList {
+public:
+    static const GameList& species();
+    static const GameList& items();
+
+    int rowCount() const { return count_; }
+    // Text of a row, empty for a row that does not exist.
+    std::string_view row(int index) const;
+    bool hasRow(long long value) const { return value >= 0 && value < count_; }
+
+private:
+    GameList(const char* const* rows, int count)
+        : rows_(rows)
+        , count_(count)
+    {
+    }
+
+    const char* const* rows_;
+    int count_;
+};
+
+} // namespace quendle

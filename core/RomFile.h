@@ -1,0 +1,49 @@
+#pragma once
+
+// ours
+#include "FileError.h"
+
+// std
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace quendle {
+
+// One open ROM file, addressed by 0-based byte offsets. It never creates,
+// extends or truncates the file: a read or write that would reach past the
+// end known to it is refused before any byte moves. The real one is
+// PosixRomFile; tests pass in files that fail or pause on a chosen call.
+class RomFile {
+public:
+    using Result = std::optional<FileError>; // empty on success
+
+    virtual ~RomFile() = default;
+
+    // The file's size as it is now, asked of the open descriptor; it also
+    // becomes the end that later reads and writes are checked against.
+    virtual Result size(std::int64_t& out) = 0;
+
+    // The whole run or a failure (InputPastEnd when it reaches past the end).
+    virtual Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) = 0;
+
+    // The whole run or a failure (WritePastEnd, before any byte is written,
+    // when it would reach past the end).
+    virtual Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) = 0;
+
+    // Waits for and takes an exclusive lock on a run of bytes, held by this
+    // open file until it is closed, so that two saves never interleave.
+    virtual Result lock(std::int64_t offset, std::int64_t length) = 0;
+
+    // Puts what was written on the disk.
+    virtual Result flush() = 0;
+
+    // Closes; a failure means the bytes may not have reached the disk.
+    virtual Result close() = 0;
+
+    // Little-endian numbers.
+    Result readU16(std::int64_t offset, std::uint16_t& out);
+    Result readU32(std::int64_t offset, std::uint32_t& out);
+};
+
+} // namespace quendle
