@@ -1,6 +1,6 @@
 // ours
 #include "HexFunctions.h"
-#include "BinaryFile.h"
+#include "PosixFileSystem.h"
 
 namespace quendle {
 
@@ -20,7 +20,13 @@ namespace {
 } // namespace
 
 HexFunctions::HexFunctions(MessageSink& sink)
+    : HexFunctions(sink, PosixFileSystem::instance())
+{
+}
+
+HexFunctions::HexFunctions(MessageSink& sink, FileSystem& files)
     : sink_(sink)
+    , files_(files)
 {
 }
 
@@ -33,20 +39,27 @@ void HexFunctions::report(const FileError& error)
 std::string HexFunctions::ReadHex(const std::string& path, std::int32_t offset, std::int32_t count)
 {
     static const char digits[] = "0123456789ABCDEF";
-    const std::int64_t position = static_cast<std::int64_t>(offset) + 1;
-    BinaryFile file;
-    if (auto failure = file.open(path, BinaryFile::Mode::Read)) {
-        report(*failure);
-        return {};
-    }
+    std::unique_ptr<RomFile> file;
     std::vector<std::uint8_t> bytes;
-    if (count > 0) {
-        if (auto failure = file.readAt(position, static_cast<std::size_t>(count), bytes)) {
-            report(*failure);
-            return {};
+    auto failure = files_.open(path, FileSystem::Mode::Read, file);
+    std::int64_t size = 0;
+    if (!failure && count > 0)
+        failure = file->size(size);
+    if (!failure && count > 0) {
+        // Checked before the buffer is made, so no count can ask for more
+        // memory than the file holds.
+        if (offset < 0)
+            failure = FileError::make(FileError::BadFilePosition, path);
+        else if (offset + static_cast<std::int64_t>(count) > size)
+            failure = FileError::make(FileError::InputPastEnd, path);
+        else {
+            bytes.resize(static_cast<std::size_t>(count));
+            failure = file->read(offset, bytes.data(), bytes.size());
         }
     }
-    if (auto failure = file.close()) {
+    if (!failure)
+        failure = file->close();
+    if (failure) {
         report(*failure);
         return {};
     }
@@ -97,20 +110,20 @@ bool HexFunctions::WriteHex(const std::string& path, std::int32_t offset, std::s
         report(FileError::make(FileError::TypeMismatch, std::string(text)));
         return false;
     }
-    const std::int64_t position = static_cast<std::int64_t>(offset) + 1;
-    BinaryFile file;
-    if (auto failure = file.open(path, BinaryFile::Mode::Write)) {
-        report(*failure);
-        return false;
+    std::unique_ptr<RomFile> file;
+    auto failure = files_.open(path, FileSystem::Mode::ReadWrite, file);
+    if (!failure && !bytes->empty()) {
+        failure = file->write(offset, bytes->data(), bytes->size());
+        // A write is only reported once its bytes are on the disk.
+        if (!failure)
+            failure = file->flush();
     }
-    if (!bytes->empty()) {
-        if (auto failure = file.writeAt(position, bytes->data(), bytes->size())) {
-            report(*failure);
-            file.close();
-            return false;
-        }
+    if (file) {
+        auto closed = file->close();
+        if (!failure)
+            failure = closed;
     }
-    if (auto failure = file.close()) {
+    if (failure) {
         report(*failure);
         return false;
     }

@@ -2,6 +2,7 @@
 
 // ours
 #include "FileError.h"
+#include "FileSystem.h"
 #include "MessageSink.h"
 
 // std
@@ -20,6 +21,7 @@ namespace quendle {
 class HexFunctions {
 public:
     explicit HexFunctions(MessageSink& sink);
+    HexFunctions(MessageSink& sink, FileSystem& files);
 
     // Hex text of `count` bytes from 0-based `offset`, two uppercase digits a
     // byte in file order; empty text after a failure. A run that reaches past
@@ -42,6 +44,7 @@ private:
     void report(const FileError& error);
 
     MessageSink& sink_;
+    FileSystem& files_;
 };
 
 } // namespace quendle

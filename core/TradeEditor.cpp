@@ -1,17 +1,32 @@
 // ours
 #include "TradeEditor.h"
-#include "BinaryFile.h"
 #include "IdNumber.h"
 
 // std
-#include <cstdio>
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace quendle {
 
-TradeEditor::TradeEditor(TradeView& view)
+namespace {
+
+    constexpr std::size_t kWidth = TradeTable::kFieldWidth;
+
+    std::size_t at(TradeField field)
+    {
+        return static_cast<std::size_t>(TradeTable::fieldOffsetInRecord(field));
+    }
+
+    // The run of the record that holds every field: one write covers them all.
+    constexpr std::size_t kSpanBegin = 0x00;
+    constexpr std::size_t kSpanEnd = 0x4C + kWidth;
+
+} // namespace
+
+TradeEditor::TradeEditor(TradeView& view, FileSystem& files)
     : view_(view)
-    , hex_(view)
+    , files_(files)
 {
 }
 
@@ -41,36 +56,45 @@ void TradeEditor::report(const FileError& error)
         error.description, MessageIcon::None, "Error: " + std::to_string(error.number));
 }
 
-TradeEditor::CodeCheck TradeEditor::readGameCode(
-    const std::string& path, std::string& code, std::string& name, std::int64_t& size)
+TradeEditor::CodeCheck TradeEditor::checkGameCode(
+    RomFile& file, std::int64_t& size, std::string& name)
 {
-    code.clear();
-    BinaryFile file;
-    if (auto failure = file.open(path, BinaryFile::Mode::Read)) {
-        if (failure->number == FileError::NotARegularFile)
-            return CodeCheck::Refused;
-        report(*failure);
-        return CodeCheck::Failed;
-    }
-    size = 0;
-    std::vector<std::uint8_t> bytes;
-    auto failure = file.length(size);
+    gameCode_.clear();
+    auto failure = file.size(size);
     if (!failure && size < TradeTable::kMinimumRomSize)
         return CodeCheck::Refused;
+    std::uint8_t code[TradeTable::kGameCodeLength] {};
     if (!failure)
-        failure = file.readAt(TradeTable::kGameCodeOffset + 1, TradeTable::kGameCodeLength, bytes);
-    if (!failure)
-        failure = file.close();
+        failure = file.read(TradeTable::kGameCodeOffset, code, sizeof code);
     if (failure) {
         report(*failure);
         return CodeCheck::Failed;
     }
-    code.assign(bytes.begin(), bytes.end());
-    const auto game = TradeTable::gameName(code);
+    gameCode_.assign(code, code + sizeof code);
+    const auto game = TradeTable::gameName(gameCode_);
     if (!game)
         return CodeCheck::Refused;
     name = *game;
     return CodeCheck::Accepted;
+}
+
+bool TradeEditor::usableOrSay(const TradeLocation& location)
+{
+    switch (location.kind) {
+    case TradeLocation::Kind::FixedOffsets:
+    case TradeLocation::Kind::FileTable:
+        return true;
+    case TradeLocation::Kind::NotFound:
+        view_.showMessage(kTradeFileMissing, MessageIcon::Warning, {});
+        break;
+    case TradeLocation::Kind::Damaged:
+        view_.showMessage(kTradeFileDamaged, MessageIcon::Warning, {});
+        break;
+    case TradeLocation::Kind::ReadFailed:
+        report(location.error.value_or(FileError::make(FileError::DeviceIoError, activeRomPath_)));
+        break;
+    }
+    return false;
 }
 
 void TradeEditor::openRom(const std::string& path)
@@ -79,28 +103,54 @@ void TradeEditor::openRom(const std::string& path)
     if (romPath_.empty())
         return;
 
-    std::string code;
-    std::string name;
-    std::int64_t size = 0;
-    const CodeCheck check = readGameCode(romPath_, code, name, size);
-    gameCode_ = code;
-    if (check == CodeCheck::Failed) {
+    std::unique_ptr<RomFile> file;
+    if (auto failure = files_.open(romPath_, FileSystem::Mode::Read, file)) {
+        gameCode_.clear();
         dropActiveRomIf(romPath_);
+        if (failure->number == FileError::NotARegularFile)
+            view_.showMessage(kUnsupportedRom, MessageIcon::Warning, {});
+        else
+            report(*failure);
         return;
     }
-    if (check == CodeCheck::Refused) {
+    std::int64_t size = 0;
+    std::string name;
+    CodeCheck check = checkGameCode(*file, size, name);
+    TradeLocation location;
+    if (check == CodeCheck::Accepted) {
+        location = TradeLocator::locate(*file, size);
+        if (location.kind == TradeLocation::Kind::ReadFailed) {
+            report(location.error.value_or(FileError::make(FileError::DeviceIoError, romPath_)));
+            check = CodeCheck::Failed;
+        }
+    }
+    if (auto failure = file->close(); failure && check != CodeCheck::Failed) {
+        report(*failure);
+        check = CodeCheck::Failed;
+    }
+    if (check != CodeCheck::Accepted) {
         dropActiveRomIf(romPath_);
-        view_.showMessage(kUnsupportedRom, MessageIcon::Warning, {});
+        if (check == CodeCheck::Refused)
+            view_.showMessage(kUnsupportedRom, MessageIcon::Warning, {});
         return;
     }
 
     activeRomPath_ = romPath_;
+    location_ = location;
     view_.showGameName(name);
     editingEnabled_ = true;
     view_.enableEditing();
-    if (auto failure = BinaryFile::resetAttributes(romPath_)) {
+    if (auto failure = files_.resetAttributes(romPath_)) {
         failure->description = "The file could not be made writable. " + failure->description;
         report(*failure);
+    }
+
+    // What is shown belongs to the ROM in use: the trade is read again from it.
+    if (selectedTrade_) {
+        if (location_.usable())
+            loadTrade(*selectedTrade_);
+        else
+            forgetTrade();
     }
 }
 
@@ -108,12 +158,22 @@ void TradeEditor::dropActiveRomIf(const std::string& refusedPath)
 {
     // The ROM in use was itself just refused: it is no ROM any more, so no
     // trade command may read or write it.
-    if (activeRomPath_.empty() || !BinaryFile::sameFile(activeRomPath_, refusedPath))
+    if (activeRomPath_.empty() || !files_.sameFile(activeRomPath_, refusedPath))
         return;
     activeRomPath_.clear();
+    location_ = {};
     selectedTrade_.reset();
     view_.showGameName({});
     view_.showSelectedTrade(std::nullopt);
+}
+
+void TradeEditor::forgetTrade()
+{
+    selectedTrade_.reset();
+    loaded_ = {};
+    view_.showSelectedTrade(std::nullopt);
+    view_.showPlaceName({});
+    showLoaded();
 }
 
 void TradeEditor::selectTrade(int trade)
@@ -122,29 +182,69 @@ void TradeEditor::selectTrade(int trade)
         return;
     if (activeRomPath_.empty()) {
         view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
+        view_.showSelectedTrade(selectedTrade_);
+        return;
+    }
+    if (!usableOrSay(location_)) {
+        view_.showSelectedTrade(selectedTrade_);
         return;
     }
     view_.showPlaceName(TradeTable::placeName(trade));
     selectedTrade_ = trade;
     view_.showSelectedTrade(trade);
+    loadTrade(trade);
+}
 
+void TradeEditor::loadTrade(int trade)
+{
+    for (Loaded& slot : loaded_)
+        slot.value.reset();
+
+    std::unique_ptr<RomFile> file;
+    auto failure = files_.open(activeRomPath_, FileSystem::Mode::Read, file);
+    std::int64_t size = 0;
+    if (!failure)
+        failure = file->size(size);
+    std::array<std::uint8_t, TradeTable::kRecordSize> record {};
+    std::size_t available = 0;
+    if (!failure) {
+        // A record the file cuts short gives the fields that lie before its end.
+        const std::int64_t start = recordOffset(trade);
+        available = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(size - start, 0, TradeTable::kRecordSize));
+        if (available > 0)
+            failure = file->read(start, record.data(), available);
+    }
+    if (file) {
+        auto closed = file->close();
+        if (!failure)
+            failure = closed;
+    }
+    if (!failure) {
+        for (TradeField field : kTradeFields) {
+            if (at(field) + kWidth <= available)
+                loaded(field).value
+                    = static_cast<std::uint16_t>(record[at(field)] | record[at(field) + 1] << 8);
+        }
+        if (available < kSpanEnd)
+            failure = FileError::make(FileError::InputPastEnd, activeRomPath_);
+    }
+    showLoaded();
+    if (failure)
+        report(*failure);
+}
+
+void TradeEditor::showLoaded()
+{
     for (TradeField field : kTradeFields) {
         Loaded& slot = loaded(field);
-        const auto offset = static_cast<std::int32_t>(TradeTable::fieldOffset(trade, field));
-        const std::string text = hex_.ReadHex(activeRomPath_, offset, TradeTable::kFieldWidth);
-        std::optional<std::uint16_t> value;
-        if (text.size() == 4) {
-            const auto bytes = HexFunctions::parseHex(HexFunctions::SwapEndian(text));
-            value = static_cast<std::uint16_t>(((*bytes)[0] << 8) | (*bytes)[1]);
-        }
-        slot.value = value;
-
+        const auto value = slot.value;
         if (const auto list = listOf(field)) {
             // A value the list has no row for shows as no row; Save keeps it.
             int row = -1;
             if (value) {
                 const int signedValue = static_cast<std::int16_t>(*value);
-                if (signedValue >= 0 && rowsOf(*list).hasRow(signedValue))
+                if (rowsOf(*list).hasRow(signedValue))
                     row = signedValue;
             }
             slot.shownRow = row;
@@ -156,14 +256,6 @@ void TradeEditor::selectTrade(int trade)
             view_.setIdText(slot.shownText);
         }
     }
-}
-
-bool TradeEditor::writeField(int trade, TradeField field, std::uint16_t value)
-{
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
-    const auto offset = static_cast<std::int32_t>(TradeTable::fieldOffset(trade, field));
-    return hex_.WriteHex(activeRomPath_, offset, HexFunctions::SwapEndian(digits));
 }
 
 bool TradeEditor::hasUnsavedEdits() const
@@ -193,67 +285,127 @@ bool TradeEditor::saveRom()
         return false;
     }
     const int trade = *selectedTrade_;
+    if (!usableOrSay(location_))
+        return false;
 
-    // The ID is judged before anything is written. An ID that could not be
-    // read and was not typed over is left alone.
-    Loaded& idSlot = loaded(TradeField::IdNo);
+    // Every value is judged before the file is opened. An ID that could not
+    // be read and was not typed over is left alone, and so is a list field
+    // that could not be read and whose row was not changed.
     const std::string idText = view_.idText();
-    std::optional<std::uint16_t> idValue;
-    if (idSlot.value || idText != idSlot.shownText) {
-        idValue = IdNumber::toFieldValue(idText);
-        if (!idValue) {
-            view_.showMessage(kIdOutOfRange, MessageIcon::Warning, {});
-            return false;
+    std::array<std::optional<std::uint16_t>, 4> values {};
+    std::array<int, 4> rows {};
+    for (TradeField field : kTradeFields) {
+        const Loaded& slot = loaded(field);
+        const auto index = static_cast<std::size_t>(field);
+        if (const auto list = listOf(field)) {
+            rows[index] = view_.selectedListRow(*list);
+            values[index] = rows[index] == slot.shownRow
+                ? slot.value
+                : std::optional<std::uint16_t>(
+                    static_cast<std::uint16_t>(static_cast<std::int16_t>(rows[index])));
+        } else if (slot.value || idText != slot.shownText) {
+            values[index] = IdNumber::toFieldValue(idText);
+            if (!values[index]) {
+                view_.showMessage(kIdOutOfRange, MessageIcon::Warning, {});
+                return false;
+            }
         }
     }
 
-    // The file may have been replaced since it was opened.
-    std::string code;
-    std::string name;
+    std::unique_ptr<RomFile> file;
+    if (auto failure = files_.open(activeRomPath_, FileSystem::Mode::ReadWrite, file)) {
+        report(*failure);
+        return false;
+    }
+    // From the lock to the flush, no other save of this record can run: the
+    // checks, the read and the write see one state of the file.
+    const std::int64_t start = recordOffset(trade);
+    enum class Outcome { Saved, Failed, Said };
+    Outcome outcome = Outcome::Failed;
+    std::optional<FileError> failure = file->lock(start, TradeTable::kRecordSize);
     std::int64_t size = 0;
-    switch (readGameCode(activeRomPath_, code, name, size)) {
-    case CodeCheck::Accepted:
-        break;
-    case CodeCheck::Refused:
-        view_.showMessage(kNoLongerAccepted, MessageIcon::Warning, {});
-        return false;
-    case CodeCheck::Failed:
+    std::string name;
+    if (!failure) {
+        // The file may have been replaced or rebuilt since it was opened.
+        switch (checkGameCode(*file, size, name)) {
+        case CodeCheck::Accepted:
+            break;
+        case CodeCheck::Refused:
+            view_.showMessage(kNoLongerAccepted, MessageIcon::Warning, {});
+            outcome = Outcome::Said;
+            break;
+        case CodeCheck::Failed:
+            outcome = Outcome::Said;
+            break;
+        }
+    }
+    if (!failure && outcome == Outcome::Failed) {
+        const TradeLocation now = TradeLocator::locate(*file, size);
+        if (now.kind == TradeLocation::Kind::ReadFailed) {
+            failure = now.error;
+        } else if (!now.usable() || now.recordOffsets != location_.recordOffsets) {
+            view_.showMessage(kTradeFileMoved, MessageIcon::Warning, {});
+            location_ = now;
+            forgetTrade();
+            outcome = Outcome::Said;
+        } else if (start + static_cast<std::int64_t>(kSpanEnd) > size) {
+            // A file that ends inside the record keeps every byte and its length.
+            failure = FileError::make(FileError::WritePastEnd, activeRomPath_);
+        }
+    }
+    const bool anyValue = std::any_of(
+        values.begin(), values.end(), [](const auto& value) { return value.has_value(); });
+    if (!failure && outcome == Outcome::Failed && !anyValue) {
+        view_.showMessage(kNothingToSave, MessageIcon::Warning, {});
+        outcome = Outcome::Said;
+    }
+    if (!failure && outcome == Outcome::Failed) {
+        // One write for the whole trade; the bytes between its fields are
+        // what the file holds now.
+        std::array<std::uint8_t, kSpanEnd - kSpanBegin> span {};
+        failure = file->read(start + kSpanBegin, span.data(), span.size());
+        if (!failure) {
+            for (TradeField field : kTradeFields) {
+                if (const auto value = values[static_cast<std::size_t>(field)]) {
+                    span[at(field) - kSpanBegin] = static_cast<std::uint8_t>(*value & 0xFF);
+                    span[at(field) - kSpanBegin + 1] = static_cast<std::uint8_t>(*value >> 8);
+                }
+            }
+            failure = file->write(start + kSpanBegin, span.data(), span.size());
+        }
+        if (!failure)
+            failure = file->flush();
+        std::int64_t after = 0;
+        if (!failure)
+            failure = file->size(after);
+        if (!failure && after != size) {
+            view_.showMessage(kSizeChanged, MessageIcon::Warning, {});
+            outcome = Outcome::Said;
+        } else if (!failure) {
+            outcome = Outcome::Saved;
+        }
+    }
+    if (auto closed = file->close(); closed && !failure && outcome == Outcome::Saved) {
+        failure = closed;
+        outcome = Outcome::Failed;
+    }
+    if (failure) {
+        report(*failure);
         return false;
     }
-    // A file that ends inside the record keeps every byte and its length;
-    // RequestedSpecies is the highest field of a record.
-    if (TradeTable::fieldOffset(trade, TradeField::RequestedSpecies) + TradeTable::kFieldWidth
-        > size) {
-        report(FileError::make(FileError::WritePastEnd, activeRomPath_));
+    if (outcome != Outcome::Saved)
         return false;
-    }
 
-    bool wroteAny = false;
     for (TradeField field : kTradeFields) {
         Loaded& slot = loaded(field);
-        std::optional<std::uint16_t> value;
-        int row = -1;
-        if (const auto list = listOf(field)) {
-            row = view_.selectedListRow(*list);
-            value = row == slot.shownRow ? slot.value
-                                         : std::optional<std::uint16_t>(static_cast<std::uint16_t>(
-                                             static_cast<std::int16_t>(row)));
-        } else {
-            value = idValue;
-        }
-        if (!value)
+        const auto index = static_cast<std::size_t>(field);
+        if (!values[index])
             continue;
-        if (!writeField(trade, field, *value))
-            return false;
-        wroteAny = true;
-        slot.value = value;
-        slot.shownRow = row;
-        if (!listOf(field))
+        slot.value = values[index];
+        if (listOf(field))
+            slot.shownRow = rows[index];
+        else
             slot.shownText = idText;
-    }
-    if (!wroteAny) {
-        view_.showMessage(kNothingToSave, MessageIcon::Warning, {});
-        return false;
     }
     view_.showMessage(kSaved, MessageIcon::Information, {});
     return true;

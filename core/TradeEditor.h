@@ -1,7 +1,9 @@
 #pragma once
 
 // ours
-#include "HexFunctions.h"
+#include "FileSystem.h"
+#include "PosixFileSystem.h"
+#include "TradeLocator.h"
 #include "TradeTable.h"
 #include "TradeView.h"
 
@@ -15,7 +17,8 @@ namespace quendle {
 
 // The three editing commands, Open ROM, select trade and Save ROM, against a
 // window-free view. The view asks the user for the path; this class never
-// opens a dialog and never reads a ROM whole.
+// opens a dialog and never reads a ROM whole. Each command opens the ROM once
+// and ends with one result: what to show, or one message.
 class TradeEditor {
 public:
     static constexpr const char* kUnsupportedRom = "Unsupported ROM";
@@ -27,8 +30,20 @@ public:
     static constexpr const char* kOpenRomFirst = "Open a Pokémon Diamond or Pearl ROM first.";
     static constexpr const char* kNothingToSave
         = "The trade's values could not be read and none was changed. Nothing was saved.";
+    static constexpr const char* kTradeFileMissing
+        = "This ROM's trade file (fielddata/pokemon_trade/fld_trade.narc) was not found. "
+          "Nothing was read or changed.";
+    static constexpr const char* kTradeFileDamaged
+        = "This ROM's trade file (fielddata/pokemon_trade/fld_trade.narc) is damaged. "
+          "Nothing was read or changed.";
+    static constexpr const char* kTradeFileMoved
+        = "Another program has rebuilt this ROM since the trade was read: its trade file has "
+          "moved. Nothing was saved. Choose the trade again.";
+    static constexpr const char* kSizeChanged
+        = "The file changed size while saving. Another program is using it; the trade may not "
+          "have been saved as shown.";
 
-    explicit TradeEditor(TradeView& view);
+    explicit TradeEditor(TradeView& view, FileSystem& files = PosixFileSystem::instance());
 
     // Takes the path the user chose; empty means the dialog was cancelled.
     void openRom(const std::string& path);
@@ -45,13 +60,15 @@ public:
     // The last file whose game code was accepted: the trade commands act on
     // this one alone, so a refused or cancelled open never redirects a save.
     const std::string& activeRomPath() const { return activeRomPath_; }
-    std::optional<int> selectedTrade() const { return selectedTrade_; }
     bool hasRom() const { return !activeRomPath_.empty(); }
+    // Where the trades of the ROM in use were found when it was opened.
+    const TradeLocation& location() const { return location_; }
+    std::optional<int> selectedTrade() const { return selectedTrade_; }
+    std::int16_t tradeIdValue() const { return tradeIdValue_; }
+    bool editingEnabled() const { return editingEnabled_; }
     // Whether the view shows values for the selected trade other than those
     // read from (or last saved to) the ROM.
     bool hasUnsavedEdits() const;
-    std::int16_t tradeIdValue() const { return tradeIdValue_; }
-    bool editingEnabled() const { return editingEnabled_; }
 
     // The value that Save would write for a list field if its row were left as
     // it is: what was read (or last saved), or nothing when it could not be read.
@@ -68,19 +85,26 @@ private:
     };
 
     enum class CodeCheck { Accepted, Refused, Failed };
-    CodeCheck readGameCode(
-        const std::string& path, std::string& code, std::string& name, std::int64_t& size);
+    CodeCheck checkGameCode(RomFile& file, std::int64_t& size, std::string& name);
+    bool usableOrSay(const TradeLocation& location);
+    void loadTrade(int trade);
+    void showLoaded();
+    void forgetTrade();
     void report(const FileError& error);
     void dropActiveRomIf(const std::string& refusedPath);
     Loaded& loaded(TradeField field) { return loaded_[static_cast<std::size_t>(field)]; }
-    bool writeField(int trade, TradeField field, std::uint16_t value);
+    std::int64_t recordOffset(int trade) const
+    {
+        return location_.recordOffsets[static_cast<std::size_t>(trade - 1)];
+    }
 
     TradeView& view_;
-    HexFunctions hex_;
+    FileSystem& files_;
 
     std::string romPath_;
     std::string gameCode_;
     std::string activeRomPath_;
+    TradeLocation location_;
     std::optional<int> selectedTrade_;
     std::int16_t tradeIdValue_ = 0;
     bool editingEnabled_ = false;

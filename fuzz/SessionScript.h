@@ -1,7 +1,7 @@
 #pragma once
 
 // ours
-#include "FaultInjector.h"
+#include "FaultyFileSystem.h"
 #include "RomFixture.h"
 #include "TradeView.h"
 

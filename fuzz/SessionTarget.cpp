@@ -146,7 +146,6 @@ namespace {
 std::string SessionTarget::run(const std::uint8_t* data, std::size_t size, std::string* trace)
 {
     Workspace& ws = workspace();
-    FaultInjector::reset();
     FuzzInput in(data, size);
 
     const unsigned fileCount = 1 + in.below(3);
@@ -204,10 +203,10 @@ std::string SessionTarget::run(const std::uint8_t* data, std::size_t size, std::
             break;
         }
         case SessionScript::Fault: {
-            const auto op = static_cast<FileOp>(in.below(5));
+            const auto op = kFileOps[in.below(static_cast<unsigned>(kFileOps.size()))];
             const int nth = 1 + static_cast<int>(in.below(24));
             const auto& errors = SessionScript::faultErrors();
-            FaultInjector::arm(op, nth, errors[in.below(static_cast<unsigned>(errors.size()))]);
+            checker->files().arm(op, nth, errors[in.below(static_cast<unsigned>(errors.size()))]);
             break;
         }
         case SessionScript::Replace: {
@@ -241,7 +240,6 @@ std::string SessionTarget::run(const std::uint8_t* data, std::size_t size, std::
             break;
         }
     }
-    FaultInjector::reset();
     if (trace)
         *trace = checker->report();
     return checker->ok() ? std::string() : checker->report();

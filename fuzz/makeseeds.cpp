@@ -1,5 +1,5 @@
 // ours
-#include "FaultInjector.h"
+#include "FaultyFileSystem.h"
 #include "SessionScript.h"
 
 // std

@@ -76,9 +76,9 @@ namespace {
 
 } // namespace
 
-Form1::Form1(MessagePresenter* presenter)
+Form1::Form1(MessagePresenter* presenter, FileSystem* files)
     : presenter_(presenter)
-    , editor_(*this)
+    , editor_(*this, files ? *files : PosixFileSystem::instance())
 {
     if (!presenter_) {
         ownPresenter_ = std::make_unique<QMessageBoxPresenter>();

@@ -35,8 +35,9 @@ public:
     static constexpr int kClientHeight = 398;
 
     // `presenter` shows the message boxes and is not owned; null means real
-    // QMessageBox boxes.
-    explicit Form1(MessagePresenter* presenter = nullptr);
+    // QMessageBox boxes. `files` is where ROMs are read and written; null
+    // means the system's.
+    explicit Form1(MessagePresenter* presenter = nullptr, FileSystem* files = nullptr);
     ~Form1() override;
 
     // TradeView

@@ -1,7 +1,7 @@
 // ours
 #include "HexFunctions.h"
 #include "FakeView.h"
-#include "FaultInjector.h"
+#include "FaultyFileSystem.h"
 #include "RomFixture.h"
 #include "ScratchDir.h"
 
@@ -21,18 +21,17 @@ namespace {
     protected:
         void SetUp() override
         {
-            FaultInjector::reset();
             file = dir.path("small.bin");
             std::ofstream(file, std::ios::binary) << std::string(16, '\x11');
         }
-        void TearDown() override { FaultInjector::reset(); }
 
         Bytes bytes() const { return RomFixture::readBytes(file, 0, 64); }
 
         ScratchDir dir;
         std::string file;
         FakeView sink;
-        HexFunctions hex { sink };
+        FaultyFileSystem files;
+        HexFunctions hex { sink, files };
     };
 
     TEST(SwapEndianTest, ReversesTwoDigitGroups)
@@ -120,21 +119,20 @@ namespace {
             int error;
             const char* title;
         };
-        const Case cases[]
-            = { { FileOp::Open, EACCES, "Error: 70" }, { FileOp::Read, EIO, "Error: 57" },
-                  { FileOp::Write, ENOSPC, "Error: 61" }, { FileOp::Close, EIO, "Error: 57" } };
+        const Case cases[] = { { FileOp::Open, EACCES, "Error: 70" },
+            { FileOp::Read, EIO, "Error: 57" }, { FileOp::Write, ENOSPC, "Error: 61" },
+            { FileOp::Flush, EIO, "Error: 57" }, { FileOp::Close, EIO, "Error: 57" } };
         for (const Case& c : cases) {
             sink.messages.clear();
-            FaultInjector::arm(c.op, 1, c.error);
+            files.arm(c.op, 1, c.error);
             const bool reading = c.op == FileOp::Read;
             const bool ok
                 = reading ? !hex.ReadHex(file, 0, 2).empty() : hex.WriteHex(file, 0, "ABCD");
             EXPECT_FALSE(ok) << c.title;
-            EXPECT_TRUE(FaultInjector::fired());
+            EXPECT_TRUE(files.fired());
             ASSERT_EQ(sink.messages.size(), 1u) << c.title;
             EXPECT_EQ(sink.messages[0].title, c.title);
         }
-        FaultInjector::reset();
         // A failed write leaves the bytes as they were; only a failed flush
         // after the write can have moved them.
         EXPECT_EQ(RomFixture::fileSize(file), 16);

@@ -1,7 +1,7 @@
 // ours
 #include "TradeEditor.h"
 #include "FakeView.h"
-#include "FaultInjector.h"
+#include "FaultyFileSystem.h"
 #include "RomFixture.h"
 #include "ScratchDir.h"
 
@@ -24,12 +24,7 @@ namespace {
 
     class TradeEditorTest : public ::testing::Test {
     protected:
-        void SetUp() override
-        {
-            FaultInjector::reset();
-            rom = makeRom("diamond.nds", "ADAE");
-        }
-        void TearDown() override { FaultInjector::reset(); }
+        void SetUp() override { rom = makeRom("diamond.nds", "ADAE"); }
 
         std::string makeRom(const std::string& name, const std::string& code,
             std::int64_t size = RomFixture::kRomSize)
@@ -61,7 +56,8 @@ namespace {
         ScratchDir dir;
         std::string rom;
         FakeView view;
-        TradeEditor editor { view };
+        FaultyFileSystem files;
+        TradeEditor editor { view, files };
     };
 
     TEST_F(TradeEditorTest, OpensDiamondAndPearl)
@@ -202,35 +198,35 @@ namespace {
         }
     }
 
-    TEST_F(TradeEditorTest, FailedWriteStopsTheSaveWithoutConfirmation)
+    TEST_F(TradeEditorTest, AFailedWriteWritesNoFieldAndIsNotConfirmed)
     {
         openAccepted(rom);
         editor.selectTrade(4);
         const Bytes before = snapshot(rom);
         setRows(7, 8, 9, "10");
-        FaultInjector::arm(FileOp::Write, 2, EIO);
-        editor.saveRom();
-        EXPECT_TRUE(FaultInjector::fired());
+        files.arm(FileOp::Write, 1, EIO);
+        EXPECT_FALSE(editor.saveRom());
+        EXPECT_TRUE(files.fired());
         EXPECT_FALSE(view.saw(TradeEditor::kSaved));
-        EXPECT_TRUE(view.sawTitle("Error: 57"));
-        // The first field went in; the failed one and those after it did not.
-        EXPECT_EQ(RomFixture::readField(rom, 4, TradeField::RequestedSpecies), 7);
-        EXPECT_EQ(RomFixture::readField(rom, 4, TradeField::OfferedSpecies), 129);
-        EXPECT_EQ(RomFixture::readField(rom, 4, TradeField::HeldItem), 157);
-        EXPECT_EQ(RomFixture::readField(rom, 4, TradeField::IdNo), 53277);
-        EXPECT_EQ(FaultInjector::calls(FileOp::Write), 2);
-        (void)before;
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0].title, "Error: 57");
+        // The trade is one write: no field of it went in.
+        EXPECT_EQ(snapshot(rom), before);
+        EXPECT_EQ(files.calls(FileOp::Write), 1);
     }
 
-    TEST_F(TradeEditorTest, FailedFlushIsNoSave)
+    TEST_F(TradeEditorTest, AFailedFlushOrCloseIsNoSave)
     {
-        openAccepted(rom);
-        editor.selectTrade(1);
-        FaultInjector::arm(FileOp::Close, 2, EIO); // the first close is the game-code check
-        editor.saveRom();
-        EXPECT_TRUE(FaultInjector::fired());
-        EXPECT_FALSE(view.saw(TradeEditor::kSaved));
-        EXPECT_TRUE(view.sawTitle("Error: 57"));
+        for (FileOp op : { FileOp::Flush, FileOp::Close }) {
+            openAccepted(rom);
+            editor.selectTrade(1);
+            files.arm(op, 1, EIO);
+            EXPECT_FALSE(editor.saveRom()) << fileOpName(op);
+            EXPECT_TRUE(files.fired());
+            EXPECT_FALSE(view.saw(TradeEditor::kSaved));
+            ASSERT_EQ(view.messages.size(), 1u) << fileOpName(op);
+            EXPECT_EQ(view.messages[0].title, "Error: 57");
+        }
     }
 
     TEST_F(TradeEditorTest, RefusedOrCancelledOpenKeepsTheAcceptedRomInUse)
@@ -266,11 +262,11 @@ namespace {
         EXPECT_EQ(view.gameName, "");
         const Bytes before = snapshot(rom);
         view.messages.clear();
-        FaultInjector::reset();
+        files.reset();
         editor.selectTrade(2);
         setRows(1, 2, 3, "4");
         editor.saveRom();
-        EXPECT_EQ(FaultInjector::calls(FileOp::Open), 0);
+        EXPECT_EQ(files.calls(FileOp::Open), 0);
         ASSERT_EQ(view.messages.size(), 2u);
         EXPECT_EQ(view.messages[0].text, TradeEditor::kOpenRomFirst);
         EXPECT_EQ(view.messages[1].text, TradeEditor::kOpenRomFirst);
@@ -353,58 +349,38 @@ namespace {
         EXPECT_EQ(RomFixture::fileSize(truncated), size);
     }
 
-    TEST_F(TradeEditorTest, UnreadFieldIsWrittenOnlyWhenTheUserSetsIt)
+    TEST_F(TradeEditorTest, UnreadFieldsAreWrittenOnlyWhenTheUserSetsThem)
     {
         openAccepted(rom);
-        FaultInjector::arm(FileOp::Read, 2, EIO); // OfferedSpecies of the trade
+        files.arm(FileOp::Read, 1, EIO); // the trade's record
         editor.selectTrade(1);
-        FaultInjector::reset();
-        EXPECT_TRUE(view.sawTitle("Error: 57"));
-        EXPECT_EQ(view.rows[1], -1);
-
-        ASSERT_TRUE(RomFixture::writeBytes(
-            rom, TradeTable::fieldOffset(1, TradeField::OfferedSpecies), { 0x34, 0x12 }));
-        editor.saveRom();
-        EXPECT_TRUE(view.saw(TradeEditor::kSaved));
-        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::OfferedSpecies), 0x1234);
-
-        view.rows[1] = 150;
-        editor.saveRom();
-        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::OfferedSpecies), 150);
-    }
-
-    TEST_F(TradeEditorTest, UnreadIdIsLeftAloneUnlessTyped)
-    {
-        openAccepted(rom);
-        FaultInjector::arm(FileOp::Read, 4, EIO);
-        editor.selectTrade(1);
-        FaultInjector::reset();
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0].title, "Error: 57");
+        EXPECT_EQ(view.rows, (std::array<int, 3> { -1, -1, -1 }));
         EXPECT_EQ(view.id, "");
 
-        view.rows = { 2, 3, 4 };
-        editor.saveRom();
-        EXPECT_TRUE(view.saw(TradeEditor::kSaved));
-        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::IdNo), 25643);
-        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::RequestedSpecies), 2);
-
-        view.id = "99";
-        editor.saveRom();
-        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::IdNo), 99);
-    }
-
-    TEST_F(TradeEditorTest, NothingReadableAndNothingChangedIsNoSave)
-    {
-        openAccepted(rom);
-        FaultInjector::arm(FileOp::Read, 1, EIO, 4);
-        editor.selectTrade(1);
-        FaultInjector::reset();
+        // Nothing read and nothing set: nothing to save.
         const Bytes before = snapshot(rom);
         view.messages.clear();
-        editor.saveRom();
+        EXPECT_FALSE(editor.saveRom());
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_EQ(view.messages[0].text, TradeEditor::kNothingToSave);
-        EXPECT_EQ(FaultInjector::calls(FileOp::Write), 0);
         EXPECT_EQ(snapshot(rom), before);
+
+        // Another program changes a field meanwhile; only what the user set
+        // is written, and that field keeps its new bytes.
+        ASSERT_TRUE(RomFixture::writeBytes(
+            rom, TradeTable::fieldOffset(1, TradeField::HeldItem), { 0x34, 0x12 }));
+        view.rows[1] = 150;
+        EXPECT_TRUE(editor.saveRom());
+        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::OfferedSpecies), 150);
+        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::HeldItem), 0x1234);
+        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::IdNo), 25643);
+        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::RequestedSpecies), 66);
+
+        view.id = "99";
+        EXPECT_TRUE(editor.saveRom());
+        EXPECT_EQ(RomFixture::readField(rom, 1, TradeField::IdNo), 99);
     }
 
     TEST_F(TradeEditorTest, SaveBeforeAnyTradeWritesNothing)
@@ -430,28 +406,32 @@ namespace {
     TEST_F(TradeEditorTest, FailedAttributeResetIsToldAndChangesNothing)
     {
         const Bytes before = snapshot(rom);
-        FaultInjector::arm(FileOp::ResetAttributes, 1, EPERM);
+        files.arm(FileOp::ResetAttributes, 1, EPERM);
         editor.openRom(rom);
         EXPECT_TRUE(view.sawTitle("Error: 70"));
         EXPECT_TRUE(editor.editingEnabled());
-        EXPECT_EQ(FaultInjector::calls(FileOp::Write), 0);
+        EXPECT_EQ(files.calls(FileOp::Write), 0);
         EXPECT_EQ(snapshot(rom), before);
     }
 
-    TEST_F(TradeEditorTest, CommandsTouchOnlyTheBytesTheyNeed)
+    TEST_F(TradeEditorTest, EachCommandOpensTheRomOnceAndSavesWithOneWriteAndOneFlush)
     {
         editor.openRom(rom);
-        EXPECT_EQ(FaultInjector::calls(FileOp::Open), 1);
-        EXPECT_EQ(FaultInjector::calls(FileOp::Read), 1);
-        FaultInjector::reset();
+        EXPECT_EQ(files.calls(FileOp::Open), 1);
+        EXPECT_EQ(files.calls(FileOp::Write), 0);
+        files.reset();
         editor.selectTrade(1);
-        EXPECT_EQ(FaultInjector::calls(FileOp::Open), 4);
-        EXPECT_EQ(FaultInjector::calls(FileOp::Read), 4);
-        EXPECT_EQ(FaultInjector::calls(FileOp::Write), 0);
-        FaultInjector::reset();
-        editor.saveRom();
-        EXPECT_EQ(FaultInjector::calls(FileOp::Read), 1); // the game code, nothing more
-        EXPECT_EQ(FaultInjector::calls(FileOp::Write), 4);
+        EXPECT_EQ(files.calls(FileOp::Open), 1);
+        EXPECT_EQ(files.calls(FileOp::Read), 1); // the whole record at once
+        EXPECT_EQ(files.calls(FileOp::Write), 0);
+        files.reset();
+        setRows(1, 2, 3, "4");
+        EXPECT_TRUE(editor.saveRom());
+        EXPECT_EQ(files.calls(FileOp::Open), 1);
+        EXPECT_EQ(files.calls(FileOp::Lock), 1);
+        EXPECT_EQ(files.calls(FileOp::Write), 1);
+        EXPECT_EQ(files.calls(FileOp::Flush), 1);
+        EXPECT_EQ(files.calls(FileOp::Close), 1);
     }
 
 } // namespace

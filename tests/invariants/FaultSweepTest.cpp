@@ -1,5 +1,4 @@
 // ours
-#include "FaultInjector.h"
 #include "InvariantChecker.h"
 #include "RomFixture.h"
 #include "ScratchDir.h"
@@ -12,23 +11,6 @@
 
 namespace quendle {
 namespace {
-
-    const char* opName(FileOp op)
-    {
-        switch (op) {
-        case FileOp::Open:
-            return "Open";
-        case FileOp::Read:
-            return "Read";
-        case FileOp::Write:
-            return "Write";
-        case FileOp::Close:
-            return "Close";
-        case FileOp::ResetAttributes:
-            return "ResetAttributes";
-        }
-        return "?";
-    }
 
     bool toldOfFailure(const InvariantChecker& checker)
     {
@@ -70,21 +52,20 @@ namespace {
         const std::string pearl = dir.path("pearl.nds");
         const std::int64_t tableEnd
             = TradeTable::kTableOffset + TradeTable::kRecordSize * TradeTable::kTradeCount;
-        for (FileOp op :
-            { FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Close, FileOp::ResetAttributes }) {
+        for (FileOp op : kFileOps) {
             int sessions = 0;
             for (int error : { EIO, ENOSPC, EACCES }) {
                 for (int nth = 1;; ++nth) {
-                    SCOPED_TRACE(std::string(opName(op)) + " call " + std::to_string(nth)
+                    SCOPED_TRACE(std::string(fileOpName(op)) + " call " + std::to_string(nth)
                         + " fails with " + std::strerror(error));
                     ASSERT_TRUE(RomFixture::write(rom, "ADAE", RomFixture::shippedTrades()));
                     ASSERT_TRUE(
                         RomFixture::write(pearl, "APAE", RomFixture::shippedTrades(), tableEnd));
                     InvariantChecker checker;
-                    FaultInjector::arm(op, nth, error);
+                    checker.files().arm(op, nth, error);
                     workingSession(checker, rom, pearl);
-                    const bool fired = FaultInjector::fired();
-                    FaultInjector::reset();
+                    const bool fired = checker.files().fired();
+                    checker.files().reset();
                     if (!fired)
                         break;
                     ++sessions;
@@ -102,7 +83,7 @@ namespace {
                     ASSERT_TRUE(checker.ok()) << checker.report();
                 }
             }
-            EXPECT_GT(sessions, 0) << opName(op) << " was never called";
+            EXPECT_GT(sessions, 0) << fileOpName(op) << " was never called";
         }
     }
 

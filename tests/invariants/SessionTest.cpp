@@ -1,5 +1,4 @@
 // ours
-#include "FaultInjector.h"
 #include "InvariantChecker.h"
 #include "RomFixture.h"
 #include "ScratchDir.h"
@@ -34,7 +33,6 @@ namespace {
     protected:
         void SetUp() override
         {
-            FaultInjector::reset();
             const auto shipped = RomFixture::shippedTrades();
             const std::int64_t tableEnd
                 = TradeTable::kTableOffset + TradeTable::kRecordSize * TradeTable::kTradeCount;
@@ -61,11 +59,7 @@ namespace {
             ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
             ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         }
-        void TearDown() override
-        {
-            FaultInjector::reset();
-            EXPECT_TRUE(checker.ok()) << checker.report();
-        }
+        void TearDown() override { EXPECT_TRUE(checker.ok()) << checker.report(); }
 
         void editAndSave(int trade, int requested, int offered, int item, const std::string& id)
         {

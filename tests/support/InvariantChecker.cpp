@@ -1,7 +1,5 @@
 // ours
 #include "InvariantChecker.h"
-#include "BinaryFile.h"
-#include "FaultInjector.h"
 
 // std
 #include <cmath>
@@ -92,7 +90,7 @@ namespace {
 } // namespace
 
 InvariantChecker::InvariantChecker()
-    : editor_(view_)
+    : editor_(view_, files_)
 {
 }
 
@@ -175,7 +173,7 @@ InvariantChecker::Step InvariantChecker::begin(Command kind, const std::string& 
     Step step;
     step.kind = kind;
     step.messagesBefore = view_.messages().size();
-    step.faultBefore = FaultInjector::fired();
+    step.faultBefore = files_.fired();
     step.activeBefore = editor_.activeRomPath();
     step.selectedBefore = editor_.selectedTrade();
     for (TradeField field : kTradeFields) {
@@ -257,7 +255,7 @@ void InvariantChecker::checkFiles(
                 + shown(now.field(trade, field));
             if (step.kind != Command::Save)
                 fail(what + " by a command that is not Save ROM");
-            else if (!BinaryFile::sameFile(path, step.activeBefore))
+            else if (!files_.sameFile(path, step.activeBefore))
                 fail(what + ", but the ROM in use is " + quoted(step.activeBefore));
             else if (!before.accepted())
                 fail(what + ", but the file's game code was not accepted at that moment");
@@ -291,9 +289,9 @@ void InvariantChecker::checkMessages(const Step& step)
         fail("editing a control showed a message");
 }
 
-bool InvariantChecker::faultFiredDuring(const Step& step)
+bool InvariantChecker::faultFiredDuring(const Step& step) const
 {
-    return !step.faultBefore && FaultInjector::fired();
+    return !step.faultBefore && files_.fired();
 }
 
 bool InvariantChecker::viewUnchanged(const Step& step) const
@@ -322,7 +320,7 @@ void InvariantChecker::checkOpen(const Step& step)
         = view_.gameNameShows() != step.gameNameShowsBefore && !view_.gameName().empty();
     if (file.accepted())
         inUseRefused_ = false;
-    else if (!step.activeBefore.empty() && BinaryFile::sameFile(step.activeBefore, step.path))
+    else if (!step.activeBefore.empty() && files_.sameFile(step.activeBefore, step.path))
         inUseRefused_ = true;
 
     if (shownName) {
@@ -349,7 +347,7 @@ void InvariantChecker::checkOpen(const Step& step)
         fail("a file with an accepted game code was not opened");
     // Refusing the ROM in use itself ends its use, and its name leaves the header.
     const bool dropped = editor_.activeRomPath().empty() && !step.activeBefore.empty();
-    if (dropped && !BinaryFile::sameFile(step.activeBefore, step.path))
+    if (dropped && !files_.sameFile(step.activeBefore, step.path))
         fail("refusing " + quoted(step.path) + " ended the use of another ROM");
     else if (!dropped && editor_.activeRomPath() != step.activeBefore)
         fail("a file that was not accepted became the ROM in use");

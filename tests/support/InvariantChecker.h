@@ -1,6 +1,7 @@
 #pragma once
 
 // ours
+#include "FaultyFileSystem.h"
 #include "FileSnapshot.h"
 #include "RecordingView.h"
 #include "TradeEditor.h"
@@ -58,6 +59,8 @@ public:
 
     const TradeEditor& editor() const { return editor_; }
     const RecordingView& view() const { return view_; }
+    // The editor's files: faults and hooks are armed here.
+    FaultyFileSystem& files() { return files_; }
 
     bool ok() const { return violations_.empty(); }
     const std::vector<std::string>& violations() const { return violations_; }
@@ -112,10 +115,11 @@ private:
 
     std::vector<RecordingView::Message> messagesSince(std::size_t index) const;
     bool viewUnchanged(const Step& step) const;
-    static bool faultFiredDuring(const Step& step);
+    bool faultFiredDuring(const Step& step) const;
     void fail(const std::string& what);
 
     RecordingView view_;
+    FaultyFileSystem files_;
     TradeEditor editor_;
     std::map<std::string, FileSnapshot> watched_;
     // Open ROM has refused the very file in use since a ROM was last accepted.

@@ -1,5 +1,4 @@
 // ours
-#include "FaultInjector.h"
 #include "GameList.h"
 #include "TradeTable.h"
 #include "WindowTest.h"
@@ -356,10 +355,10 @@ namespace {
         QTest::mouseClick(option(1), Qt::LeftButton);
         combo("Combo1")->setCurrentIndex(7);
 
-        FaultInjector::arm(FileOp::Write, 1, EIO);
+        files.arm(FileOp::Write, 1, EIO);
         action("mnuSave")->trigger();
 
-        ASSERT_TRUE(FaultInjector::fired());
+        ASSERT_TRUE(files.fired());
         ASSERT_FALSE(presenter.boxes.empty());
         EXPECT_EQ(presenter.boxes[0].title, QStringLiteral("Error: 57"));
         EXPECT_EQ(presenter.boxes[0].icon, MessageIcon::None);

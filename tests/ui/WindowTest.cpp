@@ -1,6 +1,5 @@
 // ours
 #include "WindowTest.h"
-#include "FaultInjector.h"
 #include "Form2.h"
 #include "clsCommonDialog.h"
 
@@ -16,14 +15,13 @@ void WindowTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
     clsCommonDialog::setDefaultChooser(&chooser);
-    form = std::make_unique<Form1>(&presenter);
+    form = std::make_unique<Form1>(&presenter, &files);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }
 
 void WindowTest::TearDown()
 {
-    FaultInjector::reset();
     clsCommonDialog::setDefaultChooser(nullptr);
     for (Form2* about : aboutWindows())
         about->close();

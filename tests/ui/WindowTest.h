@@ -1,6 +1,7 @@
 #pragma once
 
 // ours
+#include "FaultyFileSystem.h"
 #include "Form1.h"
 #include "RecordingPresenter.h"
 #include "RomFixture.h"
@@ -50,6 +51,7 @@ protected:
 
     QTemporaryDir dir;
     RecordingPresenter presenter;
+    FaultyFileSystem files;
     ScriptedChooser chooser;
     std::unique_ptr<Form1> form;
 };

@@ -1,0 +1,150 @@
+// ours
+#include "PosixRomFile.h"
+
+// std
+#include <cerrno>
+#include <utility>
+
+// POSIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quendle {
+
+namespace {
+
+    // pread or pwrite until the whole run has moved, the call moves nothing
+    // more, or it fails.
+    template <typename Byte, typename Call>
+    std::size_t moveAll(
+        Call call, int fd, Byte* data, std::size_t count, std::int64_t offset, int& error)
+    {
+        std::size_t moved = 0;
+        error = 0;
+        while (moved < count) {
+            const ssize_t n = call(fd, data + moved, count - moved,
+                static_cast<off_t>(offset + static_cast<std::int64_t>(moved)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = errno;
+                break;
+            }
+            if (n == 0)
+                break;
+            moved += static_cast<std::size_t>(n);
+        }
+        return moved;
+    }
+
+} // namespace
+
+PosixRomFile::PosixRomFile(int fd, std::string path, std::int64_t size)
+    : fd_(fd)
+    , path_(std::move(path))
+    , size_(size)
+{
+}
+
+PosixRomFile::~PosixRomFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+RomFile::Result PosixRomFile::typeAndSize(int fd, const std::string& path, std::int64_t& size)
+{
+    struct statx st { };
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &st) != 0)
+        return FileError::fromErrno(errno, path);
+    if (!S_ISREG(st.stx_mode))
+        return FileError::make(FileError::NotARegularFile, path);
+    size = static_cast<std::int64_t>(st.stx_size);
+    return std::nullopt;
+}
+
+RomFile::Result PosixRomFile::size(std::int64_t& out)
+{
+    if (fd_ < 0)
+        return FileError::make(FileError::BadFileName, path_);
+    if (auto failure = typeAndSize(fd_, path_, size_))
+        return failure;
+    out = size_;
+    return std::nullopt;
+}
+
+RomFile::Result PosixRomFile::checkRun(
+    std::int64_t offset, std::size_t count, FileError::Number pastEnd) const
+{
+    if (fd_ < 0)
+        return FileError::make(FileError::BadFileName, path_);
+    if (offset < 0)
+        return FileError::make(FileError::BadFilePosition, path_);
+    if (offset > size_ || static_cast<std::uint64_t>(size_ - offset) < count)
+        return FileError::make(pastEnd, path_);
+    return std::nullopt;
+}
+
+RomFile::Result PosixRomFile::read(std::int64_t offset, std::uint8_t* data, std::size_t count)
+{
+    if (auto failure = checkRun(offset, count, FileError::InputPastEnd))
+        return failure;
+    int error = 0;
+    const std::size_t moved = moveAll(::pread, fd_, data, count, offset, error);
+    if (error != 0)
+        return FileError::fromErrno(error, path_);
+    if (moved < count) // the file shrank under us
+        return FileError::make(FileError::InputPastEnd, path_);
+    return std::nullopt;
+}
+
+RomFile::Result PosixRomFile::write(
+    std::int64_t offset, const std::uint8_t* data, std::size_t count)
+{
+    if (auto failure = checkRun(offset, count, FileError::WritePastEnd))
+        return failure;
+    int error = 0;
+    const std::size_t moved = moveAll(::pwrite, fd_, data, count, offset, error);
+    if (error != 0)
+        return FileError::fromErrno(error, path_);
+    if (moved < count)
+        return FileError::make(FileError::DeviceIoError, path_);
+    return std::nullopt;
+}
+
+RomFile::Result PosixRomFile::lock(std::int64_t offset, std::int64_t length)
+{
+    // An open-file-description lock: held by this descriptor alone, so two
+    // editors in one process exclude each other as two processes do.
+    struct flock range { };
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = static_cast<off_t>(length);
+    while (::fcntl(fd_, F_OFD_SETLKW, &range) != 0) {
+        if (errno != EINTR)
+            return FileError::fromErrno(errno, path_);
+    }
+    return std::nullopt;
+}
+
+RomFile::Result PosixRomFile::flush()
+{
+    // EINVAL: the file system has nothing to flush with; the bytes are written.
+    if (::fdatasync(fd_) != 0 && errno != EINVAL)
+        return FileError::fromErrno(errno, path_);
+    return std::nullopt;
+}
+
+RomFile::Result PosixRomFile::close()
+{
+    if (fd_ < 0)
+        return std::nullopt;
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && errno != EINTR)
+        return FileError::fromErrno(errno, path_);
+    return std::nullopt;
+}
+
+} // namespace quendle

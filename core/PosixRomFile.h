@@ -1,0 +1,40 @@
+#pragma once
+
+// ours
+#include "RomFile.h"
+
+// std
+#include <string>
+
+namespace quendle {
+
+// A ROM file open on one descriptor. Type and size are asked once per open
+// and again only when the model asks for them, so that no write is preceded
+// by a stat of its own (which would also dirty the inode before the flush).
+class PosixRomFile : public RomFile {
+public:
+    // Takes over `fd`, already checked to be a regular file of `size` bytes.
+    PosixRomFile(int fd, std::string path, std::int64_t size);
+    ~PosixRomFile() override;
+    PosixRomFile(const PosixRomFile&) = delete;
+    PosixRomFile& operator=(const PosixRomFile&) = delete;
+
+    Result size(std::int64_t& out) override;
+    Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override;
+    Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) override;
+    Result lock(std::int64_t offset, std::int64_t length) override;
+    Result flush() override;
+    Result close() override;
+
+    // Type and size of an open descriptor, with a statx that asks for no more.
+    static Result typeAndSize(int fd, const std::string& path, std::int64_t& size);
+
+private:
+    Result checkRun(std::int64_t offset, std::size_t count, FileError::Number pastEnd) const;
+
+    int fd_;
+    std::string path_;
+    std::int64_t size_;
+};
+
+} // namespace quendle

@@ -1,0 +1,156 @@
+// ours
+#include "FaultyFileSystem.h"
+#include "PosixFileSystem.h"
+
+namespace quendle {
+
+namespace {
+
+    // The real file, with every call passing the fault and hook check first.
+    class FaultyRomFile : public RomFile {
+    public:
+        FaultyRomFile(std::unique_ptr<RomFile> file, FaultyFileSystem& files, std::string path)
+            : file_(std::move(file))
+            , files_(files)
+            , path_(std::move(path))
+        {
+        }
+
+        Result size(std::int64_t& out) override
+        {
+            if (const int error = files_.take(FileOp::Size))
+                return FileError::fromErrno(error, path_);
+            return file_->size(out);
+        }
+        Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override
+        {
+            if (const int error = files_.take(FileOp::Read))
+                return FileError::fromErrno(error, path_);
+            return file_->read(offset, data, count);
+        }
+        Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) override
+        {
+            if (const int error = files_.take(FileOp::Write))
+                return FileError::fromErrno(error, path_);
+            return file_->write(offset, data, count);
+        }
+        Result lock(std::int64_t offset, std::int64_t length) override
+        {
+            if (const int error = files_.take(FileOp::Lock))
+                return FileError::fromErrno(error, path_);
+            return file_->lock(offset, length);
+        }
+        Result flush() override
+        {
+            if (const int error = files_.take(FileOp::Flush))
+                return FileError::fromErrno(error, path_);
+            return file_->flush();
+        }
+        Result close() override
+        {
+            // A failed close still lets the descriptor go, as close(2) does.
+            const int error = files_.take(FileOp::Close);
+            auto result = file_->close();
+            if (error)
+                return FileError::fromErrno(error, path_);
+            return result;
+        }
+
+    private:
+        std::unique_ptr<RomFile> file_;
+        FaultyFileSystem& files_;
+        std::string path_;
+    };
+
+} // namespace
+
+const char* fileOpName(FileOp op)
+{
+    switch (op) {
+    case FileOp::Open:
+        return "open";
+    case FileOp::Size:
+        return "size";
+    case FileOp::Read:
+        return "read";
+    case FileOp::Write:
+        return "write";
+    case FileOp::Lock:
+        return "lock";
+    case FileOp::Flush:
+        return "flush";
+    case FileOp::Close:
+        return "close";
+    case FileOp::ResetAttributes:
+        return "reset attributes";
+    }
+    return "?";
+}
+
+void FaultyFileSystem::arm(FileOp op, int nth, int error, int times)
+{
+    counts_.fill(0);
+    armedOp_ = op;
+    armedNth_ = nth;
+    armedError_ = error;
+    armedTimes_ = times;
+    fired_ = false;
+}
+
+void FaultyFileSystem::hookBefore(FileOp op, int nth, std::function<void()> hook)
+{
+    hooks_[{ op, calls(op) + nth }] = std::move(hook);
+}
+
+void FaultyFileSystem::reset()
+{
+    counts_.fill(0);
+    armedNth_ = 0;
+    armedError_ = 0;
+    armedTimes_ = 0;
+    fired_ = false;
+    hooks_.clear();
+}
+
+int FaultyFileSystem::calls(FileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
+
+int FaultyFileSystem::take(FileOp op)
+{
+    const int n = ++counts_[static_cast<std::size_t>(op)];
+    if (const auto hook = hooks_.find({ op, n }); hook != hooks_.end()) {
+        const auto run = std::move(hook->second);
+        hooks_.erase(hook);
+        run();
+    }
+    if (armedError_ == 0 || op != armedOp_ || n < armedNth_ || n >= armedNth_ + armedTimes_)
+        return 0;
+    fired_ = true;
+    return armedError_;
+}
+
+FileSystem::Result FaultyFileSystem::open(
+    const std::string& path, Mode mode, std::unique_ptr<RomFile>& out)
+{
+    out.reset();
+    if (const int error = take(FileOp::Open))
+        return FileError::fromErrno(error, path);
+    std::unique_ptr<RomFile> file;
+    if (auto failure = PosixFileSystem::instance().open(path, mode, file))
+        return failure;
+    out = std::make_unique<FaultyRomFile>(std::move(file), *this, path);
+    return std::nullopt;
+}
+
+FileSystem::Result FaultyFileSystem::resetAttributes(const std::string& path)
+{
+    if (const int error = take(FileOp::ResetAttributes))
+        return FileError::fromErrno(error, path);
+    return PosixFileSystem::instance().resetAttributes(path);
+}
+
+bool FaultyFileSystem::sameFile(const std::string& a, const std::string& b)
+{
+    return PosixFileSystem::instance().sameFile(a, b);
+}
+
+} // namespace quendle

@@ -1,0 +1,52 @@
+#pragma once
+
+// ours
+#include "FileSystem.h"
+
+// std
+#include <array>
+#include <functional>
+#include <map>
+
+namespace quendle {
+
+enum class FileOp { Open, Size, Read, Write, Lock, Flush, Close, ResetAttributes };
+inline constexpr std::array<FileOp, 8> kFileOps { FileOp::Open, FileOp::Size, FileOp::Read,
+    FileOp::Write, FileOp::Lock, FileOp::Flush, FileOp::Close, FileOp::ResetAttributes };
+const char* fileOpName(FileOp op);
+
+// The system's files, with a fault or a pause where a test wants one. Tests run
+// as root, where permission bits prove nothing, so failures are made here: the
+// N-th call of an operation fails with a chosen errno, or runs a hook first (a
+// rename, a truncation, another save) so that a race happens at one exact
+// point instead of by chance. Unarmed, it only counts.
+class FaultyFileSystem : public FileSystem {
+public:
+    // From now on, the nth call (1-based) of `op` fails with `error`, and so
+    // do the `times` - 1 calls of `op` after it.
+    void arm(FileOp op, int nth, int error, int times = 1);
+    // Runs `hook` just before the nth call of `op` from now on goes ahead.
+    void hookBefore(FileOp op, int nth, std::function<void()> hook);
+    // Forgets faults and hooks and clears every counter.
+    void reset();
+    int calls(FileOp op) const;
+    bool fired() const { return fired_; }
+
+    Result open(const std::string& path, Mode mode, std::unique_ptr<RomFile>& out) override;
+    Result resetAttributes(const std::string& path) override;
+    bool sameFile(const std::string& a, const std::string& b) override;
+
+    // Counts the call and returns the errno to fail it with, or 0.
+    int take(FileOp op);
+
+private:
+    std::array<int, kFileOps.size()> counts_ {};
+    FileOp armedOp_ = FileOp::Open;
+    int armedNth_ = 0;
+    int armedError_ = 0;
+    int armedTimes_ = 0;
+    bool fired_ = false;
+    std::map<std::pair<FileOp, int>, std::function<void()>> hooks_;
+};
+
+} // namespace quendle
