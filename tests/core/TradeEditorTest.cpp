@@ -250,6 +250,79 @@ namespace {
         EXPECT_EQ(snapshot(refused), refusedBefore);
     }
 
+    TEST_F(TradeEditorTest, AnotherAcceptedRomShowsItsOwnTrade)
+    {
+        openAccepted(rom);
+        editor.selectTrade(2);
+        auto other = RomFixture::shippedTrades();
+        other[1] = { 0xFFFF, 7, 8, 9 }; // a requested species with no row
+        const std::string pearl = dir.path("pearl.nds");
+        ASSERT_TRUE(RomFixture::write(pearl, "APAE", other));
+
+        editor.openRom(pearl);
+        EXPECT_EQ(editor.selectedTrade(), 2);
+        EXPECT_EQ(view.rows, (std::array<int, 3> { -1, 7, 8 }));
+        EXPECT_EQ(view.id, "9");
+        EXPECT_FALSE(editor.hasUnsavedEdits());
+
+        // What is saved is what the second ROM held and the user changed.
+        view.rows[2] = 100;
+        EXPECT_TRUE(editor.saveRom());
+        EXPECT_EQ(RomFixture::readField(pearl, 2, TradeField::RequestedSpecies), 0xFFFF);
+        EXPECT_EQ(RomFixture::readField(pearl, 2, TradeField::OfferedSpecies), 7);
+        EXPECT_EQ(RomFixture::readField(pearl, 2, TradeField::HeldItem), 100);
+        EXPECT_EQ(RomFixture::readField(pearl, 2, TradeField::IdNo), 9);
+    }
+
+    TEST_F(TradeEditorTest, AnotherRomWhoseTradeCannotBeReadShowsNothingToSave)
+    {
+        openAccepted(rom);
+        editor.selectTrade(3);
+        // Accepted, but it ends before the trades.
+        const std::string cut = makeRom("cut.nds", "ADAE", TradeTable::kTableOffset);
+        editor.openRom(cut);
+        EXPECT_TRUE(view.sawTitle("Error: 62"));
+        EXPECT_EQ(view.rows, (std::array<int, 3> { -1, -1, -1 }));
+        EXPECT_EQ(view.id, "");
+        view.messages.clear();
+        EXPECT_FALSE(editor.saveRom());
+        EXPECT_EQ(RomFixture::fileSize(cut), TradeTable::kTableOffset);
+    }
+
+    TEST_F(TradeEditorTest, RefusedReopenShowsNoTradeChosenAndALaterOpenSavesNothingUnchosen)
+    {
+        openAccepted(rom);
+        editor.selectTrade(3);
+        EXPECT_EQ(view.shownTrade, 3);
+        ASSERT_TRUE(RomFixture::writeBytes(rom, 12, { 'X', 'X', 'X', 'X' }));
+        editor.openRom(rom);
+        EXPECT_EQ(view.shownTrade, std::nullopt);
+        EXPECT_EQ(editor.selectedTrade(), std::nullopt);
+
+        const std::string pearl = makeRom("pearl.nds", "APAE");
+        const Bytes before = snapshot(pearl);
+        editor.openRom(pearl);
+        view.messages.clear();
+        setRows(1, 2, 3, "4");
+        EXPECT_FALSE(editor.saveRom());
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0].text, TradeEditor::kChooseTrade);
+        EXPECT_EQ(snapshot(pearl), before);
+    }
+
+    TEST_F(TradeEditorTest, ACommandThatFailsShowsOneBox)
+    {
+        openAccepted(rom);
+        ASSERT_EQ(::unlink(rom.c_str()), 0); // the ROM vanished
+        editor.selectTrade(1);
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0].title, "Error: 53");
+        view.messages.clear();
+        editor.saveRom();
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0].title, "Error: 53");
+    }
+
     TEST_F(TradeEditorTest, RefusedReopenOfTheRomInUseEndsItsUse)
     {
         openAccepted(rom);
