@@ -1,8 +1,8 @@
 // ours
 #include "WindowTest.h"
+#include "AboutWindow.h"
 #include "FaultInjector.h"
-#include "Form2.h"
-#include "clsCommonDialog.h"
+#include "FileDialog.h"
 
 // Qt
 #include <QApplication>
@@ -15,8 +15,8 @@ namespace quendle {
 void WindowTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    clsCommonDialog::setDefaultChooser(&chooser);
-    form = std::make_unique<Form1>(&presenter);
+    FileDialog::setDefaultChooser(&chooser);
+    form = std::make_unique<MainWindow>(&presenter);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }
@@ -24,8 +24,8 @@ void WindowTest::SetUp()
 void WindowTest::TearDown()
 {
     FaultInjector::reset();
-    clsCommonDialog::setDefaultChooser(nullptr);
-    for (Form2* about : aboutWindows())
+    FileDialog::setDefaultChooser(nullptr);
+    for (AboutWindow* about : aboutWindows())
         about->close();
     form.reset();
     deleteClosedWindows();
@@ -58,11 +58,11 @@ QAction* WindowTest::action(const char* name) const
     return found;
 }
 
-QList<Form2*> WindowTest::aboutWindows()
+QList<AboutWindow*> WindowTest::aboutWindows()
 {
-    QList<Form2*> found;
+    QList<AboutWindow*> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* about = qobject_cast<Form2*>(widget))
+        if (auto* about = qobject_cast<AboutWindow*>(widget))
             found.append(about);
     }
     return found;
