@@ -1,6 +1,6 @@
 // ours
 #include "ArtResources.h"
-#include "Form1.h"
+#include "MainWindow.h"
 
 // Qt
 #include <QApplication>
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
 
     // The program ends when its last window closes: an About window left open
     // keeps it running after the main window has gone.
-    quendle::Form1 form;
+    quendle::MainWindow form;
     form.show();
     return app.exec();
 }

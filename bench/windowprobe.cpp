@@ -1,10 +1,10 @@
 // ours
 #include "FileChooser.h"
-#include "Form1.h"
+#include "FileDialog.h"
+#include "MainWindow.h"
 #include "MessagePresenter.h"
 #include "PeakMemory.h"
 #include "TradeEditor.h"
-#include "clsCommonDialog.h"
 
 // Qt
 #include <QAction>
@@ -93,7 +93,7 @@ std::unique_ptr<QMainWindow> bareWindow()
     file->addAction(QStringLiteral("Quit"));
     window->menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("About"));
     window->setCentralWidget(new QWidget);
-    window->resize(quendle::Form1::kClientWidth, quendle::Form1::kClientHeight);
+    window->resize(quendle::MainWindow::kClientWidth, quendle::MainWindow::kClientHeight);
     return window;
 }
 
@@ -112,19 +112,19 @@ int main(int argc, char** argv)
     RecordingPresenter presenter;
     std::unique_ptr<QMainWindow> window;
     if (editor)
-        window = std::make_unique<quendle::Form1>(&presenter);
+        window = std::make_unique<quendle::MainWindow>(&presenter);
     else
         window = bareWindow();
     RomChooser chooser(rom);
 
     auto steps = [&] {
         if (editor && !rom.isEmpty()) {
-            quendle::clsCommonDialog::setDefaultChooser(&chooser);
+            quendle::FileDialog::setDefaultChooser(&chooser);
             window->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
             window->findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
             window->findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(25);
             window->findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
-            quendle::clsCommonDialog::setDefaultChooser(nullptr);
+            quendle::FileDialog::setDefaultChooser(nullptr);
             std::printf("saved %s\n", presenter.saved ? "yes" : "no");
             if (!presenter.saved)
                 std::printf("message %s\n", presenter.last.toLocal8Bit().constData());

@@ -1,7 +1,7 @@
 // ours
 #include "QtFileChooser.h"
+#include "FileDialog.h"
 #include "QStringPrinter.h"
-#include "clsCommonDialog.h"
 
 // Qt
 #include <QAbstractButton>
@@ -142,7 +142,7 @@ namespace {
         QWidget owner;
         owner.show();
         QObject scope;
-        clsCommonDialog dialog;
+        FileDialog dialog;
 
         struct Seen {
             QString title;
@@ -170,11 +170,11 @@ namespace {
             confirm(shown);
         });
 
-        const QString chosen = dialog.ShowOpen(&owner, QStringLiteral("Open a test file"),
+        const QString chosen = dialog.showOpen(&owner, QStringLiteral("Open a test file"),
             dir.path(), QStringLiteral("NDS ROMs (*.nds)|*.nds|All Files (*.*)|*.*|"));
 
         EXPECT_EQ(chosen, QDir::toNativeSeparators(notes));
-        EXPECT_EQ(dialog.FilterIndex(), 2);
+        EXPECT_EQ(dialog.filterIndex(), 2);
         EXPECT_EQ(first.title, QStringLiteral("Open a test file"));
         EXPECT_EQ(first.filters,
             QStringList({ QStringLiteral("NDS ROMs (*.nds)"), QStringLiteral("All Files (*)") }));
@@ -194,10 +194,10 @@ namespace {
             shown->reject();
         });
 
-        EXPECT_EQ(dialog.ShowOpen(&owner, QStringLiteral("Open a test file"), QString(),
+        EXPECT_EQ(dialog.showOpen(&owner, QStringLiteral("Open a test file"), QString(),
                       QStringLiteral("NDS ROMs (*.nds)|*.nds|All Files (*.*)|*.*|")),
             QString());
-        EXPECT_EQ(dialog.FilterIndex(), 2);
+        EXPECT_EQ(dialog.filterIndex(), 2);
         EXPECT_EQ(second.directory, QDir(dir.path()).absolutePath());
         EXPECT_EQ(second.filter, QStringLiteral("All Files (*)"));
         EXPECT_EQ(second.files, QStringList({ notes }));
@@ -212,7 +212,7 @@ namespace {
         QWidget owner;
         owner.show();
         QObject scope;
-        clsCommonDialog dialog;
+        FileDialog dialog;
 
         QStringList startFiles;
         QString suffix;
@@ -244,11 +244,11 @@ namespace {
                 shown->reject();
         });
 
-        const QString chosen = dialog.ShowSave(&owner, QStringLiteral("Save palette"),
+        const QString chosen = dialog.showSave(&owner, QStringLiteral("Save palette"),
             QStringLiteral("trades"), dir.path(), QStringLiteral("Palettes|*.gpl|"));
 
         EXPECT_EQ(chosen, QDir::toNativeSeparators(palette));
-        EXPECT_EQ(dialog.FilterIndex(), 1);
+        EXPECT_EQ(dialog.filterIndex(), 1);
         EXPECT_EQ(startFiles, QStringList({ palette }));
         EXPECT_EQ(suffix, QStringLiteral("gpl"));
         EXPECT_TRUE(missingWarning.contains(QStringLiteral("missing.gpl")))

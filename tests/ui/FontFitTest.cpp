@@ -1,5 +1,5 @@
 // ours
-#include "Form2.h"
+#include "AboutWindow.h"
 #include "TradeTable.h"
 #include "WindowTest.h"
 
@@ -159,7 +159,7 @@ namespace {
     {
         action("mnuAbout")->trigger();
         ASSERT_EQ(aboutWindows().size(), 1);
-        Form2* about = aboutWindows().first();
+        AboutWindow* about = aboutWindows().first();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
 
         for (QWidget* widget : about->findChildren<QWidget*>())

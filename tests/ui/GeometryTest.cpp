@@ -1,5 +1,5 @@
 // ours
-#include "Form2.h"
+#include "AboutWindow.h"
 #include "WindowTest.h"
 
 // Qt
@@ -28,7 +28,7 @@ namespace {
         QRect pixels() const { return QRect(left / 15, top / 15, width / 15, height / 15); }
     };
 
-    const Placement kForm1[] = {
+    const Placement kMainWindow[] = {
         { "Frame6", nullptr, 2520, 3360, 3135, 1815 },
         { "id", "Frame6", 1200, 1320, 1815, 285 },
         { "Combo3", "Frame6", 1200, 840, 1815, 315 },
@@ -54,7 +54,7 @@ namespace {
         { "Image1", nullptr, 0, 0, 5775, 1455 },
     };
 
-    const Placement kForm2[] = {
+    const Placement kAboutWindow[] = {
         { "Command1", nullptr, 3960, 360, 1215, 375 },
         { "Image1", nullptr, 240, 360, 480, 480 },
         { "Label3", nullptr, 120, 1080, 5295, 735 },
@@ -113,7 +113,7 @@ namespace {
             form->resize(GetParam().width, GetParam().height);
             QTest::qWait(10);
         }
-        expectDesign(form.get(), form->centralWidget(), kForm1);
+        expectDesign(form.get(), form->centralWidget(), kMainWindow);
     }
 
     // As first shown, a larger and a smaller window.
@@ -156,11 +156,11 @@ namespace {
     {
         action("mnuAbout")->trigger();
         ASSERT_EQ(aboutWindows().size(), 1);
-        Form2* about = aboutWindows().first();
+        AboutWindow* about = aboutWindows().first();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
 
         EXPECT_EQ(about->size(), QSize(356, 123));
-        expectDesign(about, about, kForm2);
+        expectDesign(about, about, kAboutWindow);
         auto* icon = about->findChild<QLabel*>(QStringLiteral("Image1"));
         EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
         EXPECT_FALSE(icon->pixmap().hasAlphaChannel());
@@ -168,7 +168,7 @@ namespace {
         // Bigger and smaller: nothing moves.
         about->resize(500, 300);
         QTest::qWait(10);
-        expectDesign(about, about, kForm2);
+        expectDesign(about, about, kAboutWindow);
     }
 
 } // namespace

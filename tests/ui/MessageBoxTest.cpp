@@ -33,7 +33,7 @@ namespace {
     // up and closes whatever modal window is up, so the test cannot hang.
     TEST_F(WindowTest, RealBoxIsAnApplicationModalWarningWithOnlyOk)
     {
-        form = std::make_unique<Form1>();
+        form = std::make_unique<MainWindow>();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         chooser.confirm(makeRom(QStringLiteral("other.nds"), "ADAX"));

@@ -1,7 +1,7 @@
 // ours
 #include "WindowTest.h"
-#include "Form2.h"
-#include "clsCommonDialog.h"
+#include "AboutWindow.h"
+#include "FileDialog.h"
 
 // Qt
 #include <QApplication>
@@ -14,16 +14,16 @@ namespace quendle {
 void WindowTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    clsCommonDialog::setDefaultChooser(&chooser);
-    form = std::make_unique<Form1>(&presenter, &files);
+    FileDialog::setDefaultChooser(&chooser);
+    form = std::make_unique<MainWindow>(&presenter, &files);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }
 
 void WindowTest::TearDown()
 {
-    clsCommonDialog::setDefaultChooser(nullptr);
-    for (Form2* about : aboutWindows())
+    FileDialog::setDefaultChooser(nullptr);
+    for (AboutWindow* about : aboutWindows())
         about->close();
     form.reset();
     deleteClosedWindows();
@@ -56,11 +56,11 @@ QAction* WindowTest::action(const char* name) const
     return found;
 }
 
-QList<Form2*> WindowTest::aboutWindows()
+QList<AboutWindow*> WindowTest::aboutWindows()
 {
-    QList<Form2*> found;
+    QList<AboutWindow*> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* about = qobject_cast<Form2*>(widget))
+        if (auto* about = qobject_cast<AboutWindow*>(widget))
             found.append(about);
     }
     return found;

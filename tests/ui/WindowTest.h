@@ -2,7 +2,7 @@
 
 // ours
 #include "FaultyFileSystem.h"
-#include "Form1.h"
+#include "MainWindow.h"
 #include "RecordingPresenter.h"
 #include "RomFixture.h"
 #include "ScriptedChooser.h"
@@ -20,7 +20,7 @@
 
 namespace quendle {
 
-class Form2;
+class AboutWindow;
 
 // A shown main window whose message boxes are recorded and whose open-file
 // dialog is answered by a script, with a folder for generated ROMs.
@@ -46,14 +46,14 @@ protected:
     QAction* action(const char* name) const;
 
     // The About windows that exist, shown or not.
-    static QList<Form2*> aboutWindows();
+    static QList<AboutWindow*> aboutWindows();
     static void deleteClosedWindows();
 
     QTemporaryDir dir;
     RecordingPresenter presenter;
     FaultyFileSystem files;
     ScriptedChooser chooser;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace quendle

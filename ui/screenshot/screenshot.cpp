@@ -1,13 +1,13 @@
-// Renders the README's picture of the main window: the real Form1 with the
+// Renders the README's picture of the main window: the real MainWindow with the
 // sample ROM opened through File, Open ROM and trade 2 selected.
 //
 //     quendle-screenshot OUTPUT.png
 
 // ours
-#include "Form1.h"
+#include "FileDialog.h"
+#include "MainWindow.h"
 #include "PathChooser.h"
 #include "RomFixture.h"
-#include "clsCommonDialog.h"
 
 // Qt
 #include <QAction>
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    quendle::Form1 form;
+    quendle::MainWindow form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "the window was never shown\n");
@@ -52,9 +52,9 @@ int main(int argc, char** argv)
     }
 
     quendle::PathChooser chooser(rom);
-    quendle::clsCommonDialog::setDefaultChooser(&chooser);
+    quendle::FileDialog::setDefaultChooser(&chooser);
     form.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-    quendle::clsCommonDialog::setDefaultChooser(nullptr);
+    quendle::FileDialog::setDefaultChooser(nullptr);
 
     auto* trade2 = form.findChild<QRadioButton*>(QStringLiteral("Option2"));
     if (!trade2 || !trade2->isEnabled()) {

@@ -22,13 +22,13 @@ class QRadioButton;
 namespace quendle {
 
 class ColouredFrame;
-class Form2;
+class AboutWindow;
 class MessagePresenter;
 
 // The editor's main window: a fixed design of frames, trade options, lists and
 // the ID box. It binds the controls to the editing model and starts its
 // commands; the model holds every rule.
-class Form1 : public QMainWindow, public TradeView {
+class MainWindow : public QMainWindow, public TradeView {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 385;
@@ -37,8 +37,8 @@ public:
     // `presenter` shows the message boxes and is not owned; null means real
     // QMessageBox boxes. `files` is where ROMs are read and written; null
     // means the system's.
-    explicit Form1(MessagePresenter* presenter = nullptr, FileSystem* files = nullptr);
-    ~Form1() override;
+    explicit MainWindow(MessagePresenter* presenter = nullptr, FileSystem* files = nullptr);
+    ~MainWindow() override;
 
     // TradeView
     void showMessage(const std::string& text, MessageIcon icon, const std::string& title) override;
@@ -59,42 +59,42 @@ private:
     void buildMenus();
     void openRom();
     void showAbout();
-    QComboBox* combo(TradeList list) const;
+    QComboBox* listFor(TradeList list) const;
 
     std::unique_ptr<MessagePresenter> ownPresenter_;
     MessagePresenter* presenter_ = nullptr;
 
-    QRadioButton* option1_ = nullptr;
-    QRadioButton* option2_ = nullptr;
-    QRadioButton* option3_ = nullptr;
-    QRadioButton* option4_ = nullptr;
-    QButtonGroup* options_ = nullptr;
-    ColouredFrame* frame2_ = nullptr;
-    ColouredFrame* frame3_ = nullptr;
-    ColouredFrame* frame4_ = nullptr;
-    ColouredFrame* frame5_ = nullptr;
-    ColouredFrame* frame6_ = nullptr;
-    ColouredFrame* frame7_ = nullptr;
-    QComboBox* combo1_ = nullptr;
-    QComboBox* combo2_ = nullptr;
-    QComboBox* combo3_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QLabel* label5_ = nullptr;
-    QLabel* header_ = nullptr;
-    QLabel* location_ = nullptr;
-    QLineEdit* id_ = nullptr;
+    QRadioButton* tradeOption1_ = nullptr;
+    QRadioButton* tradeOption2_ = nullptr;
+    QRadioButton* tradeOption3_ = nullptr;
+    QRadioButton* tradeOption4_ = nullptr;
+    QButtonGroup* tradeOptions_ = nullptr;
+    ColouredFrame* tradeFrame_ = nullptr;
+    ColouredFrame* placeFrame_ = nullptr;
+    ColouredFrame* romFrame_ = nullptr;
+    ColouredFrame* requestedFrame_ = nullptr;
+    ColouredFrame* offeredFrame_ = nullptr;
+    ColouredFrame* detailsFrame_ = nullptr;
+    QComboBox* requestedSpecies_ = nullptr;
+    QComboBox* offeredSpecies_ = nullptr;
+    QComboBox* heldItem_ = nullptr;
+    QLabel* requestedSpeciesLabel_ = nullptr;
+    QLabel* offeredSpeciesLabel_ = nullptr;
+    QLabel* heldItemLabel_ = nullptr;
+    QLabel* idNumberLabel_ = nullptr;
+    QLabel* gameName_ = nullptr;
+    QLabel* placeName_ = nullptr;
+    QLineEdit* idNumber_ = nullptr;
 
-    QMenu* mnuFile_ = nullptr;
-    QAction* mnuOpen_ = nullptr;
-    QAction* mnuSave_ = nullptr;
-    QAction* mnuQuit_ = nullptr;
-    QMenu* mnuHelp_ = nullptr;
-    QAction* mnuAbout_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* aboutAction_ = nullptr;
 
     // The About window is not owned: it outlives this window when left open.
-    QPointer<Form2> about_;
+    QPointer<AboutWindow> about_;
 
     // Last, so that it is made after the controls it reports to.
     TradeEditor editor_;

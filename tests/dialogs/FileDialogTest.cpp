@@ -1,5 +1,5 @@
 // ours
-#include "clsCommonDialog.h"
+#include "FileDialog.h"
 #include "FakeChooser.h"
 #include "QStringPrinter.h"
 
@@ -41,26 +41,26 @@ namespace {
     }
 
     // Either dialog with the given filter and nothing else of note.
-    QString show(clsCommonDialog& dialog, FileDialogKind kind, const QString& filter)
+    QString show(FileDialog& dialog, FileDialogKind kind, const QString& filter)
     {
         return kind == FileDialogKind::Open
-            ? dialog.ShowOpen(nullptr, QStringLiteral("Pick"), QString(), filter)
-            : dialog.ShowSave(nullptr, QStringLiteral("Pick"), QString(), QString(), filter);
+            ? dialog.showOpen(nullptr, QStringLiteral("Pick"), QString(), filter)
+            : dialog.showSave(nullptr, QStringLiteral("Pick"), QString(), QString(), filter);
     }
 
     const QString kRom = QStringLiteral("/roms/diamond.nds");
     const QString kNdsFilter = QStringLiteral("NDS ROMs (*.nds)|*.nds|All Files (*.*)|*.*|");
 
-    class clsCommonDialogTest : public ::testing::Test {
+    class FileDialogTest : public ::testing::Test {
     protected:
         FakeChooser chooser;
-        clsCommonDialog dialog { &chooser };
+        FileDialog dialog { &chooser };
         QWidget owner;
     };
 
-    TEST_F(clsCommonDialogTest, OpenFillsTheRecordForTheOpenDialog)
+    TEST_F(FileDialogTest, OpenFillsTheRecordForTheOpenDialog)
     {
-        dialog.ShowOpen(&owner, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."));
+        dialog.showOpen(&owner, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."));
 
         ASSERT_EQ(chooser.calls.size(), 1u);
         EXPECT_EQ(chooser.calls[0].kind, FileDialogKind::Open);
@@ -80,9 +80,9 @@ namespace {
         EXPECT_EQ(r.lpstrCustomFilter, std::nullopt);
     }
 
-    TEST_F(clsCommonDialogTest, SaveFillsTheRecordForTheSaveDialog)
+    TEST_F(FileDialogTest, SaveFillsTheRecordForTheSaveDialog)
     {
-        dialog.ShowSave(&owner, QStringLiteral("Save"), QStringLiteral("trades"));
+        dialog.showSave(&owner, QStringLiteral("Save"), QStringLiteral("trades"));
 
         ASSERT_EQ(chooser.calls.size(), 1u);
         EXPECT_EQ(chooser.calls[0].kind, FileDialogKind::Save);
@@ -115,7 +115,7 @@ namespace {
     {
         const auto& [filterCase, kind] = GetParam();
         FakeChooser chooser;
-        clsCommonDialog dialog(&chooser);
+        FileDialog dialog(&chooser);
 
         show(dialog, kind, QString::fromUtf8(filterCase.filter));
 
@@ -135,7 +135,7 @@ namespace {
             return std::string(std::get<0>(info.param).name) + kindName(std::get<1>(info.param));
         });
 
-    TEST_F(clsCommonDialogTest, CancelReturnsEmptyAndKeepsPathAndFilterIndex)
+    TEST_F(FileDialogTest, CancelReturnsEmptyAndKeepsPathAndFilterIndex)
     {
         // A cancelled dialog that left a path and a filter number behind.
         const FakeChooser::Reply cancelWithLeftovers = [](FileDialogRecord& record) {
@@ -148,14 +148,14 @@ namespace {
             .then(cancelWithLeftovers)
             .then(cancelWithLeftovers);
 
-        EXPECT_EQ(dialog.ShowOpen(nullptr, QStringLiteral("Open")), QString());
-        EXPECT_EQ(dialog.FilterIndex(), 0);
-        EXPECT_EQ(dialog.ShowOpen(nullptr, QStringLiteral("Open")), kRom);
-        EXPECT_EQ(dialog.ShowOpen(nullptr, QStringLiteral("Open")), QString());
-        EXPECT_EQ(dialog.ShowSave(nullptr, QStringLiteral("Save")), QString());
-        EXPECT_EQ(dialog.FilterIndex(), 2);
+        EXPECT_EQ(dialog.showOpen(nullptr, QStringLiteral("Open")), QString());
+        EXPECT_EQ(dialog.filterIndex(), 0);
+        EXPECT_EQ(dialog.showOpen(nullptr, QStringLiteral("Open")), kRom);
+        EXPECT_EQ(dialog.showOpen(nullptr, QStringLiteral("Open")), QString());
+        EXPECT_EQ(dialog.showSave(nullptr, QStringLiteral("Save")), QString());
+        EXPECT_EQ(dialog.filterIndex(), 2);
 
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"));
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
         ASSERT_EQ(chooser.calls.size(), 5u);
         EXPECT_EQ(chooser.calls[4].record.lpstrInitialDir, kRom);
     }
@@ -166,23 +166,23 @@ namespace {
     {
         FakeChooser chooser;
         chooser.then(FakeChooser::confirm(kRom, 2));
-        clsCommonDialog dialog(&chooser);
+        FileDialog dialog(&chooser);
 
         EXPECT_EQ(show(dialog, GetParam(), kNdsFilter), kRom);
-        EXPECT_EQ(dialog.FilterIndex(), 2);
+        EXPECT_EQ(dialog.filterIndex(), 2);
     }
 
     INSTANTIATE_TEST_SUITE_P(Kinds, EitherDialog,
         ::testing::Values(FileDialogKind::Open, FileDialogKind::Save),
         [](const auto& info) { return std::string(kindName(info.param)); });
 
-    TEST_F(clsCommonDialogTest, OpenStartsFromTheLastPathItReturned)
+    TEST_F(FileDialogTest, OpenStartsFromTheLastPathItReturned)
     {
         chooser.then(FakeChooser::confirm(kRom));
 
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"));
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"));
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"), QStringLiteral("/elsewhere"));
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
+        dialog.showOpen(nullptr, QStringLiteral("Open"), QStringLiteral("/elsewhere"));
 
         ASSERT_EQ(chooser.calls.size(), 3u);
         // No string at all, not an empty one, while nothing has been chosen.
@@ -208,10 +208,10 @@ namespace {
         const ResultCase& c = GetParam();
         FakeChooser chooser;
         chooser.then(FakeChooser::rawFile(c.buffer, 2));
-        clsCommonDialog dialog(&chooser);
+        FileDialog dialog(&chooser);
 
         EXPECT_EQ(show(dialog, c.kind, QString()), c.result);
-        EXPECT_EQ(dialog.FilterIndex(), c.filterIndex);
+        EXPECT_EQ(dialog.filterIndex(), c.filterIndex);
     }
 
     INSTANTIATE_TEST_SUITE_P(Buffers, DialogResult,
@@ -246,11 +246,11 @@ namespace {
         const QString path = u'/' + QString(c.pathLength - 1, u'a');
         FakeChooser chooser;
         chooser.then(FakeChooser::confirm(path, 2));
-        clsCommonDialog dialog(&chooser);
+        FileDialog dialog(&chooser);
 
         EXPECT_EQ(show(dialog, c.kind, QString()), c.fits ? path : QString());
-        EXPECT_EQ(dialog.FilterIndex(), c.fits ? 2 : 0);
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"));
+        EXPECT_EQ(dialog.filterIndex(), c.fits ? 2 : 0);
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
         ASSERT_EQ(chooser.calls.size(), 2u);
         const bool remembered = c.kind == FileDialogKind::Open && c.fits;
         EXPECT_EQ(chooser.calls[1].record.lpstrInitialDir,
@@ -266,49 +266,49 @@ namespace {
             return std::string(kindName(info.param.kind)) + std::to_string(info.param.pathLength);
         });
 
-    TEST_F(clsCommonDialogTest, SaveNeitherUsesNorChangesTheLastPath)
+    TEST_F(FileDialogTest, SaveNeitherUsesNorChangesTheLastPath)
     {
         chooser.then(FakeChooser::confirm(kRom))
             .then(FakeChooser::confirm(QStringLiteral("/out/a.gpl")));
 
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"));
-        EXPECT_EQ(dialog.ShowSave(nullptr, QStringLiteral("Save")), QStringLiteral("/out/a.gpl"));
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"));
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
+        EXPECT_EQ(dialog.showSave(nullptr, QStringLiteral("Save")), QStringLiteral("/out/a.gpl"));
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
 
         ASSERT_EQ(chooser.calls.size(), 3u);
         EXPECT_EQ(chooser.calls[1].record.lpstrInitialDir, QString());
         EXPECT_EQ(chooser.calls[2].record.lpstrInitialDir, kRom);
     }
 
-    TEST_F(clsCommonDialogTest, SaveFileNameOf128CharactersFillsTheBufferWithoutNul)
+    TEST_F(FileDialogTest, SaveFileNameOf128CharactersFillsTheBufferWithoutNul)
     {
         const QString name(128, u'n');
 
-        dialog.ShowSave(nullptr, QStringLiteral("Save"), name);
+        dialog.showSave(nullptr, QStringLiteral("Save"), name);
 
         ASSERT_EQ(chooser.calls.size(), 1u);
         EXPECT_EQ(chooser.calls[0].record.lpstrFile, name);
         EXPECT_EQ(chooser.calls[0].record.nMaxFile, 128);
     }
 
-    TEST_F(clsCommonDialogTest, LongerSaveFileNameThrowsBeforeAnyDialog)
+    TEST_F(FileDialogTest, LongerSaveFileNameThrowsBeforeAnyDialog)
     {
         chooser.then(FakeChooser::confirm(kRom, 2));
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"));
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
 
-        EXPECT_THROW(dialog.ShowSave(nullptr, QStringLiteral("Save"), QString(129, u'n')),
+        EXPECT_THROW(dialog.showSave(nullptr, QStringLiteral("Save"), QString(129, u'n')),
             std::invalid_argument);
 
         EXPECT_EQ(chooser.calls.size(), 1u);
-        EXPECT_EQ(dialog.FilterIndex(), 2);
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"));
+        EXPECT_EQ(dialog.filterIndex(), 2);
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
         ASSERT_EQ(chooser.calls.size(), 2u);
         // Had the save dialog's record been filled, its default extension would show here.
         EXPECT_EQ(chooser.calls[1].record.lpstrDefExt, std::nullopt);
         EXPECT_EQ(chooser.calls[1].record.lpstrInitialDir, kRom);
     }
 
-    TEST_F(clsCommonDialogTest, MembersACallLeavesAloneKeepTheirLastValue)
+    TEST_F(FileDialogTest, MembersACallLeavesAloneKeepTheirLastValue)
     {
         chooser.then([](FileDialogRecord& record) {
             FakeChooser::confirm(kRom, 2)(record);
@@ -323,9 +323,9 @@ namespace {
         const qint32 saveFlags = OFN_OVERWRITEPROMPT;
         const QString initDir = QStringLiteral("/start");
 
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"), initDir, kNdsFilter, openFlags);
-        dialog.ShowSave(nullptr, QStringLiteral("Save"), QString(), initDir, kNdsFilter, saveFlags);
-        dialog.ShowOpen(nullptr, QStringLiteral("Open"));
+        dialog.showOpen(nullptr, QStringLiteral("Open"), initDir, kNdsFilter, openFlags);
+        dialog.showSave(nullptr, QStringLiteral("Save"), QString(), initDir, kNdsFilter, saveFlags);
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
 
         ASSERT_EQ(chooser.calls.size(), 3u);
         const FileDialogRecord& save = chooser.calls[1].record;
@@ -343,21 +343,21 @@ namespace {
         EXPECT_EQ(initDir, QStringLiteral("/start"));
     }
 
-    TEST(clsCommonDialogHook, InstancesWithoutAChooserUseTheHookWhileItIsSet)
+    TEST(FileDialogHook, InstancesWithoutAChooserUseTheHookWhileItIsSet)
     {
         struct ClearHook {
-            ~ClearHook() { clsCommonDialog::setDefaultChooser(nullptr); }
+            ~ClearHook() { FileDialog::setDefaultChooser(nullptr); }
         } clearHook;
         FakeChooser hook;
         FakeChooser own;
         hook.then(FakeChooser::confirm(kRom));
-        clsCommonDialog madeBefore;
+        FileDialog madeBefore;
 
-        clsCommonDialog::setDefaultChooser(&hook);
-        clsCommonDialog withOwn(&own);
+        FileDialog::setDefaultChooser(&hook);
+        FileDialog withOwn(&own);
 
-        EXPECT_EQ(madeBefore.ShowOpen(nullptr, QStringLiteral("Open")), kRom);
-        withOwn.ShowOpen(nullptr, QStringLiteral("Open"));
+        EXPECT_EQ(madeBefore.showOpen(nullptr, QStringLiteral("Open")), kRom);
+        withOwn.showOpen(nullptr, QStringLiteral("Open"));
         EXPECT_EQ(hook.calls.size(), 1u);
         EXPECT_EQ(own.calls.size(), 1u);
     }

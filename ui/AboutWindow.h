@@ -8,13 +8,13 @@ namespace quendle {
 // The About window: title and version, a notice, a description and the icon.
 // A plain top-level window rather than a dialog, so Escape does not close it;
 // it deletes itself when closed.
-class Form2 : public QWidget {
+class AboutWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 356;
     static constexpr int kClientHeight = 123;
 
-    Form2();
+    AboutWindow();
 };
 
 } // namespace quendle

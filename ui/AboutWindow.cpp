@@ -1,5 +1,5 @@
 // ours
-#include "Form2.h"
+#include "AboutWindow.h"
 #include "ArtResources.h"
 #include "DesignFont.h"
 #include "Twips.h"
@@ -38,10 +38,11 @@ namespace {
 
 } // namespace
 
-Form2::Form2()
+AboutWindow::AboutWindow()
     : QWidget(nullptr)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(ArtResources::programIcon());
     // Sizable with a close box, but neither minimize nor maximize button.
@@ -49,16 +50,16 @@ Form2::Form2()
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(DesignFont::standard());
 
-    auto* command1 = place(
+    auto* okButton = place(
         new QPushButton(QStringLiteral("OK"), this), "Command1", Twips::rect(3960, 360, 1215, 375));
     // Outside a dialog a push button ignores Enter unless it is auto-default.
-    command1->setAutoDefault(true);
-    command1->setDefault(false);
-    connect(command1, &QPushButton::clicked, this, &QWidget::close);
+    okButton->setAutoDefault(true);
+    okButton->setDefault(false);
+    connect(okButton, &QPushButton::clicked, this, &QWidget::close);
 
-    auto* image1 = place(new QLabel(this), "Image1", Twips::rect(240, 360, 480, 480));
-    image1->setPixmap(ArtResources::iconPicture());
-    image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* icon = place(new QLabel(this), "Image1", Twips::rect(240, 360, 480, 480));
+    icon->setPixmap(ArtResources::iconPicture());
+    icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* description = place(
         label(QString::fromUtf8(kDescription), this), "Label3", Twips::rect(120, 1080, 5295, 735));
@@ -71,7 +72,7 @@ Form2::Form2()
     place(label(QStringLiteral("Quendle v") + QString::fromLatin1(kVersion), this), "Label1",
         Twips::rect(1560, 240, 1575, 255));
 
-    command1->setFocus();
+    okButton->setFocus();
     resize(kClientWidth, kClientHeight);
 }
 

@@ -33,7 +33,7 @@ namespace {
 
     std::string str(const QString& text) { return text.toStdString(); }
 
-    class Form1Test : public WindowTest {
+    class MainWindowTest : public WindowTest {
     protected:
         QRadioButton* option(int trade) const { return child<QRadioButton>(kOptions[trade - 1]); }
         QComboBox* combo(const char* name) const { return child<QComboBox>(name); }
@@ -84,7 +84,7 @@ namespace {
         }
     };
 
-    TEST_F(Form1Test, StartsWithEditingDisabledAndNothingShown)
+    TEST_F(MainWindowTest, StartsWithEditingDisabledAndNothingShown)
     {
         expectNothingEnabledForEditing();
         for (const char* name : { "Frame1", "Label1", "Image1" })
@@ -100,7 +100,7 @@ namespace {
         EXPECT_EQ(text("Label1"), QStringLiteral("An unofficial fan tool"));
     }
 
-    TEST_F(Form1Test, DisabledControlsAndSaveShortcutDoNothingBeforeARomIsOpen)
+    TEST_F(MainWindowTest, DisabledControlsAndSaveShortcutDoNothingBeforeARomIsOpen)
     {
         activate();
         // Save ROM would at least warn that no trade is chosen if it ran.
@@ -114,7 +114,7 @@ namespace {
         EXPECT_EQ(idText(), QString());
     }
 
-    TEST_F(Form1Test, ListsHoldTheRowsAsTheyStand)
+    TEST_F(MainWindowTest, ListsHoldTheRowsAsTheyStand)
     {
         // Trailing blanks and the typographic apostrophes must survive.
         for (const char* name : { "Combo1", "Combo2" }) {
@@ -139,7 +139,7 @@ namespace {
     };
     void PrintTo(const GameCase& c, std::ostream* os) { *os << c.code; }
 
-    class OpenRomTest : public Form1Test, public ::testing::WithParamInterface<GameCase> { };
+    class OpenRomTest : public MainWindowTest, public ::testing::WithParamInterface<GameCase> { };
 
     TEST_P(OpenRomTest, AcceptedRomEnablesEveryControlAndShowsTheGame)
     {
@@ -172,7 +172,7 @@ namespace {
         std::vector<std::string> order;
     };
 
-    TEST_F(Form1Test, OpenRomEnablesTheEditingControlsInTheirOrder)
+    TEST_F(MainWindowTest, OpenRomEnablesTheEditingControlsInTheirOrder)
     {
         EnableRecorder recorder;
         for (const char* name : kEditingControls)
@@ -191,7 +191,7 @@ namespace {
         EXPECT_EQ(recorder.order, expected);
     }
 
-    TEST_F(Form1Test, OpenRomAsksTheDialogForAnNdsFileOwnedByTheWindow)
+    TEST_F(MainWindowTest, OpenRomAsksTheDialogForAnNdsFileOwnedByTheWindow)
     {
         openRom(makeRom(QStringLiteral("a.nds")));
 
@@ -207,7 +207,7 @@ namespace {
         EXPECT_EQ(request.initialDir, std::nullopt);
     }
 
-    TEST_F(Form1Test, EveryOpenRomStartsAFreshDialog)
+    TEST_F(MainWindowTest, EveryOpenRomStartsAFreshDialog)
     {
         openRom(makeRom(QStringLiteral("a.nds")));
         openRom(makeRom(QStringLiteral("b.nds")));
@@ -217,7 +217,7 @@ namespace {
         EXPECT_EQ(chooser.requests[1].initialDir, std::nullopt);
     }
 
-    TEST_F(Form1Test, CtrlOOpensARom)
+    TEST_F(MainWindowTest, CtrlOOpensARom)
     {
         chooser.confirm(makeRom(QStringLiteral("a.nds")));
         activate();
@@ -249,7 +249,7 @@ namespace {
         { 4, "Route 226", 456, "Finneon ", 129, "Magikarp", 157, "Lum Berry", "53277" },
     };
 
-    class SelectTradeTest : public Form1Test {
+    class SelectTradeTest : public MainWindowTest {
     protected:
         void expectShown(const TradeCase& expected)
         {
@@ -318,7 +318,7 @@ namespace {
         EXPECT_EQ(RomFixture::readField(rom.toStdString(), 2, TradeField::RequestedSpecies), 418);
     }
 
-    TEST_F(Form1Test, SaveWritesExactlyTheChosenValuesOfTheSelectedTrade)
+    TEST_F(MainWindowTest, SaveWritesExactlyTheChosenValuesOfTheSelectedTrade)
     {
         const QString rom = makeRom(QStringLiteral("a.nds"));
         openRom(rom);
@@ -349,7 +349,7 @@ namespace {
         EXPECT_EQ(presenter.boxes[0].owner, form.get());
     }
 
-    TEST_F(Form1Test, FailedWriteIsReportedAndNotConfirmed)
+    TEST_F(MainWindowTest, FailedWriteIsReportedAndNotConfirmed)
     {
         openRom(makeRom(QStringLiteral("a.nds")));
         QTest::mouseClick(option(1), Qt::LeftButton);
@@ -371,7 +371,7 @@ namespace {
         *os << (how == FailedOpen::Refused ? "refused" : "cancelled");
     }
 
-    class FailedOpenTest : public Form1Test, public ::testing::WithParamInterface<FailedOpen> {
+    class FailedOpenTest : public MainWindowTest, public ::testing::WithParamInterface<FailedOpen> {
     protected:
         void openAndFail()
         {
@@ -424,7 +424,7 @@ namespace {
     enum class QuitBy { Menu, Shortcut };
     void PrintTo(QuitBy how, std::ostream* os) { *os << (how == QuitBy::Menu ? "menu" : "Ctrl+Q"); }
 
-    class QuitTest : public Form1Test, public ::testing::WithParamInterface<QuitBy> { };
+    class QuitTest : public MainWindowTest, public ::testing::WithParamInterface<QuitBy> { };
 
     TEST_P(QuitTest, QuitClosesTheMainWindowWithoutAsking)
     {
@@ -443,7 +443,7 @@ namespace {
         MenuAndShortcut, QuitTest, ::testing::Values(QuitBy::Menu, QuitBy::Shortcut));
 
     // The option group is one stop, entered at its checked option.
-    TEST_F(Form1Test, TabVisitsTheOptionGroupThenTheListsThenTheIdBox)
+    TEST_F(MainWindowTest, TabVisitsTheOptionGroupThenTheListsThenTheIdBox)
     {
         openRom(makeRom(QStringLiteral("a.nds")));
         activate();
@@ -462,7 +462,7 @@ namespace {
         EXPECT_EQ(QApplication::focusWidget(), child("id"));
     }
 
-    TEST_F(Form1Test, MenusCarryTheirCaptionsShortcutsAndSeparator)
+    TEST_F(MainWindowTest, MenusCarryTheirCaptionsShortcutsAndSeparator)
     {
         auto* file = child<QMenu>("mnuFile");
         auto* help = child<QMenu>("mnuHelp");

@@ -1,5 +1,5 @@
 // ours
-#include "Form2.h"
+#include "AboutWindow.h"
 #include "Version.h"
 #include "WindowTest.h"
 
@@ -23,19 +23,19 @@ namespace {
     class AboutTest : public WindowTest {
     protected:
         // Help, About, then waits for the window to be up and active.
-        Form2* showAbout()
+        AboutWindow* showAbout()
         {
             action("mnuAbout")->trigger();
-            const QList<Form2*> windows = aboutWindows();
+            const QList<AboutWindow*> windows = aboutWindows();
             EXPECT_EQ(windows.size(), 1);
             if (windows.isEmpty())
                 return nullptr;
-            Form2* about = windows.first();
+            AboutWindow* about = windows.first();
             EXPECT_TRUE(QTest::qWaitForWindowActive(about));
             return about;
         }
 
-        static QString labelText(Form2* about, const char* name)
+        static QString labelText(AboutWindow* about, const char* name)
         {
             auto* label = about->findChild<QLabel*>(QString::fromLatin1(name));
             EXPECT_NE(label, nullptr) << name;
@@ -45,7 +45,7 @@ namespace {
 
     TEST_F(AboutTest, IsAnIndependentWindowWithoutMinimizeOrMaximize)
     {
-        Form2* about = showAbout();
+        AboutWindow* about = showAbout();
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(about->parentWidget(), nullptr);
         EXPECT_TRUE(about->isWindow());
@@ -61,7 +61,7 @@ namespace {
 
     TEST_F(AboutTest, ShowsTitleVersionAndTheDescription)
     {
-        Form2* about = showAbout();
+        AboutWindow* about = showAbout();
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(
             labelText(about, "Label1"), QStringLiteral("Quendle v") + QLatin1String(kVersion));
@@ -79,7 +79,7 @@ namespace {
 
     TEST_F(AboutTest, LabelsUseArialAtEightQuarterPoints)
     {
-        Form2* about = showAbout();
+        AboutWindow* about = showAbout();
         ASSERT_NE(about, nullptr);
         for (const char* name : { "Label1", "Label2", "Label3" }) {
             SCOPED_TRACE(name);
@@ -95,16 +95,16 @@ namespace {
 
     TEST_F(AboutTest, HelpAboutTwiceKeepsASingleWindow)
     {
-        Form2* first = showAbout();
+        AboutWindow* first = showAbout();
         ASSERT_NE(first, nullptr);
-        Form2* second = showAbout();
+        AboutWindow* second = showAbout();
         EXPECT_EQ(first, second);
         EXPECT_EQ(aboutWindows().size(), 1);
     }
 
     TEST_F(AboutTest, OkHasTheFocus)
     {
-        Form2* about = showAbout();
+        AboutWindow* about = showAbout();
         ASSERT_NE(about, nullptr);
         auto* ok = about->findChild<QPushButton*>(QStringLiteral("Command1"));
         ASSERT_NE(ok, nullptr);
@@ -129,7 +129,7 @@ namespace {
 
     TEST_P(AboutCloseTest, ClosesAndIsDestroyed)
     {
-        QPointer<Form2> about = showAbout();
+        QPointer<AboutWindow> about = showAbout();
         ASSERT_TRUE(about);
         auto* ok = about->findChild<QPushButton*>(QStringLiteral("Command1"));
         switch (GetParam()) {
@@ -161,7 +161,7 @@ namespace {
 
     TEST_F(AboutTest, EscapeDoesNotClose)
     {
-        Form2* about = showAbout();
+        AboutWindow* about = showAbout();
         ASSERT_NE(about, nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         deleteClosedWindows();
@@ -171,11 +171,11 @@ namespace {
 
     TEST_F(AboutTest, AfterClosingTheNextAboutIsANewWindow)
     {
-        QPointer<Form2> first = showAbout();
+        QPointer<AboutWindow> first = showAbout();
         ASSERT_TRUE(first);
         first->close();
         deleteClosedWindows();
-        Form2* second = showAbout();
+        AboutWindow* second = showAbout();
         ASSERT_NE(second, nullptr);
         EXPECT_FALSE(first);
         EXPECT_TRUE(second->isVisible());
@@ -195,7 +195,7 @@ namespace {
     TEST_F(AboutTest, StaysOpenAfterTheMainWindowClosesAndTheProgramEndsWithIt)
     {
         ASSERT_TRUE(QApplication::quitOnLastWindowClosed());
-        QPointer<Form2> about = showAbout();
+        QPointer<AboutWindow> about = showAbout();
         ASSERT_TRUE(about);
 
         bool ranOn = false;

@@ -1,0 +1,349 @@
+// ours
+#include "MainWindow.h"
+#include "AboutWindow.h"
+#include "ArtResources.h"
+#include "ColouredFrame.h"
+#include "DesignFont.h"
+#include "DropDownStyle.h"
+#include "FileDialog.h"
+#include "GameList.h"
+#include "QMessageBoxPresenter.h"
+#include "Twips.h"
+
+// Qt
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStringList>
+
+namespace quendle {
+
+namespace {
+
+    const QColor kCaptionBlue(0, 0, 255);
+
+    // The design lists its controls topmost first, so each new control goes
+    // below the siblings made before it.
+    template <typename Widget>
+    Widget* place(Widget* widget, const char* name, const QRect& geometry, bool enabled)
+    {
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->setGeometry(geometry);
+        widget->setEnabled(enabled);
+        widget->lower();
+        return widget;
+    }
+
+    ColouredFrame* blueFrame(const QString& caption, QWidget* parent)
+    {
+        auto* frame = new ColouredFrame(caption, parent);
+        frame->setCaptionColour(kCaptionBlue);
+        return frame;
+    }
+
+    QLabel* label(const QString& text, QWidget* parent)
+    {
+        auto* label = new QLabel(text, parent);
+        label->setWordWrap(true);
+        return label;
+    }
+
+    QComboBox* list(const GameList& source, QWidget* parent, QStyle* style)
+    {
+        auto* combo = new QComboBox(parent);
+        combo->setStyle(style);
+        combo->setMaxVisibleItems(8);
+        QStringList rows;
+        rows.reserve(source.rowCount());
+        for (int i = 0; i < source.rowCount(); ++i) {
+            const std::string_view row = source.row(i);
+            rows.append(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
+        }
+        combo->addItems(rows);
+        combo->setCurrentIndex(-1);
+        return combo;
+    }
+
+} // namespace
+
+MainWindow::MainWindow(MessagePresenter* presenter, FileSystem* files)
+    : presenter_(presenter)
+    , editor_(*this, files ? *files : PosixFileSystem::instance())
+{
+    if (!presenter_) {
+        ownPresenter_ = std::make_unique<QMessageBoxPresenter>();
+        presenter_ = ownPresenter_.get();
+    }
+
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Pokémon Quendle"));
+    setWindowIcon(ArtResources::programIcon());
+    // Sizable, with a minimize button and a close box but no maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    buildMenus();
+    buildControls();
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    // No layout: every control keeps its place and size whatever the window's.
+    auto* client = new QWidget(this);
+    // Made after the client area, so that it goes after the lists using it.
+    auto* listStyle = new DropDownStyle;
+    listStyle->setParent(this);
+    client->setFont(DesignFont::standard());
+    setCentralWidget(client);
+
+    offeredFrame_ = place(blueFrame(QStringLiteral("Offered Pokémon"), client), "Frame6",
+        Twips::rect(2520, 3360, 3135, 1815), false);
+    idNumber_
+        = place(new QLineEdit(offeredFrame_), "id", Twips::rect(1200, 1320, 1815, 285), false);
+    idNumber_->setMaxLength(5);
+    idNumber_->setAlignment(Qt::AlignCenter);
+    heldItem_ = place(list(GameList::items(), offeredFrame_, listStyle), "Combo3",
+        Twips::rect(1200, 840, 1815, 315), false);
+    offeredSpecies_ = place(list(GameList::species(), offeredFrame_, listStyle), "Combo2",
+        Twips::rect(1200, 360, 1815, 315), false);
+    idNumberLabel_ = place(label(QStringLiteral("ID No."), offeredFrame_), "Label5",
+        Twips::rect(120, 1320, 615, 255), false);
+    heldItemLabel_ = place(label(QStringLiteral("Hold Item:"), offeredFrame_), "Label4",
+        Twips::rect(120, 840, 1095, 255), false);
+    offeredSpeciesLabel_ = place(label(QStringLiteral("Species:"), offeredFrame_), "Label3",
+        Twips::rect(120, 360, 975, 255), false);
+
+    requestedFrame_ = place(blueFrame(QStringLiteral("Your Pokémon"), client), "Frame5",
+        Twips::rect(2520, 2280, 3135, 855), false);
+    requestedSpecies_ = place(list(GameList::species(), requestedFrame_, listStyle), "Combo1",
+        Twips::rect(1200, 360, 1815, 315), false);
+    requestedSpeciesLabel_ = place(label(QStringLiteral("Species:"), requestedFrame_), "Label2",
+        Twips::rect(120, 360, 975, 255), false);
+
+    romFrame_ = place(blueFrame(QStringLiteral("Loaded ROM"), client), "Frame4",
+        Twips::rect(240, 3000, 2055, 615), false);
+    gameName_
+        = place(label(QString(), romFrame_), "header", Twips::rect(120, 240, 1455, 255), true);
+
+    placeFrame_ = place(blueFrame(QStringLiteral("In-Game Location"), client), "Frame3",
+        Twips::rect(240, 3840, 2055, 615), false);
+    placeName_
+        = place(label(QString(), placeFrame_), "location", Twips::rect(120, 240, 1815, 255), true);
+
+    tradeOption4_ = place(new QRadioButton(QStringLiteral("Trade 4"), client), "Option4",
+        Twips::rect(4440, 1800, 975, 255), false);
+    tradeOption3_ = place(new QRadioButton(QStringLiteral("Trade 3"), client), "Option3",
+        Twips::rect(3120, 1800, 855, 255), false);
+    tradeOption2_ = place(new QRadioButton(QStringLiteral("Trade 2"), client), "Option2",
+        Twips::rect(1680, 1800, 855, 255), false);
+    tradeOption1_ = place(new QRadioButton(QStringLiteral("Trade 1"), client), "Option1",
+        Twips::rect(360, 1800, 855, 255), false);
+
+    auto* noticeFrame
+        = place(new QGroupBox(client), "Frame1", Twips::rect(120, 5280, 5535, 615), true);
+    place(label(QStringLiteral("An unofficial fan tool"), noticeFrame), "Label1",
+        Twips::rect(1920, 240, 1695, 255), true);
+
+    tradeFrame_ = place(blueFrame(QStringLiteral("Select a Trade"), client), "Frame2",
+        Twips::rect(120, 1560, 5535, 615), false);
+    detailsFrame_ = place(blueFrame(QStringLiteral("Details"), client), "Frame7",
+        Twips::rect(120, 2520, 2295, 2295), false);
+
+    auto* banner = place(new QLabel(client), "Image1", Twips::rect(0, 0, 5775, 1455), true);
+    banner->setPixmap(ArtResources::banner());
+    banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The options share the window as parent, apart from every other option
+    // button, so they form one group; none is checked until the user picks one.
+    tradeOptions_ = new QButtonGroup(this);
+    tradeOptions_->setExclusive(true);
+    tradeOptions_->addButton(tradeOption1_, 1);
+    tradeOptions_->addButton(tradeOption2_, 2);
+    tradeOptions_->addButton(tradeOption3_, 3);
+    tradeOptions_->addButton(tradeOption4_, 4);
+    // On becoming checked only, by mouse or by the arrow keys; clicking the
+    // option already checked changes nothing and so keeps unsaved edits.
+    connect(tradeOptions_, &QButtonGroup::idToggled, this, [this](int trade, bool checked) {
+        if (checked)
+            editor_.selectTrade(trade);
+    });
+
+    for (QRadioButton* option : { tradeOption1_, tradeOption2_, tradeOption3_, tradeOption4_ })
+        option->installEventFilter(this);
+
+    setTabOrder(tradeOption1_, tradeOption2_);
+    setTabOrder(tradeOption2_, tradeOption3_);
+    setTabOrder(tradeOption3_, tradeOption4_);
+    setTabOrder(tradeOption4_, requestedSpecies_);
+    setTabOrder(requestedSpecies_, offeredSpecies_);
+    setTabOrder(offeredSpecies_, heldItem_);
+    setTabOrder(heldItem_, idNumber_);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // As in any option group, the arrow keys step through the options and
+    // wrap around. Qt alone finds nothing above or below a row of options and
+    // stops at either end.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int step = 0;
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Up)
+            step = -1;
+        else if (key->key() == Qt::Key_Right || key->key() == Qt::Key_Down)
+            step = 1;
+        if (step != 0 && key->modifiers() == Qt::NoModifier) {
+            const int current = tradeOptions_->id(static_cast<QAbstractButton*>(watched));
+            QAbstractButton* next = tradeOptions_->button((current - 1 + step + 4) % 4 + 1);
+            next->setFocus(Qt::TabFocusReason);
+            next->setChecked(true);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::buildMenus()
+{
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
+    openAction_ = fileMenu_->addAction(QStringLiteral("Open ROM..."));
+    openAction_->setObjectName(QStringLiteral("mnuOpen"));
+    openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveAction_ = fileMenu_->addAction(QStringLiteral("Save ROM"));
+    saveAction_->setObjectName(QStringLiteral("mnuSave"));
+    saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAction_->setEnabled(false);
+    fileMenu_->addSeparator()->setObjectName(QStringLiteral("mnuBreak"));
+    quitAction_ = fileMenu_->addAction(QStringLiteral("Quit"));
+    quitAction_->setObjectName(QStringLiteral("mnuQuit"));
+    quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu_->setObjectName(QStringLiteral("mnuHelp"));
+    aboutAction_ = helpMenu_->addAction(QStringLiteral("About"));
+    aboutAction_->setObjectName(QStringLiteral("mnuAbout"));
+
+    connect(openAction_, &QAction::triggered, this, &MainWindow::openRom);
+    connect(saveAction_, &QAction::triggered, this, [this] { editor_.saveRom(); });
+    connect(quitAction_, &QAction::triggered, this, &QWidget::close);
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::openRom()
+{
+    // A new dialog object for every request, so that the dialog never starts
+    // from a path an earlier one remembered.
+    FileDialog dialog;
+    const qint32 flags = 0x1804;
+    const QString path
+        = dialog.showOpen(this, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."), QString(),
+            QStringLiteral("NDS ROMs (*.nds)|*.nds"), flags);
+    editor_.openRom(QFile::encodeName(path).toStdString());
+}
+
+void MainWindow::showAbout()
+{
+    // No owner and no modal loop: both windows stay usable side by side, and
+    // the About window outlives this one.
+    if (!about_)
+        about_ = new AboutWindow;
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+QComboBox* MainWindow::listFor(TradeList list) const
+{
+    switch (list) {
+    case TradeList::RequestedSpecies:
+        return requestedSpecies_;
+    case TradeList::OfferedSpecies:
+        return offeredSpecies_;
+    case TradeList::HeldItem:
+        return heldItem_;
+    }
+    return requestedSpecies_;
+}
+
+void MainWindow::showMessage(const std::string& text, MessageIcon icon, const std::string& title)
+{
+    presenter_->present(this, QString::fromStdString(text), icon,
+        QString::fromStdString(title.empty() ? std::string(kApplicationTitle) : title));
+}
+
+void MainWindow::showGameName(const std::string& name)
+{
+    gameName_->setText(QString::fromStdString(name));
+}
+
+void MainWindow::showPlaceName(const std::string& name)
+{
+    placeName_->setText(QString::fromStdString(name));
+}
+
+void MainWindow::selectListRow(TradeList list, int row) { listFor(list)->setCurrentIndex(row); }
+
+int MainWindow::selectedListRow(TradeList list) const { return listFor(list)->currentIndex(); }
+
+void MainWindow::showSelectedTrade(std::optional<int> trade)
+{
+    // Shown, not chosen: no option may start a select of its own here.
+    const QSignalBlocker blocker(tradeOptions_);
+    for (QAbstractButton* option : tradeOptions_->buttons()) {
+        const QSignalBlocker optionBlocker(option);
+        if (!trade) {
+            tradeOptions_->setExclusive(false);
+            option->setChecked(false);
+            tradeOptions_->setExclusive(true);
+        } else if (tradeOptions_->id(option) == *trade) {
+            option->setChecked(true);
+        }
+    }
+}
+
+void MainWindow::setIdText(const std::string& text)
+{
+    idNumber_->setText(QString::fromStdString(text));
+}
+
+std::string MainWindow::idText() const { return idNumber_->text().toStdString(); }
+
+void MainWindow::enableEditing()
+{
+    // Exactly the controls disabled at start, in this order.
+    tradeOption1_->setEnabled(true);
+    tradeOption2_->setEnabled(true);
+    tradeOption3_->setEnabled(true);
+    tradeOption4_->setEnabled(true);
+    tradeFrame_->setEnabled(true);
+    placeFrame_->setEnabled(true);
+    romFrame_->setEnabled(true);
+    requestedFrame_->setEnabled(true);
+    offeredFrame_->setEnabled(true);
+    requestedSpecies_->setEnabled(true);
+    offeredSpecies_->setEnabled(true);
+    heldItem_->setEnabled(true);
+    saveAction_->setEnabled(true);
+    requestedSpeciesLabel_->setEnabled(true);
+    offeredSpeciesLabel_->setEnabled(true);
+    heldItemLabel_->setEnabled(true);
+    detailsFrame_->setEnabled(true);
+    idNumberLabel_->setEnabled(true);
+    idNumber_->setEnabled(true);
+}
+
+} // namespace quendle
