@@ -7,6 +7,7 @@ namespace {
 
     constexpr int kSpeciesCount = 494;
     constexpr int kItemCount = 465;
+    constexpr int kNatureCount = 25;
 
     // UTF-8 text, in the order of the game's species numbers.
     const char* const kSpeciesRows[kSpeciesCount] = { "??????????", "Bulbasaur", "Ivysaur",
@@ -147,6 +148,11 @@ namespace {
         "Contest Pass", "Magma Stone", "Parcel", "Coupon 1", "Coupon 2", "Coupon 3", "Storage Key",
         "SecretPotion" };
 
+    const char* const kNatureRows[kNatureCount]
+        = { "Hardy", "Lonely", "Brave", "Adamant", "Naughty", "Bold", "Docile", "Relaxed", "Impish",
+              "Lax", "Timid", "Hasty", "Serious", "Jolly", "Naive", "Modest", "Mild", "Quiet",
+              "Bashful", "Rash", "Calm", "Gentle", "Sassy", "Careful", "Quirky" };
+
 } // namespace
 
 const GameList& GameList::species()
@@ -158,6 +164,12 @@ const GameList& GameList::species()
 const GameList& GameList::items()
 {
     static const GameList list(kItemRows, kItemCount);
+    return list;
+}
+
+const GameList& GameList::natures()
+{
+    static const GameList list(kNatureRows, kNatureCount);
     return list;
 }
 

@@ -6,13 +6,14 @@
 namespace quendle {
 
 // One of the game's fixed lists, whose row number is the game's own value:
-// species (row 0 a placeholder) and hold items (rows 0 and 112 to 134
-// placeholders). Rows are kept exactly as they are shown, trailing blanks
-// included.
+// species (row 0 a placeholder), hold items (rows 0 and 112 to 134
+// placeholders) and natures (personality value mod 25). Rows are kept exactly
+// as they are shown, trailing blanks included.
 class GameList {
 public:
     static const GameList& species();
     static const GameList& items();
+    static const GameList& natures();
 
     int rowCount() const { return count_; }
     // Text of a row, empty for a row that does not exist.
