@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "PosixFileSystem.h"
 #include "TradeLocator.h"
+#include "TradeRecord.h"
 #include "TradeTable.h"
 #include "TradeView.h"
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace quendle {
@@ -77,26 +79,16 @@ public:
     // The list that shows a field; the ID has none.
     static std::optional<TradeList> listOf(TradeField field);
 
-private:
-    struct Loaded {
-        std::optional<std::uint16_t> value; // as read or last written
-        int shownRow = -1; // row the view was given for it
-        std::string shownText; // ID text the view was given
-    };
+    static RecordField recordField(TradeField field);
 
-    enum class CodeCheck { Accepted, Refused, Failed };
-    CodeCheck checkGameCode(RomFile& file, std::int64_t& size, std::string& name);
+private:
     bool usableOrSay(const TradeLocation& location);
     void loadTrade(int trade);
     void showLoaded();
     void forgetTrade();
     void report(const FileError& error);
     void dropActiveRomIf(const std::string& refusedPath);
-    Loaded& loaded(TradeField field) { return loaded_[static_cast<std::size_t>(field)]; }
-    std::int64_t recordOffset(int trade) const
-    {
-        return location_.recordOffsets[static_cast<std::size_t>(trade - 1)];
-    }
+    bool known(TradeField field) const { return known_.count(recordField(field)) > 0; }
 
     TradeView& view_;
     FileSystem& files_;
@@ -108,7 +100,14 @@ private:
     std::optional<int> selectedTrade_;
     std::int16_t tradeIdValue_ = 0;
     bool editingEnabled_ = false;
-    std::array<Loaded, 4> loaded_ {};
+
+    // The selected trade as read or last saved, and which of its fields could
+    // be read at all.
+    TradeRecord record_;
+    std::set<RecordField> known_;
+    // What the view was given for it.
+    std::array<int, 3> shownRows_ { -1, -1, -1 };
+    std::string shownIdText_;
 };
 
 } // namespace quendle

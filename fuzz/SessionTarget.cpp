@@ -123,7 +123,7 @@ namespace {
         }
     }
 
-    int listRow(FuzzInput& in, const InvariantChecker& checker, TradeList list)
+    int listRow(FuzzInput& in, TradeList list)
     {
         const int rows = rowsOf(list).rowCount();
         return static_cast<int>(in.below16(static_cast<unsigned>(rows + 1))) - 1;
@@ -181,7 +181,7 @@ std::string SessionTarget::run(const std::uint8_t* data, std::size_t size, std::
             break;
         case SessionScript::Row: {
             const auto list = static_cast<TradeList>(in.below(3));
-            checker->selectRow(list, listRow(in, *checker, list));
+            checker->selectRow(list, listRow(in, list));
             break;
         }
         case SessionScript::Id:

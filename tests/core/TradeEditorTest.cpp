@@ -318,6 +318,7 @@ namespace {
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_EQ(view.messages[0].title, "Error: 53");
         view.messages.clear();
+        view.rows[0] = 5;
         editor.saveRom();
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_EQ(view.messages[0].title, "Error: 53");

@@ -1,0 +1,64 @@
+#pragma once
+
+// ours
+#include "FileSystem.h"
+#include "TradeLocator.h"
+#include "TradeRecord.h"
+
+// std
+#include <optional>
+#include <set>
+#include <string>
+
+namespace quendle {
+
+// What both programs do to a ROM's trades, each step through one open of the
+// file and with one result. The rules about what may be written live here and
+// in TradeRecord; the callers decide only how to tell the user.
+class TradeRom {
+public:
+    struct Opened {
+        enum class Status { Accepted, Refused, Failed };
+        Status status = Status::Failed;
+        std::string gameCode; // empty when none could be read
+        std::string gameName;
+        TradeLocation location;
+        std::optional<FileError> error; // why it failed
+    };
+    // Reads the game code and finds the trades.
+    static Opened open(FileSystem& files, const std::string& path);
+
+    struct Loaded {
+        TradeRecord record;
+        // Bytes of the record that lie inside the file: a field is known when
+        // it lies wholly within them.
+        std::size_t available = 0;
+        // A failed read (nothing known), or InputPastEnd for a record the
+        // file cuts short.
+        std::optional<FileError> error;
+
+        bool known(RecordField field) const;
+    };
+    static Loaded read(
+        FileSystem& files, const std::string& path, const TradeLocation& location, int trade);
+
+    struct Saved {
+        enum class Status { Saved, NotAccepted, Moved, SizeChanged, NothingChanged, Failed };
+        Status status = Status::Failed;
+        std::optional<FileError> error; // for Failed
+        TradeLocation location; // where the trades are now, for Moved
+    };
+    // Writes the `changed` fields of `values` into the trade, all in one
+    // write: under a lock on the record, through one descriptor, the game code
+    // and the place of the trades are checked again, the bytes between the
+    // changed fields are read as they are now, and after one flush the size
+    // must be what it was.
+    static Saved save(FileSystem& files, const std::string& path, const TradeLocation& expected,
+        int trade, const TradeRecord& values, const std::set<RecordField>& changed);
+
+private:
+    enum class Code { Accepted, Refused, Failed };
+    static Code checkGameCode(RomFile& file, std::int64_t& size, Opened& out);
+};
+
+} // namespace quendle
