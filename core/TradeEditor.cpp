@@ -105,7 +105,7 @@ void TradeEditor::openRom(const std::string& path)
 
     // What is shown belongs to the ROM in use: the trade is read again from it.
     if (selectedTrade_) {
-        if (location_.usable())
+        if (location_.found())
             loadTrade(*selectedTrade_);
         else
             forgetTrade();

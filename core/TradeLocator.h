@@ -1,28 +1,19 @@
 #pragma once
 
 // ours
-#include "FileError.h"
 #include "RomFile.h"
+#include "TradeLocation.h"
 
 // std
-#include <array>
 #include <cstdint>
-#include <optional>
-#include <string>
 
 namespace quendle {
 
-struct TradeLocation {
-    enum class Kind { FixedOffsets, FileTable, NotFound, Damaged, ReadFailed };
-    Kind kind = Kind::FixedOffsets;
-    std::array<std::int64_t, 4> recordOffsets {};
-    std::string reason;
-    std::optional<FileError> error;
-
-    bool usable() const { return kind == Kind::FixedOffsets || kind == Kind::FileTable; }
-};
-
-// Placeholder until the file-table reader lands: every ROM uses the fixed table.
+// Finds the four trade records. A ROM whose header names a file table keeps
+// them as members 0 to 3 of TradeTable::kTradeFilePath, wherever a rebuild
+// moved that file; a file without a table is taken to keep them at
+// TradeTable's fixed offsets (the caller still checks those against the
+// file's end). A few small reads, never the file's data.
 class TradeLocator {
 public:
     static TradeLocation locate(RomFile& file, std::int64_t fileSize);

@@ -144,7 +144,7 @@ TradeRom::Saved TradeRom::save(FileSystem& files, const std::string& path,
         if (out.location.kind == TradeLocation::Kind::ReadFailed) {
             failure = out.location.error;
             go = false;
-        } else if (!out.location.usable() || out.location.recordOffsets != expected.recordOffsets) {
+        } else if (!out.location.found() || out.location.recordOffsets != expected.recordOffsets) {
             out.status = Saved::Status::Moved;
             go = false;
         }

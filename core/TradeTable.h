@@ -34,6 +34,10 @@ public:
     static constexpr int kTradeCount = 4;
     static constexpr int kFieldWidth = 2;
 
+    // In a ROM with a file table, the archive whose members 0 to 3 are the
+    // records of trades 1 to 4.
+    static constexpr std::string_view kTradeFilePath = "fielddata/pokemon_trade/fld_trade.narc";
+
     static constexpr std::int64_t fieldOffsetInRecord(TradeField field)
     {
         switch (field) {

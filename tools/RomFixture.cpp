@@ -18,6 +18,23 @@ std::array<TradeValues, 4> RomFixture::shippedTrades()
         { 456, 129, 157, 53277 } } };
 }
 
+std::vector<std::uint8_t> RomFixture::record(int trade, const TradeValues& v)
+{
+    std::vector<std::uint8_t> record(TradeTable::kRecordSize);
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i] = static_cast<std::uint8_t>(0xA0 + trade * 16 + (i % 16));
+    const std::pair<TradeField, std::uint16_t> fields[]
+        = { { TradeField::RequestedSpecies, v.requestedSpecies },
+              { TradeField::OfferedSpecies, v.offeredSpecies },
+              { TradeField::HeldItem, v.heldItem }, { TradeField::IdNo, v.idNo } };
+    for (const auto& [field, value] : fields) {
+        const auto at = static_cast<std::size_t>(TradeTable::fieldOffsetInRecord(field));
+        record[at] = static_cast<std::uint8_t>(value & 0xFF);
+        record[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+    return record;
+}
+
 bool RomFixture::write(const std::string& path, std::string_view gameCode,
     const std::array<TradeValues, 4>& trades, std::int64_t size)
 {
@@ -38,19 +55,8 @@ bool RomFixture::write(const std::string& path, std::string_view gameCode,
         const std::int64_t start = TradeTable::fieldOffset(trade, TradeField::OfferedSpecies);
         if (start + TradeTable::kRecordSize > size)
             break;
-        std::vector<std::uint8_t> record(TradeTable::kRecordSize);
-        for (std::size_t i = 0; i < record.size(); ++i)
-            record[i] = static_cast<std::uint8_t>(0xA0 + trade * 16 + (i % 16));
-        const TradeValues& v = trades[static_cast<std::size_t>(trade - 1)];
-        const std::pair<TradeField, std::uint16_t> fields[]
-            = { { TradeField::RequestedSpecies, v.requestedSpecies },
-                  { TradeField::OfferedSpecies, v.offeredSpecies },
-                  { TradeField::HeldItem, v.heldItem }, { TradeField::IdNo, v.idNo } };
-        for (const auto& [field, value] : fields) {
-            const auto at = static_cast<std::size_t>(TradeTable::fieldOffsetInRecord(field));
-            record[at] = static_cast<std::uint8_t>(value & 0xFF);
-            record[at + 1] = static_cast<std::uint8_t>(value >> 8);
-        }
+        const std::vector<std::uint8_t> record
+            = RomFixture::record(trade, trades[static_cast<std::size_t>(trade - 1)]);
         ok = ::pwrite(fd, record.data(), record.size(), static_cast<off_t>(start))
             == static_cast<ssize_t>(record.size());
     }

@@ -29,6 +29,10 @@ public:
     // The trades as the games ship them.
     static std::array<TradeValues, 4> shippedTrades();
 
+    // The 80 bytes of trade 1 to 4's record: the four fields, and a pattern of
+    // the trade's own in every other byte.
+    static std::vector<std::uint8_t> record(int trade, const TradeValues& values);
+
     // Writes the file anew. Trade records that do not fit in `size` are left
     // out; the game code is written only as far as the file reaches.
     static bool write(const std::string& path, std::string_view gameCode,

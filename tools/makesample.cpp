@@ -1,7 +1,8 @@
-// Writes a Diamond stand-in ROM with the trades as the game ships them.
+// Writes a Diamond ROM with a file table and the trades as the game ships
+// them, its trade archive where the game keeps it.
 
 // ours
-#include "RomFixture.h"
+#include "TradeRomLayouts.h"
 
 // std
 #include <cstdio>
@@ -12,7 +13,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUTPUT.nds\n", argv[0]);
         return 2;
     }
-    if (!quendle::RomFixture::write(argv[1], "ADAE", quendle::RomFixture::shippedTrades())) {
+    using quendle::TradeRomLayouts;
+    const auto rom = TradeRomLayouts::make(TradeRomLayouts::Layout::Shipped, "ADAE");
+    if (!rom.image.write(argv[1])) {
         std::perror(argv[1]);
         return 1;
     }

@@ -1,0 +1,50 @@
+#pragma once
+
+// ours
+#include "FileSpan.h"
+#include "RomFile.h"
+#include "SpanLookup.h"
+
+// std
+#include <cstdint>
+
+namespace quendle {
+
+// A NARC archive inside the ROM: the 16-byte header, then the sections BTAF
+// (member table), BTNF (names, skipped) and GMIF (the members' bytes). Every
+// section must lie inside the archive's span and every member inside GMIF.
+// Opening reads four small headers; each member costs one 8-byte read, so
+// nothing is allocated after the member count the archive claims.
+class NarcArchive {
+public:
+    static constexpr std::int64_t kHeaderSize = 16;
+    static constexpr std::int64_t kSectionHeaderSize = 8;
+    static constexpr std::int64_t kMemberTableHeaderSize = 12; // BTAF: magic, size, count, reserved
+    static constexpr std::int64_t kMemberEntrySize = 8;
+
+    // `archive` must lie inside the file, as CartridgeFileSystem gives it.
+    NarcArchive(RomFile& file, FileSpan archive);
+
+    // Found (its span is GMIF's data), Damaged or ReadFailed.
+    SpanLookup open();
+
+    // The members the archive holds; 0 before a successful open().
+    int memberCount() const { return count_; }
+
+    // Member `index`'s absolute span: Found, NotFound for an index outside the
+    // archive, Damaged or ReadFailed.
+    SpanLookup member(int index);
+
+private:
+    SpanLookup readSection(std::int64_t at, const char* magic, std::int64_t limit,
+        std::int64_t minimumSize, FileSpan& section);
+
+    RomFile& file_;
+    FileSpan archive_;
+    bool open_ = false;
+    int count_ = 0;
+    std::int64_t entries_ = 0;
+    FileSpan data_;
+};
+
+} // namespace quendle

@@ -1,0 +1,160 @@
+// ours
+#include "NarcArchive.h"
+#include "CartridgeBuilder.h"
+#include "FailingRomFile.h"
+#include "MemoryRomFile.h"
+#include "NarcBuilder.h"
+
+// std
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace quendle {
+namespace {
+
+    using Kind = SpanLookup::Kind;
+    using Bytes = std::vector<std::uint8_t>;
+
+    // The archive sits inside a larger file, so a reader that takes its
+    // offsets from the file's start instead of the archive's shows.
+    constexpr std::int64_t kAt = 0x100;
+    constexpr std::int64_t kTail = 0x80;
+
+    const std::vector<Bytes> kMembers { CartridgeBuilder::pattern(80, 1),
+        CartridgeBuilder::pattern(3, 2), {}, CartridgeBuilder::pattern(81, 3) };
+
+    Bytes inFile(const Bytes& archive)
+    {
+        Bytes file = CartridgeBuilder::pattern(static_cast<std::size_t>(kAt), 9);
+        file.insert(file.end(), archive.begin(), archive.end());
+        const Bytes tail = CartridgeBuilder::pattern(kTail, 8);
+        file.insert(file.end(), tail.begin(), tail.end());
+        return file;
+    }
+
+    void put32(Bytes& bytes, std::size_t at, std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+
+    void put16(Bytes& bytes, std::size_t at, std::uint16_t value)
+    {
+        bytes[at] = static_cast<std::uint8_t>(value);
+        bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+
+    TEST(NarcArchiveTest, GivesEachMembersSpanInsideTheFile)
+    {
+        const Bytes archive = NarcBuilder::build(kMembers);
+        MemoryRomFile file(inFile(archive));
+        NarcArchive narc(file, { kAt, static_cast<std::int64_t>(archive.size()) });
+        const SpanLookup opened = narc.open();
+        ASSERT_EQ(opened.kind, Kind::Found) << opened.reason;
+        const auto data = static_cast<std::int64_t>(NarcBuilder::dataOffset(4));
+        EXPECT_EQ(opened.span.offset, kAt + data);
+        ASSERT_EQ(narc.memberCount(), 4);
+        const std::int64_t starts[] = { 0, 80, 84, 84 };
+        for (int k = 0; k < 4; ++k) {
+            const SpanLookup member = narc.member(k);
+            ASSERT_EQ(member.kind, Kind::Found) << k;
+            EXPECT_EQ(member.span.offset, kAt + data + starts[k]) << k;
+            const auto& bytes = kMembers[static_cast<std::size_t>(k)];
+            ASSERT_EQ(member.span.size, static_cast<std::int64_t>(bytes.size())) << k;
+            const Bytes got(file.bytes().begin() + member.span.offset,
+                file.bytes().begin() + member.span.end());
+            EXPECT_EQ(got, bytes) << k;
+        }
+        EXPECT_EQ(narc.member(4).kind, Kind::NotFound);
+        EXPECT_EQ(narc.member(-1).kind, Kind::NotFound);
+    }
+
+    TEST(NarcArchiveTest, OpeningReadsOnlyTheHeaders)
+    {
+        const Bytes archive = NarcBuilder::build({ Bytes(5000, 7) });
+        MemoryRomFile file(inFile(archive));
+        NarcArchive narc(file, { kAt, static_cast<std::int64_t>(archive.size()) });
+        ASSERT_EQ(narc.open().kind, Kind::Found);
+        ASSERT_EQ(narc.member(0).kind, Kind::Found);
+        EXPECT_LE(file.reads(), 6);
+        EXPECT_LE(file.bytesRead(), 64u);
+    }
+
+    // Offsets in an archive of kMembers: BTAF at 16, its count at 24 and its
+    // entries from 28; BTNF at 60, GMIF at 76.
+    TEST(NarcArchiveTest, EveryLyingNumberGivesDamaged)
+    {
+        const Bytes good = NarcBuilder::build(kMembers);
+        const auto size = static_cast<std::uint32_t>(good.size());
+        struct Case {
+            const char* what;
+            std::function<void(Bytes&)> change;
+            std::int64_t span = 0; // 0: the archive's own size
+            int member = -1; // -1: open() fails
+        };
+        const std::vector<Case> cases {
+            { "not NARC", [](Bytes& b) { b[0] = 'M'; } },
+            { "byte order", [](Bytes& b) { put16(b, 4, 0xFEFF); } },
+            { "header size", [](Bytes& b) { put16(b, 12, 0x20); } },
+            { "section count", [](Bytes& b) { put16(b, 14, 2); } },
+            { "larger than its file", [&](Bytes& b) { put32(b, 8, size + 1); } },
+            { "smaller than its header", [](Bytes& b) { put32(b, 8, 15); } },
+            { "span shorter than a header", [](Bytes&) {}, 15 },
+            { "span cut inside the sections", [](Bytes&) {}, 0x40 },
+            { "no BTAF", [](Bytes& b) { b[16] = 'X'; } },
+            { "BTAF past the archive", [&](Bytes& b) { put32(b, 20, size); } },
+            { "BTAF too short for its count", [](Bytes& b) { put16(b, 24, 6); } },
+            { "BTAF header cut", [](Bytes& b) { put32(b, 20, 8); } },
+            { "no BTNF", [](Bytes& b) { b[60] = 'X'; } },
+            { "BTNF past the archive", [&](Bytes& b) { put32(b, 64, size); } },
+            { "BTNF shorter than its header", [](Bytes& b) { put32(b, 64, 4); } },
+            { "no GMIF", [](Bytes& b) { b[76] = 'X'; } },
+            { "GMIF past the archive", [&](Bytes& b) { put32(b, 80, size); } },
+            { "member ends before it starts", [](Bytes& b) { put32(b, 28 + 8 * 3 + 4, 0); }, 0, 3 },
+            { "member past GMIF", [&](Bytes& b) { put32(b, 28 + 4, size); }, 0, 0 },
+            { "member start past GMIF", [&](Bytes& b) { put32(b, 28 + 8, size); }, 0, 1 },
+        };
+        for (const Case& c : cases) {
+            Bytes archive = good;
+            c.change(archive);
+            MemoryRomFile file(inFile(archive));
+            NarcArchive narc(file, { kAt, c.span ? c.span : static_cast<std::int64_t>(size) });
+            const SpanLookup opened = narc.open();
+            if (c.member < 0) {
+                EXPECT_EQ(opened.kind, Kind::Damaged) << c.what;
+                EXPECT_FALSE(opened.reason.empty()) << c.what;
+                EXPECT_EQ(narc.memberCount(), 0) << c.what;
+                continue;
+            }
+            ASSERT_EQ(opened.kind, Kind::Found) << c.what;
+            EXPECT_EQ(narc.member(c.member).kind, Kind::Damaged) << c.what;
+        }
+    }
+
+    TEST(NarcArchiveTest, AFailedReadIsHandedOn)
+    {
+        const Bytes archive = NarcBuilder::build(kMembers);
+        const FileSpan span { kAt, static_cast<std::int64_t>(archive.size()) };
+        int reads = 0;
+        {
+            MemoryRomFile file(inFile(archive));
+            NarcArchive narc(file, span);
+            ASSERT_EQ(narc.open().kind, Kind::Found);
+            ASSERT_EQ(narc.member(3).kind, Kind::Found);
+            reads = file.reads();
+        }
+        for (int failing = 1; failing <= reads; ++failing) {
+            FailingRomFile file(inFile(archive), failing);
+            NarcArchive narc(file, span);
+            SpanLookup result = narc.open();
+            if (result.kind == Kind::Found)
+                result = narc.member(3);
+            ASSERT_EQ(result.kind, Kind::ReadFailed) << "read " << failing;
+            EXPECT_EQ(result.error->number, FileError::DeviceIoError);
+        }
+    }
+
+} // namespace
+} // namespace quendle

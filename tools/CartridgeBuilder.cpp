@@ -1,0 +1,253 @@
+// ours
+#include "CartridgeBuilder.h"
+
+// std
+#include <algorithm>
+#include <stdexcept>
+
+namespace quendle {
+
+namespace {
+
+    void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+    {
+        out[at] = static_cast<std::uint8_t>(value);
+        out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    }
+
+    void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
+    {
+        put16(out, at, value & 0xFFFF);
+        put16(out, at + 2, value >> 16);
+    }
+
+    std::int64_t aligned(std::int64_t offset, std::int64_t alignment)
+    {
+        return (offset + alignment - 1) / alignment * alignment;
+    }
+
+    std::string parentOf(const std::string& path)
+    {
+        const auto slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+
+    std::string leafOf(const std::string& path)
+    {
+        const auto slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+} // namespace
+
+CartridgeBuilder::CartridgeBuilder(std::string_view gameCode, std::int64_t romSize)
+    : gameCode_(gameCode)
+    , romSize_(romSize)
+{
+    directories_.push_back({ "", 0, {} });
+}
+
+CartridgeBuilder& CartridgeBuilder::setTableOffsets(
+    std::int64_t nameTable, std::int64_t allocationTable)
+{
+    nameTableOffset_ = nameTable;
+    allocationTableOffset_ = allocationTable;
+    return *this;
+}
+
+CartridgeBuilder& CartridgeBuilder::setOverlayCount(int count)
+{
+    overlays_ = count;
+    return *this;
+}
+
+int CartridgeBuilder::directory(const std::string& path)
+{
+    for (std::size_t i = 0; i < directories_.size(); ++i) {
+        if (directories_[i].path == path)
+            return static_cast<int>(i);
+    }
+    const int parent = directory(parentOf(path));
+    const int index = static_cast<int>(directories_.size());
+    directories_.push_back({ path, parent, {} });
+    directories_[static_cast<std::size_t>(parent)].entries.push_back({ true, leafOf(path), index });
+    return index;
+}
+
+CartridgeBuilder& CartridgeBuilder::addFile(
+    const std::string& path, std::vector<std::uint8_t> bytes, std::int64_t offset)
+{
+    const int parent = directory(parentOf(path));
+    const int index = static_cast<int>(files_.size());
+    files_.push_back({ path, std::move(bytes), offset });
+    directories_[static_cast<std::size_t>(parent)].entries.push_back(
+        { false, leafOf(path), index });
+    return *this;
+}
+
+CartridgeBuilder& CartridgeBuilder::redirectDirectory(
+    const std::string& path, const std::string& target)
+{
+    redirects_[path] = target;
+    return *this;
+}
+
+CartridgeBuilder& CartridgeBuilder::setAllocation(
+    const std::string& path, std::uint32_t start, std::uint32_t end)
+{
+    allocations_[path] = { start, end };
+    return *this;
+}
+
+std::vector<std::uint8_t> CartridgeBuilder::pattern(std::size_t count, std::uint32_t seed)
+{
+    std::vector<std::uint8_t> bytes(count);
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (auto& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 16);
+    }
+    return bytes;
+}
+
+CartridgeImage CartridgeBuilder::build() const
+{
+    const auto directoryCount = directories_.size();
+    auto directoryId = [&](const std::string& path) -> std::uint32_t {
+        for (std::size_t i = 0; i < directoryCount; ++i) {
+            if (directories_[i].path == path)
+                return static_cast<std::uint32_t>(0xF000 + i);
+        }
+        throw std::logic_error("no directory " + path);
+    };
+
+    // File ids: the overlays, then each directory's files in table order.
+    std::vector<std::uint32_t> fileIds(files_.size());
+    std::vector<std::uint32_t> firstIds(directoryCount);
+    std::uint32_t nextId = static_cast<std::uint32_t>(overlays_);
+    for (std::size_t d = 0; d < directoryCount; ++d) {
+        firstIds[d] = nextId;
+        for (const Entry& entry : directories_[d].entries) {
+            if (!entry.directory)
+                fileIds[static_cast<std::size_t>(entry.index)] = nextId++;
+        }
+    }
+
+    std::vector<std::uint8_t> names(directoryCount * 8);
+    for (std::size_t d = 0; d < directoryCount; ++d) {
+        const Directory& dir = directories_[d];
+        put32(names, d * 8, static_cast<std::uint32_t>(names.size()));
+        put16(names, d * 8 + 4, firstIds[d]);
+        put16(names, d * 8 + 6,
+            d == 0 ? static_cast<std::uint32_t>(directoryCount)
+                   : 0xF000 + static_cast<std::uint32_t>(dir.parent));
+        for (const Entry& entry : dir.entries) {
+            if (entry.name.empty() || entry.name.size() > 0x7F)
+                throw std::logic_error("bad file name " + entry.name);
+            names.push_back(
+                static_cast<std::uint8_t>(entry.name.size() | (entry.directory ? 0x80 : 0)));
+            names.insert(names.end(), entry.name.begin(), entry.name.end());
+            if (entry.directory) {
+                const std::string& path = directories_[static_cast<std::size_t>(entry.index)].path;
+                const auto redirect = redirects_.find(path);
+                const std::uint32_t id = redirect == redirects_.end()
+                    ? 0xF000 + static_cast<std::uint32_t>(entry.index)
+                    : directoryId(redirect->second);
+                names.push_back(static_cast<std::uint8_t>(id));
+                names.push_back(static_cast<std::uint8_t>(id >> 8));
+            }
+        }
+        names.push_back(0);
+    }
+
+    CartridgeImage image(romSize_);
+    std::vector<FileSpan> taken;
+    auto lay = [&](std::int64_t offset, std::vector<std::uint8_t> bytes, const std::string& what) {
+        const FileSpan span { offset, static_cast<std::int64_t>(bytes.size()) };
+        if (offset < 0 || span.end() > romSize_)
+            throw std::logic_error(what + " does not fit in the ROM");
+        for (const FileSpan& other : taken) {
+            if (span.overlaps(other))
+                throw std::logic_error(what + " overlaps another piece");
+        }
+        taken.push_back(span);
+        image.put(offset, std::move(bytes));
+        return span;
+    };
+
+    const std::uint32_t idCount = nextId;
+    image.nameTable = { nameTableOffset_, static_cast<std::int64_t>(names.size()) };
+    const std::int64_t fatOffset = allocationTableOffset_ == kNextFree
+        ? aligned(image.nameTable.end(), kAlignment)
+        : allocationTableOffset_;
+    image.allocationTable = { fatOffset, static_cast<std::int64_t>(idCount) * 8 };
+
+    std::vector<std::uint8_t> header(0x50);
+    for (std::size_t i = 0; i < 12; ++i)
+        header[i] = static_cast<std::uint8_t>('a' + i);
+    for (std::size_t i = 0; i < gameCode_.size() && i < 4; ++i)
+        header[12 + i] = static_cast<std::uint8_t>(gameCode_[i]);
+    put32(header, 0x40, static_cast<std::uint32_t>(image.nameTable.offset));
+    put32(header, 0x44, static_cast<std::uint32_t>(image.nameTable.size));
+    put32(header, 0x48, static_cast<std::uint32_t>(image.allocationTable.offset));
+    put32(header, 0x4C, static_cast<std::uint32_t>(image.allocationTable.size));
+    lay(0, std::move(header), "the header");
+    lay(image.nameTable.offset, std::move(names), "the file name table");
+    std::int64_t cursor = image.allocationTable.end();
+
+    // Files without an offset fill the gaps after the tables, around the
+    // placed ones.
+    std::vector<FileSpan> spans(idCount);
+    std::vector<FileSpan> placed;
+    for (const File& file : files_) {
+        if (file.offset != kNextFree)
+            placed.push_back({ file.offset, static_cast<std::int64_t>(file.bytes.size()) });
+    }
+    auto place = [&](std::int64_t offset, std::size_t size) {
+        if (offset != kNextFree)
+            return offset;
+        FileSpan span { aligned(cursor, kAlignment), static_cast<std::int64_t>(size) };
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const FileSpan& other : placed) {
+                if (span.overlaps(other) || (size == 0 && span.offset == other.offset)) {
+                    span.offset = aligned(other.end(), kAlignment);
+                    moved = true;
+                }
+            }
+        }
+        cursor = span.end();
+        return span.offset;
+    };
+    for (std::uint32_t overlay = 0; overlay < static_cast<std::uint32_t>(overlays_); ++overlay) {
+        auto bytes = pattern(0x40, 0x0E000 + overlay);
+        const std::int64_t at = place(kNextFree, bytes.size());
+        spans[overlay] = lay(at, std::move(bytes), "an overlay");
+    }
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const File& file = files_[i];
+        const std::int64_t at = place(file.offset, file.bytes.size());
+        const FileSpan span = lay(at, file.bytes, file.path);
+        spans[fileIds[i]] = span;
+        image.files[file.path] = { static_cast<int>(fileIds[i]), span };
+    }
+
+    std::vector<std::uint8_t> allocation(static_cast<std::size_t>(image.allocationTable.size));
+    for (std::uint32_t id = 0; id < idCount; ++id) {
+        put32(allocation, id * 8, static_cast<std::uint32_t>(spans[id].offset));
+        put32(allocation, id * 8 + 4, static_cast<std::uint32_t>(spans[id].end()));
+    }
+    for (const auto& [path, range] : allocations_) {
+        const auto file = image.files.find(path);
+        if (file == image.files.end())
+            throw std::logic_error("no file " + path);
+        const auto id = static_cast<std::size_t>(file->second.id);
+        put32(allocation, id * 8, range.first);
+        put32(allocation, id * 8 + 4, range.second);
+        file->second.span = { range.first, static_cast<std::int64_t>(range.second) - range.first };
+    }
+    lay(image.allocationTable.offset, std::move(allocation), "the file allocation table");
+    return image;
+}
+
+} // namespace quendle

@@ -1,0 +1,90 @@
+#pragma once
+
+// ours
+#include "CartridgeImage.h"
+
+// std
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendle {
+
+// Lays out a ROM with a real file system: the game code at 12, the header's
+// table fields at 0x40 to 0x4F, a file name table with the directories the
+// files' paths name, a file allocation table, and each file's bytes at the
+// offset chosen for it. The overlays' ids come first, as in the games, so a
+// reader that takes the first file id for 0 finds the wrong file.
+//
+//   CartridgeBuilder rom("ADAE");
+//   rom.addFile("fielddata/pokemon_trade/fld_trade.narc", NarcBuilder::build(records), 0x3860E00);
+//   rom.build().write(path);
+//
+// Lying tables for tests come from redirectDirectory and setAllocation, or
+// from CartridgeImage::put over the built image.
+class CartridgeBuilder {
+public:
+    static constexpr std::int64_t kDefaultRomSize = 64LL * 1024 * 1024;
+    static constexpr std::int64_t kNextFree = -1;
+    static constexpr std::int64_t kAlignment = 0x20;
+
+    explicit CartridgeBuilder(
+        std::string_view gameCode = "ADAE", std::int64_t romSize = kDefaultRomSize);
+
+    // Where the tables go; by default the FNT at 0x200 and the FAT right after.
+    CartridgeBuilder& setTableOffsets(std::int64_t nameTable, std::int64_t allocationTable);
+    // Files with ids before the named ones (default 2), each a few bytes of its own.
+    CartridgeBuilder& setOverlayCount(int count);
+
+    // Adds a file; its directories are made as its path first names them.
+    // kNextFree places it after everything laid out so far.
+    CartridgeBuilder& addFile(
+        const std::string& path, std::vector<std::uint8_t> bytes, std::int64_t offset = kNextFree);
+
+    // The entry naming directory `path` in its parent's sub-table carries the
+    // id of directory `target` ("" for the root) instead of its own.
+    CartridgeBuilder& redirectDirectory(const std::string& path, const std::string& target);
+    // The allocation table gives file `path` this span instead of its own.
+    CartridgeBuilder& setAllocation(
+        const std::string& path, std::uint32_t start, std::uint32_t end);
+
+    // Lays everything out. Throws std::logic_error when pieces overlap or do
+    // not fit, so a fixture cannot lie about what it built.
+    CartridgeImage build() const;
+
+    // Bytes of their own for a file: no two seeds give the same run.
+    static std::vector<std::uint8_t> pattern(std::size_t count, std::uint32_t seed);
+
+private:
+    struct Entry {
+        bool directory;
+        std::string name;
+        int index; // into directories_ or files_
+    };
+    struct Directory {
+        std::string path;
+        int parent;
+        std::vector<Entry> entries;
+    };
+    struct File {
+        std::string path;
+        std::vector<std::uint8_t> bytes;
+        std::int64_t offset;
+    };
+
+    int directory(const std::string& path);
+
+    std::string gameCode_;
+    std::int64_t romSize_;
+    std::int64_t nameTableOffset_ = 0x200;
+    std::int64_t allocationTableOffset_ = kNextFree;
+    int overlays_ = 2;
+    std::vector<Directory> directories_;
+    std::vector<File> files_;
+    std::map<std::string, std::string> redirects_;
+    std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> allocations_;
+};
+
+} // namespace quendle

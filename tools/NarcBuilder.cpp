@@ -1,0 +1,74 @@
+// ours
+#include "NarcBuilder.h"
+
+// std
+#include <string_view>
+
+namespace quendle {
+
+namespace {
+
+    void put16(std::vector<std::uint8_t>& out, std::uint32_t value)
+    {
+        out.push_back(static_cast<std::uint8_t>(value));
+        out.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+
+    void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
+    {
+        put16(out, value & 0xFFFF);
+        put16(out, value >> 16);
+    }
+
+    void putMagic(std::vector<std::uint8_t>& out, std::string_view magic)
+    {
+        out.insert(out.end(), magic.begin(), magic.end());
+    }
+
+} // namespace
+
+std::vector<std::uint8_t> NarcBuilder::build(const std::vector<std::vector<std::uint8_t>>& members)
+{
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint32_t> starts;
+    for (const auto& member : members) {
+        while (data.size() % 4 != 0)
+            data.push_back(0xFF);
+        starts.push_back(static_cast<std::uint32_t>(data.size()));
+        data.insert(data.end(), member.begin(), member.end());
+    }
+    while (data.size() % 4 != 0)
+        data.push_back(0xFF);
+
+    const auto count = static_cast<std::uint32_t>(members.size());
+    std::vector<std::uint8_t> out;
+    putMagic(out, "NARC");
+    put16(out, 0xFFFE);
+    put16(out, 0x0100);
+    put32(out, static_cast<std::uint32_t>(dataOffset(members.size()) + data.size()));
+    put16(out, 16);
+    put16(out, 3);
+
+    putMagic(out, "BTAF");
+    put32(out, 12 + 8 * count);
+    put16(out, count);
+    put16(out, 0);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        put32(out, starts[i]);
+        put32(out, starts[i] + static_cast<std::uint32_t>(members[i].size()));
+    }
+
+    // A name table with only its root: the members have no names.
+    putMagic(out, "BTNF");
+    put32(out, 16);
+    put32(out, 4);
+    put16(out, 0);
+    put16(out, 1);
+
+    putMagic(out, "GMIF");
+    put32(out, static_cast<std::uint32_t>(8 + data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+} // namespace quendle

@@ -1,0 +1,20 @@
+#pragma once
+
+// std
+#include <cstdint>
+#include <vector>
+
+namespace quendle {
+
+// The bytes of a NARC archive holding the given members, without names:
+// header (16), BTAF (12 + 8 per member), BTNF (16), GMIF (8 + data). Members
+// start on 4-byte boundaries, as the games keep them, so four 80-byte
+// records follow each other and the first one is 0x54 bytes in.
+class NarcBuilder {
+public:
+    static std::vector<std::uint8_t> build(const std::vector<std::vector<std::uint8_t>>& members);
+    // Where member data starts in an archive of `members` members.
+    static std::size_t dataOffset(std::size_t members) { return 16 + 12 + 8 * members + 16 + 8; }
+};
+
+} // namespace quendle
