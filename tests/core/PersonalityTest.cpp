@@ -191,7 +191,11 @@ namespace {
         for (std::uint16_t trainer :
             { std::uint16_t { 0 }, std::uint16_t { 0x5A5A }, std::uint16_t { 0xFFFF } }) {
             for (int nature = 0; nature < Personality::kNatureCount; ++nature) {
-                const std::uint32_t start = static_cast<std::uint32_t>(nature);
+                // IDs xoring to 0, nature 15, from high half 4: eight high halves
+                // without a hit, the longest run found in a survey of the IDs.
+                const std::uint32_t start = trainer == 0 && nature == 15
+                    ? 0x40000u + (15 + 25 - 0x40000u % 25) % 25
+                    : static_cast<std::uint32_t>(nature);
                 const auto got = Personality::withShininess(start, trainer, 0, true);
                 ASSERT_TRUE(got.has_value());
                 EXPECT_EQ(Personality::nature(*got), nature);
