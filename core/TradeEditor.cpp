@@ -121,6 +121,7 @@ void TradeEditor::dropActiveRomIf(const std::string& refusedPath)
     activeRomPath_.clear();
     location_ = {};
     selectedTrade_.reset();
+    edited_.clear();
     view_.showGameName({});
     view_.showSelectedTrade(std::nullopt);
 }
@@ -129,6 +130,7 @@ void TradeEditor::forgetTrade()
 {
     selectedTrade_.reset();
     known_.clear();
+    edited_.clear();
     view_.showSelectedTrade(std::nullopt);
     view_.showPlaceName({});
     showLoaded();
@@ -157,6 +159,7 @@ void TradeEditor::loadTrade(int trade)
 {
     const TradeRom::Loaded loaded = TradeRom::read(files_, activeRomPath_, location_, trade);
     record_ = loaded.record;
+    edited_.clear();
     known_.clear();
     for (const auto& info : TradeRecord::fields()) {
         if (loaded.known(info.field))
@@ -190,10 +193,44 @@ void TradeEditor::showLoaded()
     }
 }
 
+TradeRecord TradeEditor::editedRecord() const
+{
+    TradeRecord out = record_;
+    for (RecordField field : edited_)
+        out.setValue(field, editedValues_.value(field));
+    return out;
+}
+
+std::optional<std::string> TradeEditor::setRecordEdits(
+    const TradeRecord& values, const std::set<RecordField>& fields)
+{
+    if (!selectedTrade_)
+        return std::string("Choose a trade first.");
+    std::set<RecordField> edited;
+    for (RecordField field : fields) {
+        const auto& info = TradeRecord::info(field);
+        bool windowField = false;
+        for (TradeField shown : kTradeFields)
+            windowField = windowField || recordField(shown) == field;
+        if (windowField || !info.editable())
+            return std::string(info.subject) + " is not edited here.";
+        if (auto problem = TradeRecord::check(field, values.value(field)))
+            return problem;
+        // Set back to what the ROM holds is no edit at all.
+        if (values.value(field) != record_.value(field) || !known_.count(field))
+            edited.insert(field);
+    }
+    edited_ = std::move(edited);
+    editedValues_ = values;
+    return std::nullopt;
+}
+
 bool TradeEditor::hasUnsavedEdits() const
 {
     if (!selectedTrade_)
         return false;
+    if (!edited_.empty())
+        return true;
     for (TradeList list :
         { TradeList::RequestedSpecies, TradeList::OfferedSpecies, TradeList::HeldItem }) {
         if (view_.selectedListRow(list) != shownRows_[static_cast<std::size_t>(list)])
@@ -245,6 +282,10 @@ bool TradeEditor::saveRom()
         values.setValue(RecordField::Id, *id);
         changed.insert(RecordField::Id);
     }
+    for (RecordField field : edited_) {
+        values.setValue(field, editedValues_.value(field));
+        changed.insert(field);
+    }
     if (changed.empty()) {
         view_.showMessage(kNothingToSave, MessageIcon::Warning, {});
         return false;
@@ -280,6 +321,7 @@ bool TradeEditor::saveRom()
     }
     shownRows_ = rows;
     shownIdText_ = idText;
+    edited_.clear();
     view_.showMessage(kSaved, MessageIcon::Information, {});
     return true;
 }

@@ -69,8 +69,24 @@ public:
     std::int16_t tradeIdValue() const { return tradeIdValue_; }
     bool editingEnabled() const { return editingEnabled_; }
     // Whether the view shows values for the selected trade other than those
-    // read from (or last saved to) the ROM.
+    // read from (or last saved to) the ROM, or the record has edits of its own.
     bool hasUnsavedEdits() const;
+
+    // The selected trade's record as read or last saved, and the fields that
+    // could be read at all.
+    const TradeRecord& record() const { return record_; }
+    const std::set<RecordField>& knownFields() const { return known_; }
+    // The record with the unsaved edits of its other fields applied.
+    TradeRecord editedRecord() const;
+    const std::set<RecordField>& editedFields() const { return edited_; }
+    // Keeps the given fields of `values` as unsaved edits of the selected
+    // trade, replacing earlier ones; Save ROM writes them with the rest. The
+    // four fields of the window are not among them: the view holds those.
+    // Refused, with the message for the user and nothing kept, when a value
+    // is outside its field's range, a field is one of the four or read-only,
+    // or no trade is selected.
+    std::optional<std::string> setRecordEdits(
+        const TradeRecord& values, const std::set<RecordField>& fields);
 
     // The value that Save would write for a list field if its row were left as
     // it is: what was read (or last saved), or nothing when it could not be read.
@@ -108,6 +124,10 @@ private:
     // What the view was given for it.
     std::array<int, 3> shownRows_ { -1, -1, -1 };
     std::string shownIdText_;
+    // Unsaved edits of the record's other fields: the fields, whose values
+    // differ from record_, and those values.
+    std::set<RecordField> edited_;
+    TradeRecord editedValues_;
 };
 
 } // namespace quendle
