@@ -92,8 +92,9 @@ std::optional<MessageFile> MessageFile::decode(
     file.key_ = u16(data + 2);
     const std::uint64_t end = tableEnd(count);
     if (end > size) {
-        problem = "The message file claims " + std::to_string(count) + " texts, whose entries need "
-            + std::to_string(end) + ofSize + ".";
+        problem = "The message file claims " + std::to_string(count)
+            + " texts, whose entries alone need " + std::to_string(end) + " bytes, more than its "
+            + std::to_string(size) + ".";
         return std::nullopt;
     }
 
