@@ -33,8 +33,8 @@ public:
     static std::optional<MessageFile> decode(
         const std::uint8_t* data, std::size_t size, std::string& problem);
 
-    // A new file holding `texts` one after another in their order, followed
-    // by `spare` zero bytes of room to grow into.
+    // A new file holding `texts` (at most 65535) one after another in their
+    // order, followed by `spare` zero bytes of room to grow into.
     static std::vector<std::uint8_t> encode(
         const std::vector<Codes>& texts, std::uint16_t key, std::size_t spare = 0);
 
