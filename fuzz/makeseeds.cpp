@@ -1,6 +1,9 @@
 // ours
 #include "FaultyFileSystem.h"
+#include "MessageFile.h"
+#include "MessageTarget.h"
 #include "SessionScript.h"
+#include "TextCodec.h"
 
 // std
 #include <cstdint>
@@ -10,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// Writes the seed corpus of both fuzz targets: makeseeds FOLDER (fuzz/corpus).
+// Writes the seed corpus of every fuzz target: makeseeds FOLDER (fuzz/corpus).
 // Each seed is one thing the user does or one kind of file, so that the
 // fuzzer starts from every command and every file shape.
 
@@ -190,6 +193,65 @@ std::vector<std::pair<std::string, Bytes>> hexSeeds()
     };
 }
 
+std::vector<quendle::MessageFile::Codes> names(std::vector<std::string> texts)
+{
+    std::vector<quendle::MessageFile::Codes> codes;
+    for (const std::string& text : texts) {
+        std::string problem;
+        codes.push_back(quendle::TextCodec::encode(text, problem).value());
+    }
+    return codes;
+}
+
+std::vector<std::pair<std::string, Bytes>> messageSeeds()
+{
+    using quendle::MessageFile;
+    using quendle::MessageTarget;
+    const std::vector<std::string> shipped { "Kazza", "Charap", "Gaspar", "Foppa", "Hilary",
+        "Norton", "Mindy", "Meister" };
+    const Bytes roomy = MessageFile::encode(names(shipped), 0x1234, 4);
+    const Bytes tight = MessageFile::encode(names(shipped), 0xBEEF);
+
+    // A short first name leaves a gap that only packing can give back.
+    std::string problem;
+    auto gapped = names(shipped);
+    gapped[0] = names({ "K" })[0];
+    std::size_t overflow = 0;
+    const Bytes gaps = MessageFile::decode(tight.data(), tight.size(), problem)
+                           ->relaid(gapped, overflow)
+                           .value();
+
+    Bytes cut(tight.begin(), tight.end() - 2);
+    Bytes hugeCount = tight;
+    hugeCount[0] = hugeCount[1] = 0xFF;
+    Bytes intoTable = tight;
+    intoTable[7] ^= 0x01; // the first entry's offset, far past the span
+    auto seven = names(shipped);
+    seven.pop_back();
+
+    // Alphabet indexes: 0 A, 1 z, 2 space, 3 9, 4 é, 5 ♂, 6 …, 7 [, 8 a lone lead byte, 9 newline.
+    const int none = 8;
+    return {
+        { "unchanged", MessageTarget::input(roomy, none, {}) },
+        { "one-letter", MessageTarget::input(roomy, 0, { 0 }) },
+        { "longer-name", MessageTarget::input(roomy, 0, { 0, 1, 0, 1, 0, 1 }) },
+        { "shorter-name", MessageTarget::input(roomy, 7, { 4 }) },
+        { "no-room", MessageTarget::input(tight, 4, { 0, 1, 2, 3, 4, 5, 6 }) },
+        { "over-the-limit", MessageTarget::input(roomy, 1, std::vector<std::uint8_t>(11, 1)) },
+        { "trainer-limit", MessageTarget::input(roomy, 5, std::vector<std::uint8_t>(8, 0)) },
+        { "unknown-character", MessageTarget::input(roomy, 2, { 0, 7 }) },
+        { "not-utf8", MessageTarget::input(roomy, 3, { 8, 0 }) },
+        { "newline", MessageTarget::input(roomy, 6, { 9 }) },
+        { "empty-name", MessageTarget::input(roomy, 2, {}) },
+        { "gaps", MessageTarget::input(gaps, 1, { 0, 1, 0, 1, 0, 1, 0, 1, 0, 1 }) },
+        { "seven-texts", MessageTarget::input(MessageFile::encode(seven, 7, 2), 0, { 0 }) },
+        { "cut-short", MessageTarget::input(cut, 0, { 0 }) },
+        { "huge-count", MessageTarget::input(hugeCount, none, {}) },
+        { "entry-past-span", MessageTarget::input(intoTable, none, {}) },
+        { "no-file", MessageTarget::input({}, 0, { 0 }) },
+    };
+}
+
 bool writeAll(
     const std::filesystem::path& folder, const std::vector<std::pair<std::string, Bytes>>& seeds)
 {
@@ -213,7 +275,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path root = argv[1];
-    if (!writeAll(root / "session", sessionSeeds()) || !writeAll(root / "hex", hexSeeds())) {
+    if (!writeAll(root / "session", sessionSeeds()) || !writeAll(root / "hex", hexSeeds())
+        || !writeAll(root / "message", messageSeeds())) {
         std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
         return 1;
     }

@@ -1,0 +1,170 @@
+// ours
+#include "TradeNames.h"
+#include "TextCodec.h"
+
+// std
+#include <algorithm>
+
+namespace quendle {
+
+namespace {
+
+    using Bytes = std::vector<std::uint8_t>;
+
+    std::string characters(std::size_t n)
+    {
+        return std::to_string(n) + (n == 1 ? " character" : " characters");
+    }
+
+    // The span's own numbers, before any byte is asked for.
+    std::string spanProblem(std::int64_t offset, std::int64_t size)
+    {
+        if (offset < 0 || size < 0)
+            return "The trade names' message file has no place in this ROM.";
+        if (size > TradeNames::kLargestFile)
+            return "The trade names' message file is " + std::to_string(size)
+                + " bytes long, far more than eight names need.";
+        return {};
+    }
+
+    std::optional<FileError> readSpan(
+        RomFile& file, std::int64_t offset, std::int64_t size, Bytes& bytes)
+    {
+        bytes.assign(static_cast<std::size_t>(size), 0);
+        return file.read(offset, bytes.data(), bytes.size());
+    }
+
+} // namespace
+
+std::string TradeNames::label(std::size_t index)
+{
+    return std::string(index < 4 ? "Nickname" : "Trainer name") + " of trade "
+        + std::to_string(index % 4 + 1);
+}
+
+std::size_t TradeNames::limit(std::size_t index)
+{
+    return index < 4 ? kNicknameLimit : kTrainerLimit;
+}
+
+std::string TradeNames::check(std::size_t index, const std::string& name)
+{
+    if (name.empty())
+        return label(index) + " is empty: a name needs at least one character.";
+    std::string problem;
+    const auto codes = TextCodec::encode(name, problem);
+    if (!codes)
+        return label(index) + " cannot be written: " + problem + ".";
+    if (codes->size() > limit(index))
+        return label(index) + " has " + characters(codes->size()) + "; the game shows at most "
+            + std::to_string(limit(index)) + ".";
+    return {};
+}
+
+std::optional<MessageFile> TradeNames::decode(const Bytes& bytes, std::string& problem)
+{
+    auto file = MessageFile::decode(bytes.data(), bytes.size(), problem);
+    if (file && file->texts().size() != kCount) {
+        problem = "The trade names' message file holds " + std::to_string(file->texts().size())
+            + " texts instead of eight names.";
+        return std::nullopt;
+    }
+    return file;
+}
+
+TradeNames::Reading TradeNames::read(RomFile& file, std::int64_t offset, std::int64_t size)
+{
+    Reading reading;
+    reading.problem = spanProblem(offset, size);
+    if (!reading.problem.empty())
+        return reading;
+    Bytes bytes;
+    reading.error = readSpan(file, offset, size, bytes);
+    if (reading.error) {
+        reading.problem = reading.error->description;
+        return reading;
+    }
+    const auto message = decode(bytes, reading.problem);
+    if (!message)
+        return reading;
+    Names names;
+    for (std::size_t i = 0; i < kCount; ++i)
+        names[i] = TextCodec::decode(message->texts()[i]);
+    reading.names = names;
+    reading.freeCharacters = message->room() / 2;
+    return reading;
+}
+
+std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
+    const Bytes& old, const Names& names, std::string& refusal)
+{
+    const auto message = decode(old, refusal);
+    if (!message)
+        return std::nullopt;
+    std::vector<MessageFile::Codes> texts = message->texts();
+    std::vector<std::size_t> grown;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (names[i] == TextCodec::decode(texts[i]))
+            continue;
+        refusal = check(i, names[i]);
+        if (!refusal.empty())
+            return std::nullopt;
+        std::string unused;
+        MessageFile::Codes codes = *TextCodec::encode(names[i], unused);
+        if (codes.size() > texts[i].size())
+            grown.push_back(i);
+        texts[i] = std::move(codes);
+    }
+    std::size_t overflow = 0;
+    auto bytes = message->relaid(texts, overflow);
+    if (!bytes) {
+        const std::string tooLong = characters((overflow + 1) / 2) + " too long: shorten ";
+        refusal = grown.size() == 1
+            ? label(grown.front()) + " is " + tooLong + "this or another name of this ROM"
+            : "The new names are " + tooLong + "one of them or another name of this ROM";
+        refusal += " (" + characters(message->room() / 2) + " free).";
+    }
+    return bytes;
+}
+
+TradeNames::Saving TradeNames::save(
+    RomFile& file, std::int64_t offset, std::int64_t size, const Names& names)
+{
+    Saving saving;
+    auto fail = [&](const std::optional<FileError>& error) {
+        saving.status = Saving::Failed;
+        saving.error = error;
+        saving.message = error->description;
+        return saving;
+    };
+    saving.message = spanProblem(offset, size);
+    if (!saving.message.empty())
+        return saving;
+    // Held from before the read, so that the bytes replaced are the ones
+    // the new layout was computed from.
+    if (auto error = file.lock(offset, size))
+        return fail(error);
+    Bytes old;
+    if (auto error = readSpan(file, offset, size, old))
+        return fail(error);
+    const auto bytes = rewrite(old, names, saving.message);
+    if (!bytes)
+        return saving;
+
+    const auto first = std::mismatch(old.begin(), old.end(), bytes->begin()).first - old.begin();
+    if (first == static_cast<std::ptrdiff_t>(old.size())) {
+        saving.status = Saving::Unchanged;
+        return saving;
+    }
+    const auto last = old.rend() - std::mismatch(old.rbegin(), old.rend(), bytes->rbegin()).first;
+    if (auto error
+        = file.write(offset + first, bytes->data() + first, static_cast<std::size_t>(last - first)))
+        return fail(error);
+    if (auto error = file.flush())
+        return fail(error);
+    saving.status = Saving::Saved;
+    saving.message.clear();
+    return saving;
+}
+
+} // namespace quendle

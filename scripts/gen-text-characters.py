@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Writes core/TextCharacters.cpp from core/data/text-characters.txt.
+
+    scripts/gen-text-characters.py           # rewrite the committed source
+    scripts/gen-text-characters.py --check   # exit 1 when it is out of date
+
+The table is compiled in so that no data file has to be found at run time.
+"""
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SOURCE = ROOT / "core" / "data" / "text-characters.txt"
+TARGET = ROOT / "core" / "TextCharacters.cpp"
+
+
+def read_table(path):
+    pairs = []
+    for number, line in enumerate(path.read_text(encoding="utf-8").split("\n"), 1):
+        if not line or line.startswith("#"):
+            continue
+        code, sep, character = line.partition("=")
+        if not sep or len(code) != 4 or len(character) != 1:
+            sys.exit(f"{path}:{number}: expected HHHH=c, got {line!r}")
+        value = int(code, 16)
+        if value == 0xFFFF:
+            sys.exit(f"{path}:{number}: FFFF is the end mark, not a character")
+        pairs.append((value, character))
+    codes = [c for c, _ in pairs]
+    characters = [ch for _, ch in pairs]
+    if len(set(codes)) != len(codes):
+        sys.exit(f"{path}: a code is listed twice")
+    if len(set(characters)) != len(characters):
+        sys.exit(f"{path}: a character is listed twice")
+    return pairs
+
+
+def c_string(character):
+    return "".join(f"\\x{b:02X}" for b in character.encode("utf-8"))
+
+
+def render(pairs):
+    by_code = sorted(pairs)
+    by_character = sorted(pairs, key=lambda p: ord(p[1]))
+    out = [
+        "// Written by scripts/gen-text-characters.py from core/data/text-characters.txt;",
+        "// change those and run the script again rather than editing this file.",
+        "",
+        "// ours",
+        '#include "TextCharacters.h"',
+        "",
+        "// std",
+        "#include <algorithm>",
+        "#include <iterator>",
+        "",
+        "namespace quendle {",
+        "",
+        "namespace {",
+        "",
+        "    struct Character {",
+        "        std::uint16_t code;",
+        "        char32_t codePoint;",
+        "        const char* utf8;",
+        "    };",
+        "",
+        "    // Sorted by code.",
+        "    constexpr Character kByCode[] = {",
+    ]
+    for code, ch in by_code:
+        out.append(f'        {{ 0x{code:04X}, 0x{ord(ch):04X}, "{c_string(ch)}" }},')
+    out += [
+        "    };",
+        "",
+        "    // The same characters sorted by code point: (code point, code).",
+        "    constexpr std::pair<char32_t, std::uint16_t> kByCodePoint[] = {",
+    ]
+    for code, ch in by_character:
+        out.append(f"        {{ 0x{ord(ch):04X}, 0x{code:04X} }},")
+    out += [
+        "    };",
+        "",
+        "} // namespace",
+        "",
+        "const char* TextCharacters::character(std::uint16_t code)",
+        "{",
+        "    const auto at = std::lower_bound(std::begin(kByCode), std::end(kByCode), code,",
+        "        [](const Character& c, std::uint16_t wanted) { return c.code < wanted; });",
+        "    return at != std::end(kByCode) && at->code == code ? at->utf8 : nullptr;",
+        "}",
+        "",
+        "std::optional<std::uint16_t> TextCharacters::code(char32_t codePoint)",
+        "{",
+        "    const auto at = std::lower_bound(std::begin(kByCodePoint), std::end(kByCodePoint), codePoint,",
+        "        [](const auto& c, char32_t wanted) { return c.first < wanted; });",
+        "    if (at == std::end(kByCodePoint) || at->first != codePoint)",
+        "        return std::nullopt;",
+        "    return at->second;",
+        "}",
+        "",
+        "std::size_t TextCharacters::count() { return std::size(kByCode); }",
+        "",
+        "} // namespace quendle",
+        "",
+    ]
+    return "\n".join(out)
+
+
+def main():
+    text = render(read_table(SOURCE))
+    if sys.argv[1:] == ["--check"]:
+        if not TARGET.exists() or TARGET.read_text(encoding="utf-8") != text:
+            print(f"{TARGET} is out of date: run {sys.argv[0]}", file=sys.stderr)
+            return 1
+        return 0
+    if sys.argv[1:]:
+        print(__doc__, file=sys.stderr)
+        return 2
+    TARGET.write_text(text, encoding="utf-8")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
