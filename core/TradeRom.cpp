@@ -1,5 +1,7 @@
 // ours
 #include "TradeRom.h"
+#include "CartridgeFileSystem.h"
+#include "NarcArchive.h"
 #include "TradeTable.h"
 
 // std
@@ -116,73 +118,183 @@ TradeRom::Saved TradeRom::save(FileSystem& files, const std::string& path,
         out.error = failure;
         return out;
     }
-    const std::int64_t start = expected.recordOffsets[static_cast<std::size_t>(trade - 1)];
+    out = saveOpen(*file, path, expected, trade, values, changed);
+    if (auto failure = file->close(); failure && !out.error)
+        out.error = failure;
+    if (out.error)
+        out.status = Saved::Status::Failed;
+    return out;
+}
+
+TradeRom::Saved TradeRom::saveOpen(RomFile& file, const std::string& path,
+    const TradeLocation& expected, int trade, const TradeRecord& values,
+    const std::set<RecordField>& changed)
+{
+    Saved out;
+    const std::int64_t start = expected.recordOffset(trade);
     // From the lock to the close no other save of this record runs: the checks,
     // the read and the write all see one state of the file.
-    auto failure = file->lock(start, TradeRecord::kSize);
+    if ((out.error = file.lock(start, TradeRecord::kSize)))
+        return out;
     Opened code;
     std::int64_t size = 0;
-    bool go = !failure;
-    if (go) {
-        switch (checkGameCode(*file, size, code)) {
-        case Code::Accepted:
-            break;
-        case Code::Refused:
-            out.status = Saved::Status::NotAccepted;
-            go = false;
-            break;
-        case Code::Failed:
-            failure = code.error;
-            go = false;
-            break;
+    switch (checkGameCode(file, size, code)) {
+    case Code::Accepted:
+        break;
+    case Code::Refused:
+        out.status = Saved::Status::NotAccepted;
+        return out;
+    case Code::Failed:
+        out.error = code.error;
+        return out;
+    }
+    // Rebuilt by another program since the trade was read: the record may now
+    // lie elsewhere, and the bytes here belong to another file.
+    out.location = TradeLocator::locate(file, size);
+    if (out.location.kind == TradeLocation::Kind::ReadFailed) {
+        out.error = out.location.error;
+        return out;
+    }
+    if (!out.location.found() || out.location.recordOffsets != expected.recordOffsets) {
+        out.status = Saved::Status::Moved;
+        return out;
+    }
+    const auto wanted = TradeRecord::changedSpan(values, values, changed);
+    if (!wanted) {
+        out.status = Saved::Status::NothingChanged;
+        return out;
+    }
+    // A file that ends inside the record keeps every byte and its length.
+    const std::int64_t at = start + static_cast<std::int64_t>(wanted->begin);
+    if (start + static_cast<std::int64_t>(wanted->end()) > size) {
+        out.error = FileError::make(FileError::WritePastEnd, path);
+        return out;
+    }
+    // The bytes between the changed fields are what the file holds now.
+    TradeRecord::Bytes now {};
+    if ((out.error = file.read(at, now.data() + wanted->begin, wanted->bytes.size())))
+        return out;
+    const auto span = TradeRecord::changedSpan(TradeRecord(now), values, changed);
+    if ((out.error = file.write(at, span->bytes.data(), span->bytes.size())))
+        return out;
+    if ((out.error = file.flush()))
+        return out;
+    std::int64_t after = 0;
+    if ((out.error = file.size(after)))
+        return out;
+    out.status = after == size ? Saved::Status::Saved : Saved::Status::SizeChanged;
+    return out;
+}
+
+SpanLookup TradeRom::locateNames(RomFile& file, std::int64_t size)
+{
+    CartridgeFileSystem table(file, size);
+    SpanLookup archive = table.find(TradeTable::kMessageArchivePath);
+    if (archive.kind != SpanLookup::Kind::Found)
+        return archive;
+    NarcArchive narc(file, archive.span);
+    if (SpanLookup opened = narc.open(); opened.kind != SpanLookup::Kind::Found)
+        return opened;
+    return narc.member(TradeTable::kTradeNamesMember);
+}
+
+namespace {
+
+    std::string namesUnavailable(const SpanLookup& where)
+    {
+        std::string why = where.reason.empty() ? std::string() : " (" + where.reason + ")";
+        switch (where.kind) {
+        case SpanLookup::Kind::NoFileTable:
+        case SpanLookup::Kind::NotFound:
+            return "This ROM has no trade names to edit: its message archive "
+                + std::string(TradeTable::kMessageArchivePath) + " was not found" + why + ".";
+        default:
+            return "The trade names of this ROM cannot be edited: its message archive "
+                + std::string(TradeTable::kMessageArchivePath) + " is damaged" + why + ".";
         }
     }
-    if (go) {
-        // Rebuilt by another program since the trade was read: the record
-        // may now lie elsewhere, and the bytes here belong to another file.
-        out.location = TradeLocator::locate(*file, size);
-        if (out.location.kind == TradeLocation::Kind::ReadFailed) {
-            failure = out.location.error;
-            go = false;
-        } else if (!out.location.found() || out.location.recordOffsets != expected.recordOffsets) {
-            out.status = Saved::Status::Moved;
-            go = false;
-        }
+
+} // namespace
+
+TradeNames::Reading TradeRom::readNames(FileSystem& files, const std::string& path)
+{
+    TradeNames::Reading out;
+    std::unique_ptr<RomFile> file;
+    if (auto failure = files.open(path, FileSystem::Mode::Read, file)) {
+        out.error = failure;
+        return out;
     }
-    std::optional<TradeRecord::Span> span;
-    if (go) {
-        span = TradeRecord::changedSpan(values, values, changed);
-        if (!span) {
-            out.status = Saved::Status::NothingChanged;
-            go = false;
-        } else if (start + static_cast<std::int64_t>(span->end()) > size) {
-            // A file that ends inside the record keeps every byte and its length.
-            failure = FileError::make(FileError::WritePastEnd, path);
-            go = false;
-        }
+    std::int64_t size = 0;
+    auto failure = file->size(size);
+    if (!failure) {
+        const SpanLookup where = locateNames(*file, size);
+        if (where.kind == SpanLookup::Kind::ReadFailed)
+            failure = where.error;
+        else if (where.kind != SpanLookup::Kind::Found)
+            out.problem = namesUnavailable(where);
+        else
+            out = TradeNames::read(*file, where.span.offset, where.span.size);
     }
-    if (go) {
-        TradeRecord::Bytes bytes {};
-        failure = file->read(start + static_cast<std::int64_t>(span->begin),
-            bytes.data() + span->begin, span->bytes.size());
-        if (!failure) {
-            span = TradeRecord::changedSpan(TradeRecord(bytes), values, changed);
-            failure = file->write(start + static_cast<std::int64_t>(span->begin),
-                span->bytes.data(), span->bytes.size());
+    failure = closeKeepingFirst(*file, failure ? failure : out.error);
+    if (failure) {
+        out.names.reset();
+        out.error = failure;
+    }
+    return out;
+}
+
+TradeRom::NamesSaved TradeRom::saveNames(
+    FileSystem& files, const std::string& path, const TradeNames::Names& names)
+{
+    NamesSaved out;
+    std::unique_ptr<RomFile> file;
+    if (auto failure = files.open(path, FileSystem::Mode::ReadWrite, file)) {
+        out.error = failure;
+        return out;
+    }
+    Opened code;
+    std::int64_t size = 0;
+    std::optional<FileError> failure;
+    switch (checkGameCode(*file, size, code)) {
+    case Code::Accepted: {
+        const SpanLookup where = locateNames(*file, size);
+        if (where.kind == SpanLookup::Kind::ReadFailed) {
+            failure = where.error;
+        } else if (where.kind != SpanLookup::Kind::Found) {
+            out.status = NamesSaved::Status::Refused;
+            out.message = namesUnavailable(where);
+        } else {
+            const TradeNames::Saving saving
+                = TradeNames::save(*file, where.span.offset, where.span.size, names);
+            out.message = saving.message;
+            failure = saving.error;
+            switch (saving.status) {
+            case TradeNames::Saving::Saved:
+                out.status = NamesSaved::Status::Saved;
+                break;
+            case TradeNames::Saving::Unchanged:
+                out.status = NamesSaved::Status::Unchanged;
+                break;
+            case TradeNames::Saving::Refused:
+                out.status = NamesSaved::Status::Refused;
+                break;
+            case TradeNames::Saving::Failed:
+                break;
+            }
         }
-        if (!failure)
-            failure = file->flush();
-        std::int64_t after = 0;
-        if (!failure)
-            failure = file->size(after);
-        if (!failure)
-            out.status = after == size ? Saved::Status::Saved : Saved::Status::SizeChanged;
+        break;
+    }
+    case Code::Refused:
+        out.status = NamesSaved::Status::NotAccepted;
+        break;
+    case Code::Failed:
+        failure = code.error;
+        break;
     }
     failure = closeKeepingFirst(*file, failure);
     if (failure) {
-        out.status = Saved::Status::Failed;
+        out.status = NamesSaved::Status::Failed;
         out.error = failure;
-        return out;
     }
     return out;
 }

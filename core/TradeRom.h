@@ -2,7 +2,9 @@
 
 // ours
 #include "FileSystem.h"
+#include "SpanLookup.h"
 #include "TradeLocator.h"
+#include "TradeNames.h"
 #include "TradeRecord.h"
 
 // std
@@ -56,8 +58,30 @@ public:
     static Saved save(FileSystem& files, const std::string& path, const TradeLocation& expected,
         int trade, const TradeRecord& values, const std::set<RecordField>& changed);
 
+    // The nicknames and trainer names of the four trades. Without a message
+    // archive, or with a damaged one, `names` is empty and `problem` says why;
+    // the trades are not touched by it.
+    static TradeNames::Reading readNames(FileSystem& files, const std::string& path);
+
+    struct NamesSaved {
+        enum class Status { Saved, Unchanged, Refused, NotAccepted, Failed };
+        Status status = Status::Failed;
+        std::string message; // why it was refused
+        std::optional<FileError> error; // for Failed
+    };
+    // Writes the names in place: the game code is checked again on the same
+    // descriptor, then the message file is locked, read, laid out anew within
+    // its own span, written in one run and flushed.
+    static NamesSaved saveNames(
+        FileSystem& files, const std::string& path, const TradeNames::Names& names);
+
+    // The span of the names' message file.
+    static SpanLookup locateNames(RomFile& file, std::int64_t size);
+
 private:
     enum class Code { Accepted, Refused, Failed };
+    static Saved saveOpen(RomFile& file, const std::string& path, const TradeLocation& expected,
+        int trade, const TradeRecord& values, const std::set<RecordField>& changed);
     static Code checkGameCode(RomFile& file, std::int64_t& size, Opened& out);
 };
 

@@ -37,6 +37,10 @@ public:
     // In a ROM with a file table, the archive whose members 0 to 3 are the
     // records of trades 1 to 4.
     static constexpr std::string_view kTradeFilePath = "fielddata/pokemon_trade/fld_trade.narc";
+    // The message archive, whose member kTradeNamesMember holds the nicknames
+    // and trainer names of the four trades.
+    static constexpr std::string_view kMessageArchivePath = "msgdata/msg.narc";
+    static constexpr int kTradeNamesMember = 326;
 
     static constexpr std::int64_t fieldOffsetInRecord(TradeField field)
     {

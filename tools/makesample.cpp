@@ -1,7 +1,9 @@
 // Writes a Diamond ROM with a file table and the trades as the game ships
-// them, its trade archive where the game keeps it.
+// them, its trade archive where the game keeps it, and the trades' names in a
+// message archive.
 
 // ours
+#include "MessageArchiveFixture.h"
 #include "TradeRomLayouts.h"
 
 // std
@@ -14,8 +16,9 @@ int main(int argc, char** argv)
         return 2;
     }
     using quendle::TradeRomLayouts;
-    const auto rom = TradeRomLayouts::make(TradeRomLayouts::Layout::Shipped, "ADAE");
-    if (!rom.image.write(argv[1])) {
+    auto builder = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped, "ADAE");
+    quendle::MessageArchiveFixture::addTo(builder);
+    if (!builder.build().write(argv[1])) {
         std::perror(argv[1]);
         return 1;
     }
