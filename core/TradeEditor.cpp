@@ -95,6 +95,7 @@ void TradeEditor::openRom(const std::string& path)
 
     activeRomPath_ = romPath_;
     location_ = opened.location;
+    names_.reset();
     view_.showGameName(opened.gameName);
     editingEnabled_ = true;
     view_.enableEditing();
@@ -121,7 +122,8 @@ void TradeEditor::dropActiveRomIf(const std::string& refusedPath)
     activeRomPath_.clear();
     location_ = {};
     selectedTrade_.reset();
-    edited_.clear();
+    names_.reset();
+    dropEdits();
     view_.showGameName({});
     view_.showSelectedTrade(std::nullopt);
 }
@@ -130,7 +132,7 @@ void TradeEditor::forgetTrade()
 {
     selectedTrade_.reset();
     known_.clear();
-    edited_.clear();
+    dropEdits();
     view_.showSelectedTrade(std::nullopt);
     view_.showPlaceName({});
     showLoaded();
@@ -159,7 +161,7 @@ void TradeEditor::loadTrade(int trade)
 {
     const TradeRom::Loaded loaded = TradeRom::read(files_, activeRomPath_, location_, trade);
     record_ = loaded.record;
-    edited_.clear();
+    dropEdits();
     known_.clear();
     for (const auto& info : TradeRecord::fields()) {
         if (loaded.known(info.field))
@@ -225,11 +227,76 @@ std::optional<std::string> TradeEditor::setRecordEdits(
     return std::nullopt;
 }
 
+TradeNames::Reading TradeEditor::readNames()
+{
+    TradeNames::Reading reading;
+    if (activeRomPath_.empty()) {
+        reading.problem = kOpenRomFirst;
+        return reading;
+    }
+    reading = TradeRom::readNames(files_, activeRomPath_);
+    names_ = reading.names;
+    if (!names_) {
+        nicknameEdit_.reset();
+        trainerEdit_.reset();
+    }
+    return reading;
+}
+
+std::string TradeEditor::nickname() const
+{
+    if (nicknameEdit_)
+        return *nicknameEdit_;
+    if (!names_ || !selectedTrade_)
+        return {};
+    return (*names_)[static_cast<std::size_t>(*selectedTrade_ - 1)];
+}
+
+std::string TradeEditor::trainerName() const
+{
+    if (trainerEdit_)
+        return *trainerEdit_;
+    if (!names_ || !selectedTrade_)
+        return {};
+    return (*names_)[static_cast<std::size_t>(*selectedTrade_ + 3)];
+}
+
+std::optional<std::string> TradeEditor::setNameEdits(
+    const std::string& nickname, const std::string& trainerName)
+{
+    if (!selectedTrade_)
+        return std::string("Choose a trade first.");
+    if (!names_)
+        return std::string("The names of this ROM have not been read.");
+    const auto nicknameAt = static_cast<std::size_t>(*selectedTrade_ - 1);
+    const auto trainerAt = nicknameAt + 4;
+    const bool nicknameChanged = nickname != (*names_)[nicknameAt];
+    const bool trainerChanged = trainerName != (*names_)[trainerAt];
+    if (nicknameChanged) {
+        if (auto problem = TradeNames::check(nicknameAt, nickname); !problem.empty())
+            return problem;
+    }
+    if (trainerChanged) {
+        if (auto problem = TradeNames::check(trainerAt, trainerName); !problem.empty())
+            return problem;
+    }
+    nicknameEdit_ = nicknameChanged ? std::optional<std::string>(nickname) : std::nullopt;
+    trainerEdit_ = trainerChanged ? std::optional<std::string>(trainerName) : std::nullopt;
+    return std::nullopt;
+}
+
+void TradeEditor::dropEdits()
+{
+    edited_.clear();
+    nicknameEdit_.reset();
+    trainerEdit_.reset();
+}
+
 bool TradeEditor::hasUnsavedEdits() const
 {
     if (!selectedTrade_)
         return false;
-    if (!edited_.empty())
+    if (!edited_.empty() || nicknameEdit_ || trainerEdit_)
         return true;
     for (TradeList list :
         { TradeList::RequestedSpecies, TradeList::OfferedSpecies, TradeList::HeldItem }) {
@@ -291,6 +358,11 @@ bool TradeEditor::saveRom()
         return false;
     }
 
+    // The names first: they are the part that can be refused for want of
+    // room, and a refusal must leave the whole trade unwritten.
+    if ((nicknameEdit_ || trainerEdit_) && !saveNames())
+        return false;
+
     const TradeRom::Saved saved
         = TradeRom::save(files_, activeRomPath_, location_, trade, values, changed);
     switch (saved.status) {
@@ -321,9 +393,38 @@ bool TradeEditor::saveRom()
     }
     shownRows_ = rows;
     shownIdText_ = idText;
-    edited_.clear();
+    dropEdits();
     view_.showMessage(kSaved, MessageIcon::Information, {});
     return true;
+}
+
+bool TradeEditor::saveNames()
+{
+    TradeNames::Names names = *names_;
+    const auto nicknameAt = static_cast<std::size_t>(*selectedTrade_ - 1);
+    if (nicknameEdit_)
+        names[nicknameAt] = *nicknameEdit_;
+    if (trainerEdit_)
+        names[nicknameAt + 4] = *trainerEdit_;
+    const TradeRom::NamesSaved saved = TradeRom::saveNames(files_, activeRomPath_, names);
+    switch (saved.status) {
+    case TradeRom::NamesSaved::Status::Saved:
+    case TradeRom::NamesSaved::Status::Unchanged:
+        names_ = names;
+        nicknameEdit_.reset();
+        trainerEdit_.reset();
+        return true;
+    case TradeRom::NamesSaved::Status::Refused:
+        view_.showMessage(saved.message, MessageIcon::Warning, {});
+        return false;
+    case TradeRom::NamesSaved::Status::NotAccepted:
+        view_.showMessage(kNoLongerAccepted, MessageIcon::Warning, {});
+        return false;
+    case TradeRom::NamesSaved::Status::Failed:
+        report(saved.error.value_or(FileError::make(FileError::DeviceIoError, activeRomPath_)));
+        return false;
+    }
+    return false;
 }
 
 } // namespace quendle

@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "PosixFileSystem.h"
 #include "TradeLocator.h"
+#include "TradeNames.h"
 #include "TradeRecord.h"
 #include "TradeTable.h"
 #include "TradeView.h"
@@ -88,6 +89,20 @@ public:
     std::optional<std::string> setRecordEdits(
         const TradeRecord& values, const std::set<RecordField>& fields);
 
+    // The names of the ROM in use, read from it now; what is kept as read for
+    // the unsaved name edits below. Without names, `problem` says why.
+    TradeNames::Reading readNames();
+    // The selected trade's nickname and trainer name: the unsaved edit if
+    // there is one, else as last read; empty before any read.
+    std::string nickname() const;
+    std::string trainerName() const;
+    // Keeps new names for the selected trade as unsaved edits; Save ROM
+    // writes them in place before the record. Refused, with the message and
+    // nothing kept, when a name breaks the game's rules or the names were
+    // never read.
+    std::optional<std::string> setNameEdits(
+        const std::string& nickname, const std::string& trainerName);
+
     // The value that Save would write for a list field if its row were left as
     // it is: what was read (or last saved), or nothing when it could not be read.
     std::optional<std::uint16_t> storedValue(TradeField field) const;
@@ -128,6 +143,12 @@ private:
     // differ from record_, and those values.
     std::set<RecordField> edited_;
     TradeRecord editedValues_;
+    // The names as last read or saved, and the selected trade's edits of them.
+    std::optional<TradeNames::Names> names_;
+    std::optional<std::string> nicknameEdit_;
+    std::optional<std::string> trainerEdit_;
+    void dropEdits();
+    bool saveNames();
 };
 
 } // namespace quendle
