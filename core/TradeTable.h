@@ -19,8 +19,8 @@ enum class TradeField { RequestedSpecies, OfferedSpecies, HeldItem, IdNo };
 inline constexpr std::array<TradeField, 4> kTradeFields { TradeField::RequestedSpecies,
     TradeField::OfferedSpecies, TradeField::HeldItem, TradeField::IdNo };
 
-// What the editor knows of a ROM's layout. Everything is a constant; nothing is
-// searched for in the file.
+// What the editor knows of a ROM's layout. Everything is a constant; where a
+// ROM with a file table keeps the records is TradeLocator's to find.
 class TradeTable {
 public:
     static constexpr std::int64_t kGameCodeOffset = 12;

@@ -5,6 +5,7 @@ if(NOT TARGET quendle_invariants)
 endif()
 if(NOT TARGET quendle_fuzz_targets)
     add_library(quendle_fuzz_targets STATIC
+        ${CMAKE_CURRENT_LIST_DIR}/FileTableTarget.cpp
         ${CMAKE_CURRENT_LIST_DIR}/FuzzInput.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HexTarget.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MessageTarget.cpp

@@ -1,9 +1,13 @@
 // ours
+#include "CartridgeBuilder.h"
 #include "FaultyFileSystem.h"
 #include "MessageFile.h"
 #include "MessageTarget.h"
+#include "NarcBuilder.h"
+#include "RomFixture.h"
 #include "SessionScript.h"
 #include "TextCodec.h"
+#include "TradeTable.h"
 
 // std
 #include <cstdint>
@@ -252,6 +256,76 @@ std::vector<std::pair<std::string, Bytes>> messageSeeds()
     };
 }
 
+// A small ROM with a file table, as the filetable target reads it: a few
+// directories, the trade archive, and one fault or none.
+enum class TableFault {
+    None,
+    Moved,
+    NoTradeFile,
+    DirectoryLoop,
+    ThreeTrades,
+    ShortRecord,
+    FatPastEnd,
+    ArchiveCut
+};
+
+Bytes tableRom(TableFault fault)
+{
+    constexpr std::int64_t kSize = 0xA00;
+    const std::string trades(quendle::TradeTable::kTradeFilePath);
+    quendle::CartridgeBuilder rom("ADAE", kSize);
+    rom.addFile("system/config.bin", quendle::CartridgeBuilder::pattern(0x20, 1));
+    std::vector<Bytes> records;
+    const auto shipped = quendle::RomFixture::shippedTrades();
+    for (int trade = 1; trade <= (fault == TableFault::ThreeTrades ? 3 : 4); ++trade) {
+        records.push_back(
+            quendle::RomFixture::record(trade, shipped[static_cast<std::size_t>(trade - 1)]));
+        if (fault == TableFault::ShortRecord && trade == 2)
+            records.back().resize(60);
+    }
+    if (fault == TableFault::Moved)
+        rom.addFile(
+            "fielddata/eventdata/zone_event.narc", quendle::CartridgeBuilder::pattern(0x100, 2));
+    if (fault == TableFault::NoTradeFile)
+        rom.addFile(
+            "fielddata/pokemon_trade/other.bin", quendle::CartridgeBuilder::pattern(0x30, 3));
+    else
+        rom.addFile(trades, quendle::NarcBuilder::build(records));
+    rom.addFile("msgdata/msg.narc",
+        quendle::NarcBuilder::build({ Bytes(6, 1), Bytes(10, 2), Bytes(3, 3) }));
+    if (fault == TableFault::DirectoryLoop)
+        rom.redirectDirectory("fielddata/pokemon_trade", "fielddata");
+    const auto image = rom.build();
+    const auto span
+        = image.files.count(trades) ? image.files.at(trades).span : quendle::FileSpan {};
+    const auto start = static_cast<std::uint32_t>(span.offset);
+    if (fault == TableFault::FatPastEnd || fault == TableFault::ArchiveCut) {
+        quendle::CartridgeBuilder changed = rom;
+        changed.setAllocation(trades, start,
+            fault == TableFault::FatPastEnd ? static_cast<std::uint32_t>(kSize + 4) : start + 0x30);
+        return changed.build().toBytes();
+    }
+    return image.toBytes();
+}
+
+std::vector<std::pair<std::string, Bytes>> fileTableSeeds()
+{
+    Bytes noTable = tableRom(TableFault::None);
+    std::fill(noTable.begin() + 0x40, noTable.begin() + 0x50, 0);
+    return {
+        { "trades", tableRom(TableFault::None) },
+        { "moved-trades", tableRom(TableFault::Moved) },
+        { "no-trade-file", tableRom(TableFault::NoTradeFile) },
+        { "directory-loop", tableRom(TableFault::DirectoryLoop) },
+        { "three-trades", tableRom(TableFault::ThreeTrades) },
+        { "short-record", tableRom(TableFault::ShortRecord) },
+        { "fat-past-end", tableRom(TableFault::FatPastEnd) },
+        { "archive-cut", tableRom(TableFault::ArchiveCut) },
+        { "no-table", noTable },
+        { "shorter-than-a-header", Bytes(noTable.begin(), noTable.begin() + 0x4F) },
+    };
+}
+
 bool writeAll(
     const std::filesystem::path& folder, const std::vector<std::pair<std::string, Bytes>>& seeds)
 {
@@ -276,7 +350,8 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path root = argv[1];
     if (!writeAll(root / "session", sessionSeeds()) || !writeAll(root / "hex", hexSeeds())
-        || !writeAll(root / "message", messageSeeds())) {
+        || !writeAll(root / "message", messageSeeds())
+        || !writeAll(root / "filetable", fileTableSeeds())) {
         std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
         return 1;
     }

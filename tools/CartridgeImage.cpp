@@ -19,6 +19,8 @@ void CartridgeImage::put(std::int64_t offset, std::vector<std::uint8_t> bytes)
 
 void CartridgeImage::copyInto(std::int64_t offset, std::uint8_t* out, std::size_t count) const
 {
+    if (count == 0)
+        return;
     std::memset(out, 0, count);
     const std::int64_t end = offset + static_cast<std::int64_t>(count);
     for (const Run& run : runs_) {

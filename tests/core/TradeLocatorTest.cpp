@@ -147,34 +147,24 @@ namespace {
         archive[28 + 8 * 2 + 4] = 160;
         CartridgeBuilder builder("ADAE", 0x10000);
         builder.addFile(std::string(TradeTable::kTradeFilePath), archive, 0x8000);
-        EXPECT_EQ(locate(builder.build().toBytes()).kind, Kind::Damaged);
+        const TradeLocation shared = locate(builder.build().toBytes());
+        EXPECT_EQ(shared.kind, Kind::Damaged);
+        EXPECT_NE(shared.reason.find("share bytes"), std::string::npos) << shared.reason;
 
         CartridgeBuilder overTable("ADAE", 0x10000);
         overTable.addFile(
             std::string(TradeTable::kTradeFilePath), NarcBuilder::build(records), 0x8000);
         const CartridgeImage image = overTable.build();
         Bytes bytes = image.toBytes();
-        // Point the trade file's FAT entry at the archive copied over the FNT's place.
-        const auto fnt = static_cast<std::size_t>(image.nameTable.offset);
-        const Bytes narc = NarcBuilder::build(records);
-        Bytes moved = bytes;
-        std::copy(narc.begin(), narc.end(), moved.begin() + 0x4000);
-        // The FNT now says it is as long as the region up to the archive's end.
-        const auto fntSize = static_cast<std::uint32_t>(0x4000 + narc.size() - fnt);
+        ASSERT_EQ(locate(bytes).kind, Kind::FileTable);
+        // The name table's size now reaches into trade 1's record.
+        const auto fntSize = static_cast<std::uint32_t>(0x8000 + 0x60 - image.nameTable.offset);
         for (int i = 0; i < 4; ++i)
-            moved[0x44 + static_cast<std::size_t>(i)]
+            bytes[0x44 + static_cast<std::size_t>(i)]
                 = static_cast<std::uint8_t>(fntSize >> (8 * i));
-        const auto entry = static_cast<std::size_t>(image.allocationTable.offset)
-            + static_cast<std::size_t>(image.files.begin()->second.id) * 8;
-        for (int i = 0; i < 4; ++i) {
-            moved[entry + static_cast<std::size_t>(i)]
-                = static_cast<std::uint8_t>(0x4000 >> (8 * i));
-            moved[entry + 4 + static_cast<std::size_t>(i)]
-                = static_cast<std::uint8_t>((0x4000 + narc.size()) >> (8 * i));
-        }
-        const TradeLocation location = locate(moved);
-        EXPECT_EQ(location.kind, Kind::Damaged) << location.reason;
-        EXPECT_EQ(locate(bytes).kind, Kind::FileTable);
+        const TradeLocation location = locate(bytes);
+        EXPECT_EQ(location.kind, Kind::Damaged);
+        EXPECT_NE(location.reason.find("file table"), std::string::npos) << location.reason;
     }
 
     TEST(TradeLocatorTest, AFailedReadIsHandedOnWhereverItHappens)

@@ -1,4 +1,5 @@
 // ours
+#include "FileTableTarget.h"
 #include "HexTarget.h"
 #include "MessageTarget.h"
 #include "SessionTarget.h"
@@ -41,7 +42,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 // Feeds every file of a corpus to a fuzz target's body, without libFuzzer:
-//   fuzz_replay [--trace] session|hex|message FILE-OR-FOLDER...
+//   fuzz_replay [--trace] session|hex|message|filetable FILE-OR-FOLDER...
 // --trace prints each session's commands and messages. Ends with 1 when any
 // input breaks an invariant, 2 on bad arguments.
 int main(int argc, char** argv)
@@ -52,12 +53,12 @@ int main(int argc, char** argv)
     if (trace)
         ++first;
     if (argc < first + 2) {
-        std::fprintf(
-            stderr, "usage: %s [--trace] session|hex|message FILE-OR-FOLDER...\n", argv[0]);
+        std::fprintf(stderr,
+            "usage: %s [--trace] session|hex|message|filetable FILE-OR-FOLDER...\n", argv[0]);
         return 2;
     }
     const std::string target = argv[first];
-    if (target != "session" && target != "hex" && target != "message") {
+    if (target != "session" && target != "hex" && target != "message" && target != "filetable") {
         std::fprintf(stderr, "unknown target %s\n", target.c_str());
         return 2;
     }
@@ -91,8 +92,9 @@ int main(int argc, char** argv)
         try {
             report = target == "session"
                 ? quendle::SessionTarget::run(data, bytes.size(), trace ? &log : nullptr)
-                : target == "hex" ? quendle::HexTarget::run(data, bytes.size())
-                                  : quendle::MessageTarget::run(data, bytes.size());
+                : target == "hex"     ? quendle::HexTarget::run(data, bytes.size())
+                : target == "message" ? quendle::MessageTarget::run(data, bytes.size())
+                                      : quendle::FileTableTarget::run(data, bytes.size());
         } catch (const std::bad_alloc&) {
             report = "asked for " + std::to_string(refusedAllocation)
                 + " bytes at once; the program would end here\n";

@@ -1,0 +1,130 @@
+// ours
+#include "FileTableTarget.h"
+#include "CartridgeFileSystem.h"
+#include "MemoryRomFile.h"
+#include "NarcArchive.h"
+#include "TradeLocator.h"
+#include "TradeTable.h"
+
+// std
+#include <algorithm>
+#include <vector>
+
+namespace quendle {
+
+namespace {
+
+    std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+    {
+        return static_cast<std::uint32_t>(bytes[at])
+            | static_cast<std::uint32_t>(bytes[at + 1]) << 8
+            | static_cast<std::uint32_t>(bytes[at + 2]) << 16
+            | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    }
+
+    // The plain model of "the header names a file table inside the file".
+    bool namesATable(const std::vector<std::uint8_t>& bytes)
+    {
+        if (bytes.size() < 0x50)
+            return false;
+        const std::uint64_t fields[]
+            = { le32(bytes, 0x40), le32(bytes, 0x44), le32(bytes, 0x48), le32(bytes, 0x4C) };
+        if (std::find(std::begin(fields), std::end(fields), 0u) != std::end(fields))
+            return false;
+        return fields[0] + fields[1] <= bytes.size() && fields[2] + fields[3] <= bytes.size();
+    }
+
+    // Any read past the end is a fault of the reader, not of the file: it
+    // was told the file's size.
+    class WatchedRomFile : public MemoryRomFile {
+    public:
+        using MemoryRomFile::MemoryRomFile;
+        Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override
+        {
+            const auto size = static_cast<std::int64_t>(bytes().size());
+            if (offset < 0 || offset > size || static_cast<std::int64_t>(count) > size - offset)
+                outside = true;
+            return MemoryRomFile::read(offset, data, count);
+        }
+        bool outside = false;
+    };
+
+} // namespace
+
+std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
+{
+    size = std::min(size, kMaxSize);
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    const auto fileSize = static_cast<std::int64_t>(size);
+
+    std::string report;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok)
+            report += what + "\n";
+    };
+
+    WatchedRomFile file(bytes);
+    const TradeLocation location = TradeLocator::locate(file, fileSize);
+    expect(!file.outside, "the locator read outside the file");
+    expect(location.kind != TradeLocation::Kind::ReadFailed,
+        "the locator failed a read of a file that cannot fail");
+    // The header, the name table, one FAT entry, the archive's four section
+    // headers and four member entries.
+    expect(file.reads() <= 12, "the locator made " + std::to_string(file.reads()) + " reads");
+    expect(file.bytesRead() <= static_cast<std::uint64_t>(size) + 128,
+        "the locator read more bytes than the file holds");
+
+    const bool table = namesATable(bytes);
+    expect((location.kind == TradeLocation::Kind::FixedOffsets) == !table,
+        table ? "a file with a table inside it got the fixed offsets"
+              : "a file naming no table inside it did not get the fixed offsets");
+    if (location.kind == TradeLocation::Kind::FixedOffsets) {
+        for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade)
+            expect(location.recordOffset(trade)
+                    == TradeTable::fieldOffset(trade, TradeField::OfferedSpecies),
+                "the fixed offsets are not TradeTable's");
+    }
+    if (location.kind == TradeLocation::Kind::FileTable) {
+        for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade) {
+            const std::int64_t at = location.recordOffset(trade);
+            expect(
+                at >= CartridgeFileSystem::kHeaderSize && at + TradeTable::kRecordSize <= fileSize,
+                "trade " + std::to_string(trade)
+                    + "'s record lies outside the file or in its header");
+            for (int other = 1; other < trade; ++other) {
+                const std::int64_t gap = at - location.recordOffset(other);
+                expect(gap >= TradeTable::kRecordSize || gap <= -TradeTable::kRecordSize,
+                    "two records share bytes");
+            }
+        }
+    }
+    if (location.kind == TradeLocation::Kind::NotFound
+        || location.kind == TradeLocation::Kind::Damaged)
+        expect(!location.reason.empty(), "no reason given for a refused table");
+
+    // The reader and the archive on their own, on other paths and on any
+    // span the table gives: same bounds.
+    WatchedRomFile again(bytes);
+    CartridgeFileSystem files(again, fileSize);
+    for (const char* path : { "a", "a/b", "fielddata/pokemon_trade", "msgdata/msg.narc" }) {
+        const SpanLookup found = files.find(path);
+        expect(found.kind != SpanLookup::Kind::ReadFailed, "a look-up failed a read");
+        if (found.kind != SpanLookup::Kind::Found)
+            continue;
+        expect(found.span.offset >= 0 && found.span.size >= 0 && found.span.end() <= fileSize,
+            std::string("the span of ") + path + " is outside the file");
+        NarcArchive archive(again, found.span);
+        if (archive.open().kind != SpanLookup::Kind::Found)
+            continue;
+        for (int k = 0; k < std::min(archive.memberCount(), 8); ++k) {
+            const SpanLookup member = archive.member(k);
+            if (member.kind == SpanLookup::Kind::Found)
+                expect(found.span.contains(member.span), "a member lies outside its archive");
+        }
+    }
+    expect(!again.outside, "a look-up read outside the file");
+    expect(again.reads() <= 2 + 4 * (1 + 5 + 8), "the look-ups made too many reads");
+    return report;
+}
+
+} // namespace quendle
