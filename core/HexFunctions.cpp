@@ -42,10 +42,8 @@ std::string HexFunctions::ReadHex(const std::string& path, std::int32_t offset, 
     std::unique_ptr<RomFile> file;
     std::vector<std::uint8_t> bytes;
     auto failure = files_.open(path, FileSystem::Mode::Read, file);
-    std::int64_t size = 0;
-    if (!failure && count > 0)
-        failure = file->size(size);
     if (!failure && count > 0) {
+        const std::int64_t size = file->sizeAtOpen();
         // Checked before the buffer is made, so no count can ask for more
         // memory than the file holds.
         if (offset < 0)

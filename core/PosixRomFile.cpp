@@ -43,6 +43,7 @@ namespace {
 PosixRomFile::PosixRomFile(int fd, std::string path, std::int64_t size)
     : fd_(fd)
     , path_(std::move(path))
+    , sizeAtOpen_(size)
     , size_(size)
 {
 }

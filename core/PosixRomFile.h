@@ -19,6 +19,7 @@ public:
     PosixRomFile(const PosixRomFile&) = delete;
     PosixRomFile& operator=(const PosixRomFile&) = delete;
 
+    std::int64_t sizeAtOpen() const override { return sizeAtOpen_; }
     Result size(std::int64_t& out) override;
     Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override;
     Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) override;
@@ -34,6 +35,7 @@ private:
 
     int fd_;
     std::string path_;
+    std::int64_t sizeAtOpen_;
     std::int64_t size_;
 };
 

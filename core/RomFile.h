@@ -20,6 +20,10 @@ public:
 
     virtual ~RomFile() = default;
 
+    // The size the file had when it was opened, asked of the descriptor then:
+    // a command needs no second look before its first read or write.
+    virtual std::int64_t sizeAtOpen() const = 0;
+
     // The file's size as it is now, asked of the open descriptor; it also
     // becomes the end that later reads and writes are checked against.
     virtual Result size(std::int64_t& out) = 0;

@@ -30,10 +30,7 @@ bool TradeRom::Loaded::known(RecordField field) const
 TradeRom::Code TradeRom::checkGameCode(RomFile& file, std::int64_t& size, Opened& out)
 {
     out.gameCode.clear();
-    if (auto failure = file.size(size)) {
-        out.error = failure;
-        return Code::Failed;
-    }
+    size = file.sizeAtOpen();
     if (size < TradeTable::kMinimumRomSize)
         return Code::Refused;
     std::uint8_t code[TradeTable::kGameCodeLength] {};
@@ -85,10 +82,10 @@ TradeRom::Loaded TradeRom::read(
         out.error = failure;
         return out;
     }
-    std::int64_t size = 0;
-    auto failure = file->size(size);
+    const std::int64_t size = file->sizeAtOpen();
+    std::optional<FileError> failure;
     TradeRecord::Bytes bytes {};
-    if (!failure) {
+    {
         // A record the file cuts short gives the fields that lie before its end.
         const std::int64_t start = location.recordOffsets[static_cast<std::size_t>(trade - 1)];
         out.available = static_cast<std::size_t>(
@@ -224,9 +221,9 @@ TradeNames::Reading TradeRom::readNames(FileSystem& files, const std::string& pa
         out.error = failure;
         return out;
     }
-    std::int64_t size = 0;
-    auto failure = file->size(size);
-    if (!failure) {
+    const std::int64_t size = file->sizeAtOpen();
+    std::optional<FileError> failure;
+    {
         const SpanLookup where = locateNames(*file, size);
         if (where.kind == SpanLookup::Kind::ReadFailed)
             failure = where.error;

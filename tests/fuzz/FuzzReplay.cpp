@@ -36,6 +36,22 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
+// The library's temporary buffers (stable_sort) ask without throwing; they
+// must come from the same heap as everything freed below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (size > kAllocationLimit) {
+        refusedAllocation = size;
+        return nullptr;
+    }
+    return std::malloc(size != 0 ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return ::operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

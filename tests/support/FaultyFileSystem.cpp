@@ -16,6 +16,7 @@ namespace {
         {
         }
 
+        std::int64_t sizeAtOpen() const override { return file_->sizeAtOpen(); }
         Result size(std::int64_t& out) override
         {
             if (const int error = files_.take(FileOp::Size))

@@ -18,6 +18,7 @@ public:
     {
     }
 
+    std::int64_t sizeAtOpen() const override { return static_cast<std::int64_t>(bytes_.size()); }
     Result size(std::int64_t& out) override;
     Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override;
     Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) override;
