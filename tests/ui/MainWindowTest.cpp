@@ -197,7 +197,7 @@ namespace {
         openRom(makeRom(QStringLiteral("a.nds")));
 
         ASSERT_EQ(chooser.requests.size(), 1u);
-        const ScriptedChooser::Request& request = chooser.requests[0];
+        const FileRequest& request = chooser.requests[0];
         EXPECT_EQ(request.kind, FileDialogKind::Open);
         EXPECT_EQ(request.owner, form.get());
         EXPECT_EQ(request.title, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."));
@@ -304,7 +304,7 @@ namespace {
         }
     }
 
-    TEST_F(SelectTradeTest, SelectingAnotherTradeDiscardsUnsavedChanges)
+    TEST_F(SelectTradeTest, SelectingAnotherTradeAndDiscardingDropsUnsavedChanges)
     {
         const QString rom = makeRom(QStringLiteral("a.nds"));
         openRom(rom);
@@ -312,6 +312,7 @@ namespace {
         combo("Combo1")->setCurrentIndex(25);
         child<QLineEdit>("id")->setText(QStringLiteral("7"));
 
+        presenter.answers.push_back(SaveAnswer::Discard);
         QTest::mouseClick(option(3), Qt::LeftButton);
         QTest::mouseClick(option(2), Qt::LeftButton);
 

@@ -2,7 +2,6 @@
 #include "WindowTest.h"
 #include "AboutWindow.h"
 #include "FaultInjector.h"
-#include "FileDialog.h"
 
 // Qt
 #include <QApplication>
@@ -15,8 +14,7 @@ namespace quendle {
 void WindowTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    FileDialog::setDefaultChooser(&chooser);
-    form = std::make_unique<MainWindow>(&presenter);
+    form = std::make_unique<MainWindow>(&presenter, &chooser);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }
@@ -24,7 +22,6 @@ void WindowTest::SetUp()
 void WindowTest::TearDown()
 {
     FaultInjector::reset();
-    FileDialog::setDefaultChooser(nullptr);
     for (AboutWindow* about : aboutWindows())
         about->close();
     form.reset();
