@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace quendle {
 
@@ -43,13 +44,16 @@ CommandLine::CommandLine(const QStringList& arguments)
         parser.addOption(option);
     }
 
-    const QString usage = parser.helpText();
+    // Without an application object Qt cannot name the program itself.
+    QString usage = parser.helpText();
+    usage.replace(QStringLiteral("<executable_name>"),
+        arguments.isEmpty() ? QStringLiteral("quendle") : QFileInfo(arguments.first()).fileName());
     if (!parser.parse(arguments)) {
         exitStatus_ = 2;
         output_ = parser.errorText() + QStringLiteral("\n\n") + usage;
         return;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         exitStatus_ = 0;
         output_ = usage;
         return;

@@ -122,6 +122,7 @@ namespace {
                 nullptr, "rom.nds " },
             ArgumentsCase { "Help", { QStringLiteral("--help") }, 0, "[FILE]", nullptr },
             ArgumentsCase { "ShortHelp", { QStringLiteral("-h") }, 0, "[FILE]", nullptr },
+            ArgumentsCase { "HelpAll", { QStringLiteral("--help-all") }, 0, "[FILE]", nullptr },
             ArgumentsCase { "Version", { QStringLiteral("--version") }, 0, "quendle 1.", nullptr },
             ArgumentsCase {
                 "UnknownOption", { QStringLiteral("--frobnicate") }, 2, "[FILE]", nullptr },
