@@ -361,7 +361,8 @@ namespace {
         action("mnuSave")->trigger();
 
         ASSERT_TRUE(FaultInjector::fired());
-        ASSERT_FALSE(presenter.boxes.empty());
+        // One failure, one box: the window shows what the model tells it once.
+        ASSERT_EQ(presenter.boxes.size(), 1u);
         EXPECT_EQ(presenter.boxes[0].title, QStringLiteral("Error: 57"));
         EXPECT_EQ(presenter.boxes[0].icon, MessageIcon::None);
         EXPECT_FALSE(presenter.sawText(QStringLiteral("Trade Data Saved")));

@@ -209,7 +209,8 @@ namespace {
         ASSERT_TRUE(FaultInjector::fired());
         EXPECT_EQ(presenter.questions.size(), 1u);
         EXPECT_FALSE(presenter.sawText(QStringLiteral("Trade Data Saved")));
-        EXPECT_FALSE(presenter.boxes.empty());
+        // The failure's one box, and no second one from the window.
+        EXPECT_EQ(presenter.boxes.size(), 1u);
         EXPECT_FALSE(wentOn(GetParam()));
         expectTrade2StillEdited();
     }
