@@ -365,12 +365,14 @@ start_with_file() {
     app_pid=$!
 }
 
-# The first visible window of the program named $1, within the timeout.
+# The first visible window of the program named $1, other than window $2,
+# within the timeout.
 find_window() {
     local found="" deadline=$((SECONDS + window_timeout))
     while [ "$SECONDS" -lt "$deadline" ]; do
         kill -0 "$app_pid" 2>/dev/null || return 1
-        found=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null | sed -n 1p || true)
+        found=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null \
+            | grep -vx "${2:-none}" | sed -n 1p || true)
         [ -n "$found" ] && { echo "$found"; return 0; }
         sleep 0.5
     done
@@ -384,8 +386,8 @@ stop_app() {
 }
 
 start_with_file "$tmp/other.nds"
-find_window "$title" >/dev/null || fail "quendle FILE showed no window '$title': $(cat "$tmp/app.log")"
-find_window Quendle >/dev/null \
+wid=$(find_window "$title") || fail "quendle FILE showed no window '$title': $(cat "$tmp/app.log")"
+find_window Quendle "$wid" >/dev/null \
     || fail "quendle other.nds did not report the refused ROM: the file argument was not opened"
 stop_app
 ok "quendle FILE opens FILE at start: a refused ROM is reported in its box"
@@ -393,8 +395,8 @@ ok "quendle FILE opens FILE at start: a refused ROM is reported in its box"
 start_with_file "$tmp/my rom.nds"
 wid=$(find_window "$title") || fail "quendle 'my rom.nds' showed no window: $(cat "$tmp/app.log")"
 sleep 2
-if box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Quendle$' 2>/dev/null | sed -n 1p) \
-    && [ -n "$box" ]; then
+if box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Quendle$' 2>/dev/null \
+    | grep -vx "$wid" | sed -n 1p) && [ -n "$box" ]; then
     fail "quendle 'my rom.nds' showed a message box instead of opening the ROM"
 fi
 "$tmp/close-window" "$wid" || fail "could not ask the window to close"
