@@ -1,6 +1,5 @@
 // ours
 #include "FileChooser.h"
-#include "FileDialog.h"
 #include "MainWindow.h"
 #include "MessagePresenter.h"
 #include "PeakMemory.h"
@@ -40,6 +39,10 @@ public:
         saved = saved || text == QString::fromUtf8(quendle::TradeEditor::kSaved);
         last = text;
     }
+    quendle::SaveAnswer askToSave(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return quendle::SaveAnswer::Discard;
+    }
     bool saved = false;
     QString last;
 };
@@ -50,9 +53,9 @@ public:
         : path_(std::move(path))
     {
     }
-    bool choose(quendle::FileDialogKind, quendle::FileDialogRecord& record) override
+    std::optional<quendle::FileChoice> choose(const quendle::FileRequest&) override
     {
-        return putChosenPath(record, path_);
+        return quendle::FileChoice { path_, 1 };
     }
 
 private:
@@ -110,21 +113,19 @@ int main(int argc, char** argv)
     const QString rom = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     RecordingPresenter presenter;
+    RomChooser chooser(rom);
     std::unique_ptr<QMainWindow> window;
     if (editor)
-        window = std::make_unique<quendle::MainWindow>(&presenter);
+        window = std::make_unique<quendle::MainWindow>(&presenter, &chooser);
     else
         window = bareWindow();
-    RomChooser chooser(rom);
 
     auto steps = [&] {
         if (editor && !rom.isEmpty()) {
-            quendle::FileDialog::setDefaultChooser(&chooser);
             window->findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
             window->findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
             window->findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(25);
             window->findChild<QAction*>(QStringLiteral("mnuSave"))->trigger();
-            quendle::FileDialog::setDefaultChooser(nullptr);
             std::printf("saved %s\n", presenter.saved ? "yes" : "no");
             if (!presenter.saved)
                 std::printf("message %s\n", presenter.last.toLocal8Bit().constData());

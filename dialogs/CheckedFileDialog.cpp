@@ -1,6 +1,6 @@
 // ours
 #include "CheckedFileDialog.h"
-#include "FileDialogRecord.h"
+#include "FileRequest.h"
 
 // Qt
 #include <QDir>
@@ -27,14 +27,13 @@ void CheckedFileDialog::accept()
         return;
     }
     const QFileInfo chosen(files.first());
-    if ((flags_ & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST))
-        && !QFileInfo(chosen.absolutePath()).isDir()) {
+    if ((flags_ & (kPathMustExist | kFileMustExist)) && !QFileInfo(chosen.absolutePath()).isDir()) {
         QMessageBox::warning(this, windowTitle(),
             QStringLiteral("%1\nThis folder does not exist.")
                 .arg(QDir::toNativeSeparators(chosen.absolutePath())));
         return;
     }
-    if ((flags_ & OFN_FILEMUSTEXIST) && !chosen.exists()) {
+    if ((flags_ & kFileMustExist) && !chosen.exists()) {
         QMessageBox::warning(this, windowTitle(),
             QStringLiteral("%1\nThis file does not exist.").arg(chosen.fileName()));
         return;

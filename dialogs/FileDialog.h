@@ -1,7 +1,7 @@
 #pragma once
 
 // ours
-#include "FileDialogRecord.h"
+#include "FileRequest.h"
 
 // Qt
 #include <QString>
@@ -16,11 +16,11 @@ class FileChooser;
 
 // Asks the user for one file through an open or save dialog. An instance
 // remembers the last path an open dialog returned (the next open dialog starts
-// there) and the filter pair in use when a file was last confirmed.
+// there) and the filter pair in use when a file was last confirmed (the next
+// dialog shows it first).
 class FileDialog {
 public:
-    // `chooser` null: the default chooser (the test hook below if set, else
-    // the real QFileDialog-based one).
+    // `chooser` is not owned; null means Qt's file dialog.
     explicit FileDialog(FileChooser* chooser = nullptr);
     ~FileDialog();
 
@@ -28,30 +28,28 @@ public:
     FileDialog& operator=(const FileDialog&) = delete;
 
     // `filter` holds description/pattern pairs, each item ended by "|" (the
-    // last "|" may be left out). Returns the chosen full path, or empty text
-    // on cancel or failure.
+    // last "|" may be left out). Returns the chosen full path exactly as the
+    // user chose it, of any length, or empty text on cancel or failure.
     QString showOpen(QWidget* owner, const QString& title, const QString& initialDir = QString(),
         const QString& filter = QStringLiteral("All Files (*.*)|*.*|"),
         const qint32& flags = 0x1804);
     // Throws std::invalid_argument, showing nothing, for a fileName of more
-    // than 128 characters. An empty initialDir stays empty: the last path is not used here.
+    // than 128 characters. An empty initialDir stays empty: the last path is
+    // not used here, nor changed.
     QString showSave(QWidget* owner, const QString& title, const QString& fileName = QString(),
         const QString& initialDir = QString(), const QString& filter = QString(),
         const qint32& flags = 0x1802);
     qint32 filterIndex() const;
 
-    // Test hook: every instance made without a chooser uses this one while it
-    // is set (not owned). Lets window tests answer the dialog without a modal loop.
-    static void setDefaultChooser(FileChooser* chooser);
-
 private:
+    static constexpr qsizetype kMaxSaveFileName = 128;
+
     static QString convertFilter(const QString& filter);
-    // Hands record_ to the chooser; true when a file was chosen.
-    bool callChooser(FileDialogKind kind);
+    // The chosen path, or empty text; takes the filter pair of a choice.
+    QString ask(const FileRequest& request);
 
     FileChooser* chooser_;
     std::unique_ptr<FileChooser> realChooser_;
-    FileDialogRecord record_;
     QString lastPath_;
     qint32 lastFilterIndex_ = 0;
 };

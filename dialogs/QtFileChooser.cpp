@@ -7,14 +7,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace quendle {
 
 namespace {
 
     // Pattern items list their patterns split by ';', brackets in a
-    // description often by spaces. "*.*" means every file on the platform,
-    // which in Qt is "*" ("*.*" would skip names without a dot).
+    // description often by spaces. "*.*" stands for every file, which in Qt
+    // is "*" ("*.*" would skip names without a dot).
     QStringList qtPatterns(const QString& patterns)
     {
         QStringList result;
@@ -28,9 +31,9 @@ namespace {
     }
 
     // Qt reads the patterns from the bracket at the end of the filter's text,
-    // where the platform shows the description as it is and matches the
-    // pattern item. A description that already ends in its own patterns keeps
-    // its words with the patterns as Qt matches them; any other gets them added.
+    // where our filter text keeps the description and the patterns apart. A description that
+    // already ends in its own patterns keeps its words with the patterns as Qt matches them; any
+    // other gets them added.
     QString nameFilter(const QString& description, const QString& pattern)
     {
         const QStringList patterns = qtPatterns(pattern);
@@ -60,12 +63,10 @@ namespace {
 
 } // namespace
 
-QStringList QtFileChooser::nameFilters(const std::optional<QString>& filter)
+QStringList QtFileChooser::nameFilters(const QString& filter)
 {
     QStringList result;
-    if (!filter)
-        return result;
-    const QStringList items = filter->split(QChar(u'\0'));
+    const QStringList items = filter.split(QChar(u'\0'));
     for (qsizetype i = 0; i + 1 < items.size(); i += 2) {
         if (items.at(i).isEmpty() || items.at(i + 1).isEmpty())
             break;
@@ -74,46 +75,60 @@ QStringList QtFileChooser::nameFilters(const std::optional<QString>& filter)
     return result;
 }
 
-bool QtFileChooser::choose(FileDialogKind kind, FileDialogRecord& record)
+std::optional<FileChoice> QtFileChooser::choose(const FileRequest& request)
 {
-    CheckedFileDialog dialog(record.hwndOwner, record.lpstrTitle.value_or(QString()), record.Flags);
-    dialog.setWindowModality(record.hwndOwner ? Qt::WindowModal : Qt::ApplicationModal);
-    const bool open = kind == FileDialogKind::Open;
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open && (record.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                  : QFileDialog::AnyFile);
-    // Qt asks before replacing unless told not to; it never offers a
-    // read-only choice, so OFN_HIDEREADONLY holds by itself.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(record.Flags & OFN_OVERWRITEPROMPT));
+    // Qt's dialog reads its state from the user's settings when it opens and
+    // writes it back when it closes, shared with every other Qt program. This
+    // program keeps no settings, so the dialog gets a folder of its own that
+    // goes with it.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return std::nullopt;
+    for (QSettings::Format format : { QSettings::NativeFormat, QSettings::IniFormat })
+        QSettings::setPath(format, QSettings::UserScope, scratch.path());
+    const std::optional<FileChoice> choice = runDialog(request);
+    const QString userSettings
+        = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (QSettings::Format format : { QSettings::NativeFormat, QSettings::IniFormat })
+        QSettings::setPath(format, QSettings::UserScope, userSettings);
+    return choice;
+}
 
-    const QStringList filters = nameFilters(record.lpstrFilter);
+std::optional<FileChoice> QtFileChooser::runDialog(const FileRequest& request)
+{
+    CheckedFileDialog dialog(request.owner, request.title, request.flags);
+    dialog.setWindowModality(request.owner ? Qt::WindowModal : Qt::ApplicationModal);
+    const bool open = request.kind == FileDialogKind::Open;
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(open && (request.flags & kFileMustExist) ? QFileDialog::ExistingFile
+                                                                : QFileDialog::AnyFile);
+    // Qt asks before replacing unless told not to; it never offers a
+    // read-only choice, so kHideReadOnly holds by itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & kOverwritePrompt));
+
+    const QStringList filters = nameFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
-        // 0 or a number past the list opens on the first pair.
-        const qint32 index = record.nFilterIndex;
+        const qint32 index = request.filterIndex;
         dialog.selectNameFilter(filters.at(index >= 1 && index <= filters.size() ? index - 1 : 0));
     }
 
-    startIn(dialog, record.lpstrInitialDir.value_or(QString()));
-    const QString name = FileChooser::fileText(record);
-    if (!name.trimmed().isEmpty())
-        dialog.selectFile(name);
-    if (record.lpstrDefExt) {
-        QString suffix = *record.lpstrDefExt;
-        if (suffix.startsWith(u'.'))
-            suffix.remove(0, 1);
-        dialog.setDefaultSuffix(suffix);
-    }
+    startIn(dialog, request.initialDir.value_or(QString()));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
 
     if (dialog.exec() != QDialog::Accepted)
-        return false;
+        return std::nullopt;
     const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty() || !putChosenPath(record, QDir::toNativeSeparators(files.first())))
-        return false;
+    if (files.isEmpty())
+        return std::nullopt;
+    FileChoice choice;
+    choice.path = QDir::toNativeSeparators(files.first());
     const qsizetype used = filters.indexOf(dialog.selectedNameFilter());
-    if (used >= 0)
-        record.nFilterIndex = static_cast<qint32>(used + 1);
-    return true;
+    choice.filterIndex = used >= 0 ? static_cast<qint32>(used + 1) : request.filterIndex;
+    return choice;
 }
 
 } // namespace quendle

@@ -12,15 +12,20 @@
 
 namespace quendle {
 
-// The chooser of a real session: Qt's file dialog set up from the record.
+// The chooser of a real session: Qt's file dialog set up from the request.
+// The dialog keeps nothing between runs: its history, last folder and view
+// go to a scratch folder that is removed when it closes.
 class QtFileChooser : public FileChooser {
 public:
-    bool choose(FileDialogKind kind, FileDialogRecord& record) override;
+    std::optional<FileChoice> choose(const FileRequest& request) override;
 
     // The Qt name filters for a converted filter list ("NDS ROMs (*.nds)"),
     // one per description/pattern pair, in order; the list ends at its
-    // first empty item, as the platform reads it.
-    static QStringList nameFilters(const std::optional<QString>& filter);
+    // first empty item.
+    static QStringList nameFilters(const QString& filter);
+
+private:
+    static std::optional<FileChoice> runDialog(const FileRequest& request);
 };
 
 } // namespace quendle

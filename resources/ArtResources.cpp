@@ -14,26 +14,28 @@ namespace {
         (void)registered;
     }
 
+    QPixmap picture(const char* name, qreal deviceRatio)
+    {
+        ensureRegistered();
+        if (deviceRatio <= 1.0)
+            return QPixmap(QStringLiteral(":/quendle/%1.png").arg(QLatin1String(name)));
+        QPixmap sharp(QStringLiteral(":/quendle/%1@2x.png").arg(QLatin1String(name)));
+        sharp.setDevicePixelRatio(2.0);
+        return sharp;
+    }
+
 } // namespace
 
-QPixmap ArtResources::banner()
-{
-    ensureRegistered();
-    return QPixmap(QStringLiteral(":/quendle/banner.png"));
-}
+QPixmap ArtResources::banner(qreal deviceRatio) { return picture("banner", deviceRatio); }
 
-QPixmap ArtResources::iconPicture()
-{
-    ensureRegistered();
-    return QPixmap(QStringLiteral(":/quendle/quendle-32.png"));
-}
+QPixmap ArtResources::iconPicture(qreal deviceRatio) { return picture("quendle-32", deviceRatio); }
 
 QIcon ArtResources::programIcon()
 {
     ensureRegistered();
     QIcon icon;
-    icon.addFile(QStringLiteral(":/quendle/quendle-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/quendle/quendle-128.png"), QSize(128, 128));
+    for (int size : { 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/quendle/quendle-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

@@ -11,10 +11,11 @@ namespace quendle {
 // linker would drop.
 class ArtResources {
 public:
-    // The main window's title picture, 385 x 97.
-    static QPixmap banner();
-    // The program icon at 32 x 32, as the About window shows it.
-    static QPixmap iconPicture();
+    // The main window's title picture, 385 x 97, drawn at twice the pixels
+    // for a `deviceRatio` above 1.
+    static QPixmap banner(qreal deviceRatio = 1.0);
+    // The program icon at 32 x 32, as the About window shows it; likewise.
+    static QPixmap iconPicture(qreal deviceRatio = 1.0);
     // The window icon, in every size drawn.
     static QIcon programIcon();
 };

@@ -1,6 +1,7 @@
-// Draws the program's pictures: the banner of the main window and the program
-// icon at 32 and 128 pixels. The PNGs it writes are committed; run it again
-// only when the artwork changes:
+// Draws the program's pictures: the banner of the main window at its own size
+// and at twice the pixels for high-density screens, the program icon at 32,
+// 48, 64, 128 and 256 pixels (the 64 also as the 32's double) and as SVG. The
+// files it writes are committed; run it again only when the artwork changes:
 //
 //     cmake --build BUILD --target quendle-redraw-art
 //
@@ -9,6 +10,7 @@
 
 // Qt
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,6 +19,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QStringList>
 
 // std
 #include <cstdio>
@@ -30,18 +33,26 @@ const QColor kAmber(0xf4, 0xb9, 0x42);
 const QColor kIvory(0xfb, 0xf8, 0xf0);
 
 // The exchange mark on a 32-unit grid: an ivory arrow going right above an
-// amber arrow going left. Callers scale the painter to the size they need.
+// amber arrow going left.
+const QPolygonF kRightArrow(
+    { { 5, 9 }, { 19, 9 }, { 19, 4.5 }, { 27.5, 11 }, { 19, 17.5 }, { 19, 13 }, { 5, 13 } });
+const QPolygonF kLeftArrow(
+    { { 27, 19 }, { 13, 19 }, { 13, 14.5 }, { 4.5, 21 }, { 13, 27.5 }, { 13, 23 }, { 27, 23 } });
+// The arrows' shadow, offset down and right.
+const QPointF kShadowOffset(0.6, 0.8);
+constexpr int kShadowAlpha = 60;
+constexpr int kRimAlpha = 70;
+
+// Callers scale the painter to the size they need.
 void drawExchangeMark(QPainter& p)
 {
-    const QPolygonF right(
-        { { 5, 9 }, { 19, 9 }, { 19, 4.5 }, { 27.5, 11 }, { 19, 17.5 }, { 19, 13 }, { 5, 13 } });
-    const QPolygonF left({ { 27, 19 }, { 13, 19 }, { 13, 14.5 }, { 4.5, 21 }, { 13, 27.5 },
-        { 13, 23 }, { 27, 23 } });
+    const QPolygonF& right = kRightArrow;
+    const QPolygonF& left = kLeftArrow;
     p.setPen(Qt::NoPen);
     // A soft shadow keeps the arrows readable on the light end of the gradient.
-    p.setBrush(QColor(0, 0, 0, 60));
-    p.drawPolygon(right.translated(0.6, 0.8));
-    p.drawPolygon(left.translated(0.6, 0.8));
+    p.setBrush(QColor(0, 0, 0, kShadowAlpha));
+    p.drawPolygon(right.translated(kShadowOffset));
+    p.drawPolygon(left.translated(kShadowOffset));
     p.setBrush(kIvory);
     p.drawPolygon(right);
     p.setBrush(kAmber);
@@ -60,7 +71,7 @@ QImage drawIcon(int size)
     fill.setColorAt(1, kDeep);
     p.fillRect(QRectF(0, 0, 32, 32), fill);
     // A thin lighter rim so the square reads as a tile on dark panels too.
-    p.setPen(QPen(QColor(255, 255, 255, 70), 1.0));
+    p.setPen(QPen(QColor(255, 255, 255, kRimAlpha), 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(0.5, 0.5, 31, 31));
 
@@ -75,20 +86,56 @@ void drawRhombus(QPainter& p, QPointF centre, qreal half, const QColor& colour)
         centre + QPointF(0, half), centre + QPointF(-half * 0.7, 0) }));
 }
 
-QImage drawBanner()
+// The same icon as drawIcon, for any size.
+QString iconSvg()
+{
+    const auto points = [](const QPolygonF& polygon, QPointF offset = {}) {
+        QStringList xy;
+        for (const QPointF& point : polygon)
+            xy << QStringLiteral("%1,%2").arg(point.x() + offset.x()).arg(point.y() + offset.y());
+        return xy.join(u' ');
+    };
+    const auto opacity = [](int alpha) { return QString::number(alpha / 255.0, 'f', 3); };
+    QString svg;
+    svg += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    svg += QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" "
+                          "height=\"32\" viewBox=\"0 0 32 32\">\n");
+    svg += QStringLiteral("  <defs><linearGradient id=\"fill\" x1=\"0\" y1=\"0\" x2=\"32\" "
+                          "y2=\"32\" gradientUnits=\"userSpaceOnUse\"><stop offset=\"0\" "
+                          "stop-color=\"%1\"/><stop offset=\"1\" stop-color=\"%2\"/>"
+                          "</linearGradient></defs>\n")
+               .arg(kTeal.name(), kDeep.name());
+    svg += QStringLiteral("  <rect width=\"32\" height=\"32\" fill=\"url(#fill)\"/>\n");
+    svg += QStringLiteral("  <rect x=\"0.5\" y=\"0.5\" width=\"31\" height=\"31\" fill=\"none\" "
+                          "stroke=\"#ffffff\" stroke-opacity=\"%1\"/>\n")
+               .arg(opacity(kRimAlpha));
+    for (const QPolygonF* arrow : { &kRightArrow, &kLeftArrow })
+        svg += QStringLiteral("  <polygon points=\"%1\" fill=\"#000000\" fill-opacity=\"%2\"/>\n")
+                   .arg(points(*arrow, kShadowOffset), opacity(kShadowAlpha));
+    svg += QStringLiteral("  <polygon points=\"%1\" fill=\"%2\"/>\n")
+               .arg(points(kRightArrow), kIvory.name());
+    svg += QStringLiteral("  <polygon points=\"%1\" fill=\"%2\"/>\n")
+               .arg(points(kLeftArrow), kAmber.name());
+    svg += QStringLiteral("</svg>\n");
+    return svg;
+}
+
+// The banner at `scale` times its 385 x 97 pixels.
+QImage drawBanner(int scale)
 {
     const int width = 385;
     const int height = 97;
-    QImage image(width, height, QImage::Format_RGB888);
+    QImage image(width * scale, height * scale, QImage::Format_RGB888);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
 
     QLinearGradient band(0, 0, width, height);
     band.setColorAt(0, kDeep);
     band.setColorAt(0.55, kTeal);
     band.setColorAt(1, kViolet);
-    p.fillRect(image.rect(), band);
+    p.fillRect(QRectF(0, 0, width, height), band);
 
     // Decoration on the right, clear of the text: gems and beads in
     // translucent fill and outline.
@@ -144,6 +191,19 @@ bool save(const QImage& image, const QString& dir, const char* name)
     return true;
 }
 
+bool save(const QString& text, const QString& dir, const char* name)
+{
+    const QString path = QDir(dir).filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(text.toUtf8()) != text.toUtf8().size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -158,7 +218,10 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QString dir = QString::fromLocal8Bit(argv[1]);
 
-    const bool ok = save(drawBanner(), dir, "banner.png")
-        && save(drawIcon(32), dir, "quendle-32.png") && save(drawIcon(128), dir, "quendle-128.png");
+    const bool ok = save(drawBanner(1), dir, "banner.png")
+        && save(drawBanner(2), dir, "banner@2x.png") && save(drawIcon(32), dir, "quendle-32.png")
+        && save(drawIcon(64), dir, "quendle-32@2x.png") && save(drawIcon(48), dir, "quendle-48.png")
+        && save(drawIcon(64), dir, "quendle-64.png") && save(drawIcon(128), dir, "quendle-128.png")
+        && save(drawIcon(256), dir, "quendle-256.png") && save(iconSvg(), dir, "quendle.svg");
     return ok ? 0 : 1;
 }

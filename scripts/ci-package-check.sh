@@ -148,6 +148,7 @@ unexpected=$(cd "$tmp/pkg"; find . ! -type d | sed 's/^\.//' | grep -Ev \
     -e "^/usr/share/applications/$app_id\\.desktop\$" \
     -e "^/usr/share/metainfo/$app_id\\.metainfo\\.xml\$" \
     -e "^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/$app_id\\.png\$" \
+    -e "^/usr/share/icons/hicolor/scalable/apps/$app_id\\.svg\$" \
     -e '^/usr/share/doc/quendle/' \
     -e '^/usr/share/man/man1/quendle\.1\.gz$' \
     -e '^/usr/share/quendle/' || true)
@@ -166,18 +167,33 @@ key() { sed -n "s/^$1=//p" "$desktop" | sed -n 1p; }
 [ "$(key Type)" = Application ] || fail "desktop Type is '$(key Type)'"
 icon=$(key Icon)
 [ -n "$icon" ] || fail "desktop entry has no Icon"
-for size in 32 128; do
+icon_sizes="32 48 64 128 256"
+for size in $icon_sizes; do
     png="$tmp/pkg/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"
     [ -f "$png" ] || fail "no ${size}x${size} icon named $icon"
     [[ $(file -b "$png") == "PNG image data, $size x $size,"* ]] \
         || fail "${size}x${size}/apps/$icon.png is $(file -b "$png")"
 done
-ok "desktop entry valid; icon $icon at 32x32 and 128x128"
+svg="$tmp/pkg/usr/share/icons/hicolor/scalable/apps/$icon.svg"
+[ -f "$svg" ] || fail "no scalable icon named $icon"
+grep -q '<svg ' "$svg" || fail "scalable/apps/$icon.svg is no SVG"
+ok "desktop entry valid; icon $icon at $icon_sizes pixels and scalable"
+
+# A file manager offers Quendle for .nds files and hands it the file.
+rom_type=application/x-nintendo-ds-rom
+[[ $(key Exec) == *" %f" ]] || fail "desktop Exec is '$(key Exec)', which takes no file"
+[[ ";$(key MimeType);" == *";$rom_type;"* ]] || fail "desktop MimeType is '$(key MimeType)'"
+if [ -f /usr/share/mime/globs2 ]; then
+    grep -q "^[0-9]*:$rom_type:\*\.nds\$" /usr/share/mime/globs2 \
+        || fail "shared-mime-info does not map *.nds to $rom_type"
+fi
+ok "desktop entry opens $rom_type files (Exec=$(key Exec))"
 
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $app_id.metainfo.xml"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
     || fail "metainfo does not launch $app_id.desktop"
+grep -q "<mediatype>$rom_type</mediatype>" "$metainfo" || fail "metainfo does not provide $rom_type"
 release=$(grep -o '<release version="[^"]*"' "$metainfo" | sed -n '1s/.*"\(.*\)"/\1/p')
 [ "$release" = "$version" ] || fail "newest metainfo release is '$release', the project is $version"
 ok "metainfo valid; newest release $release"
@@ -192,12 +208,16 @@ dpkg -L quendle > "$tmp/files"
 for f in /usr/bin/quendle \
          "/usr/share/applications/$app_id.desktop" \
          "/usr/share/icons/hicolor/32x32/apps/$icon.png" \
+         "/usr/share/icons/hicolor/48x48/apps/$icon.png" \
+         "/usr/share/icons/hicolor/64x64/apps/$icon.png" \
          "/usr/share/icons/hicolor/128x128/apps/$icon.png" \
+         "/usr/share/icons/hicolor/256x256/apps/$icon.png" \
+         "/usr/share/icons/hicolor/scalable/apps/$icon.svg" \
          "/usr/share/metainfo/$app_id.metainfo.xml"; do
     grep -qx "$f" "$tmp/files" || fail "dpkg -L quendle does not list $f"
     [ -e "$f" ] || fail "$f is listed but not on disk"
 done
-ok "installed; dpkg -L lists the binary, desktop entry, both icons and metainfo"
+ok "installed; dpkg -L lists the binary, desktop entry, every icon and metainfo"
 
 step "Starting it from the menu entry"
 installed_desktop="/usr/share/applications/$app_id.desktop"
@@ -323,6 +343,82 @@ wait "$app_pid" && rc=0 || rc=$?
 app_pid=""
 [ "$rc" -eq 0 ] || fail "quendle ended with status $rc after its window was closed: $(cat "$tmp/app.log")"
 ok "closing the window ends quendle with status 0"
+
+step "Starting it with a file, as a file manager does"
+# A stand-in ROM: sparse, with the Diamond game code in its header, and one
+# whose code is refused, so that the file argument's effect can be seen.
+make_rom() {
+    truncate -s 64M "$1"
+    printf '%s' "$2" | dd of="$1" bs=1 seek=12 conv=notrunc status=none
+}
+make_rom "$tmp/my rom.nds" ADAE
+make_rom "$tmp/other.nds" ADAX
+
+# The Exec line with %f as a launcher fills it in: one argument, blanks kept.
+start_with_file() {
+    local args=()
+    for word in "${argv[@]}"; do args+=("$word"); done
+    env -i PATH="$launcher_path" HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/runtime" \
+        XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share" \
+        DISPLAY="$DISPLAY" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+        "${args[@]}" "$1" >"$tmp/app.log" 2>&1 &
+    app_pid=$!
+}
+
+# The first visible window of the program named $1, other than window $2,
+# within the timeout.
+find_window() {
+    local found="" deadline=$((SECONDS + window_timeout))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        kill -0 "$app_pid" 2>/dev/null || return 1
+        found=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "^$1\$" 2>/dev/null \
+            | grep -vx "${2:-none}" | sed -n 1p || true)
+        [ -n "$found" ] && { echo "$found"; return 0; }
+        sleep 0.5
+    done
+    return 1
+}
+
+stop_app() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=""
+}
+
+start_with_file "$tmp/other.nds"
+wid=$(find_window "$title") || fail "quendle FILE showed no window '$title': $(cat "$tmp/app.log")"
+find_window Quendle "$wid" >/dev/null \
+    || fail "quendle other.nds did not report the refused ROM: the file argument was not opened"
+stop_app
+ok "quendle FILE opens FILE at start: a refused ROM is reported in its box"
+
+start_with_file "$tmp/my rom.nds"
+wid=$(find_window "$title") || fail "quendle 'my rom.nds' showed no window: $(cat "$tmp/app.log")"
+sleep 2
+if box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Quendle$' 2>/dev/null \
+    | grep -vx "$wid" | sed -n 1p) && [ -n "$box" ]; then
+    fail "quendle 'my rom.nds' showed a message box instead of opening the ROM"
+fi
+"$tmp/close-window" "$wid" || fail "could not ask the window to close"
+deadline=$((SECONDS + exit_timeout))
+while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.2
+done
+kill -0 "$app_pid" 2>/dev/null && fail "quendle 'my rom.nds' still runs after its window was closed"
+wait "$app_pid" && rc=0 || rc=$?
+app_pid=""
+[ "$rc" -eq 0 ] || fail "quendle 'my rom.nds' ended with status $rc"
+ok "quendle FILE with an accepted ROM shows its window without a message and closes cleanly"
+
+step "Help and version without a display"
+env -i PATH="$launcher_path" HOME="$tmp/home" LANG=C.UTF-8 /usr/bin/quendle --help >"$tmp/help" 2>&1 \
+    || fail "quendle --help without a display failed: $(cat "$tmp/help")"
+grep -q '\[FILE\]' "$tmp/help" || fail "quendle --help does not show the usage: $(cat "$tmp/help")"
+[ "$(env -i PATH="$launcher_path" /usr/bin/quendle --version)" = "quendle $version" ] \
+    || fail "quendle --version does not print 'quendle $version'"
+env -i PATH="$launcher_path" /usr/bin/quendle --no-such-option >/dev/null 2>&1 && rc=0 || rc=$?
+[ "$rc" -eq 2 ] || fail "an unknown option ends quendle with status $rc, not 2"
+ok "--help, --version and an unknown option need no display"
 
 kill "$xvfb_pid" 2>/dev/null || true
 wait "$xvfb_pid" 2>/dev/null || true

@@ -58,7 +58,7 @@ AboutWindow::AboutWindow()
     connect(okButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* icon = place(new QLabel(this), "Image1", Twips::rect(240, 360, 480, 480));
-    icon->setPixmap(ArtResources::iconPicture());
+    icon->setPixmap(ArtResources::iconPicture(devicePixelRatioF()));
     icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* description = place(

@@ -5,6 +5,10 @@
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
+// std
+#include <algorithm>
+#include <cmath>
+
 namespace quendle {
 
 ColouredFrame::ColouredFrame(const QString& title, QWidget* parent)
@@ -18,6 +22,55 @@ void ColouredFrame::setCaptionColour(const QColor& colour)
     update();
 }
 
+namespace {
+
+    // Relative luminance and contrast ratio as the usual accessibility
+    // guidelines define them.
+    double luminance(const QColor& colour)
+    {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+            + 0.0722 * channel(colour.blueF());
+    }
+
+    double contrast(const QColor& a, const QColor& b)
+    {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    QColor mixed(const QColor& from, const QColor& to, double share)
+    {
+        return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * share),
+            static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * share),
+            static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * share));
+    }
+
+    constexpr double kReadableContrast = 4.5;
+
+} // namespace
+
+QColor ColouredFrame::shownCaptionColour() const
+{
+    if (!captionColour_.isValid())
+        return captionColour_;
+    const QColor background = palette().color(QPalette::Window);
+    if (contrast(captionColour_, background) >= kReadableContrast)
+        return captionColour_;
+    // Towards white on a dark background, towards black on a light one.
+    const QColor end = luminance(background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
+    constexpr int kSteps = 64;
+    for (int step = 1; step <= kSteps; ++step) {
+        const QColor shade = mixed(captionColour_, end, static_cast<double>(step) / kSteps);
+        if (contrast(shade, background) >= kReadableContrast)
+            return shade;
+    }
+    return end;
+}
+
 void ColouredFrame::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -26,8 +79,9 @@ void ColouredFrame::paintEvent(QPaintEvent*)
     if (captionColour_.isValid() && (option.state & QStyle::State_Enabled)) {
         // Some styles take the caption colour from textColor, others from the
         // window text of the option's palette: set both.
-        option.textColor = captionColour_;
-        option.palette.setColor(QPalette::WindowText, captionColour_);
+        const QColor shown = shownCaptionColour();
+        option.textColor = shown;
+        option.palette.setColor(QPalette::WindowText, shown);
     }
     painter.drawComplexControl(QStyle::CC_GroupBox, option);
 }

@@ -12,19 +12,26 @@
 
 // Qt
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QUrl>
 
 namespace quendle {
 
@@ -76,8 +83,9 @@ namespace {
 
 } // namespace
 
-MainWindow::MainWindow(MessagePresenter* presenter, FileSystem* files)
+MainWindow::MainWindow(MessagePresenter* presenter, FileChooser* chooser, FileSystem* files)
     : presenter_(presenter)
+    , chooser_(chooser)
     , editor_(*this, files ? *files : PosixFileSystem::instance())
 {
     if (!presenter_) {
@@ -86,7 +94,8 @@ MainWindow::MainWindow(MessagePresenter* presenter, FileSystem* files)
     }
 
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Pokémon Quendle"));
+    // The mark shows only while there are unsaved edits.
+    setWindowTitle(QStringLiteral("Pokémon Quendle[*]"));
     setWindowIcon(ArtResources::programIcon());
     // Sizable, with a minimize button and a close box but no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -94,6 +103,7 @@ MainWindow::MainWindow(MessagePresenter* presenter, FileSystem* files)
 
     buildMenus();
     buildControls();
+    setAcceptDrops(true);
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
 
@@ -163,8 +173,16 @@ void MainWindow::buildControls()
         Twips::rect(120, 2520, 2295, 2295), false);
 
     auto* banner = place(new QLabel(client), "Image1", Twips::rect(0, 0, 5775, 1455), true);
-    banner->setPixmap(ArtResources::banner());
+    banner->setPixmap(ArtResources::banner(devicePixelRatioF()));
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    banner->setAccessibleName(QStringLiteral("Quendle, trade editor for Diamond and Pearl"));
+
+    // Screen readers announce each control with the label beside it; without
+    // a buddy the ID box would take its frame's caption as its name.
+    requestedSpeciesLabel_->setBuddy(requestedSpecies_);
+    offeredSpeciesLabel_->setBuddy(offeredSpecies_);
+    heldItemLabel_->setBuddy(heldItem_);
+    idNumberLabel_->setBuddy(idNumber_);
 
     // The options share the window as parent, apart from every other option
     // button, so they form one group; none is checked until the user picks one.
@@ -178,8 +196,14 @@ void MainWindow::buildControls()
     // option already checked changes nothing and so keeps unsaved edits.
     connect(tradeOptions_, &QButtonGroup::idToggled, this, [this](int trade, bool checked) {
         if (checked)
-            editor_.selectTrade(trade);
+            chooseTrade(trade);
     });
+    for (QComboBox* list : { requestedSpecies_, offeredSpecies_, heldItem_ })
+        connect(list, &QComboBox::currentIndexChanged, this, &MainWindow::updateModifiedMark);
+    connect(idNumber_, &QLineEdit::textChanged, this, &MainWindow::updateModifiedMark);
+    // A ROM dropped on the ID box opens like one dropped anywhere else;
+    // dropped text still goes into the box.
+    idNumber_->installEventFilter(this);
 
     for (QRadioButton* option : { tradeOption1_, tradeOption2_, tradeOption3_, tradeOption4_ })
         option->installEventFilter(this);
@@ -195,6 +219,13 @@ void MainWindow::buildControls()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == idNumber_) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)
+            && takeRomDrag(static_cast<QDropEvent*>(event)))
+            return true;
+        return QMainWindow::eventFilter(watched, event);
+    }
     // As in any option group, the arrow keys step through the options and
     // wrap around. Qt alone finds nothing above or below a row of options and
     // stops at either end.
@@ -238,7 +269,7 @@ void MainWindow::buildMenus()
     aboutAction_->setObjectName(QStringLiteral("mnuAbout"));
 
     connect(openAction_, &QAction::triggered, this, &MainWindow::openRom);
-    connect(saveAction_, &QAction::triggered, this, [this] { editor_.saveRom(); });
+    connect(saveAction_, &QAction::triggered, this, &MainWindow::saveRom);
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
 }
@@ -247,12 +278,120 @@ void MainWindow::openRom()
 {
     // A new dialog object for every request, so that the dialog never starts
     // from a path an earlier one remembered.
-    FileDialog dialog;
+    FileDialog dialog(chooser_);
     const qint32 flags = 0x1804;
     const QString path
         = dialog.showOpen(this, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."), QString(),
             QStringLiteral("NDS ROMs (*.nds)|*.nds"), flags);
+    if (path.isEmpty()) {
+        editor_.openRom(std::string());
+        updateModifiedMark();
+        return;
+    }
+    openRomFile(path);
+}
+
+void MainWindow::openRomFile(const QString& path)
+{
+    // Asked once the file is known, so that a cancelled dialog costs nothing.
+    if (!settleUnsavedEdits())
+        return;
     editor_.openRom(QFile::encodeName(path).toStdString());
+    updateModifiedMark();
+}
+
+void MainWindow::chooseTrade(int trade)
+{
+    const std::optional<int> shown = editor_.selectedTrade();
+    if (shown && *shown != trade && !settleUnsavedEdits()) {
+        // The group has already moved its check; put it back, with the
+        // focus if the user moved that too, and reload nothing.
+        const bool optionFocused = tradeOptions_->buttons().contains(
+            qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+        showSelectedTrade(shown);
+        if (optionFocused)
+            tradeOptions_->button(*shown)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    editor_.selectTrade(trade);
+    updateModifiedMark();
+}
+
+void MainWindow::saveRom()
+{
+    editor_.saveRom();
+    updateModifiedMark();
+}
+
+bool MainWindow::settleUnsavedEdits()
+{
+    if (!editor_.hasUnsavedEdits() || !editor_.selectedTrade())
+        return true;
+    const QString question
+        = QStringLiteral("Save the changes to trade %1?").arg(*editor_.selectedTrade());
+    const SaveAnswer answer = presenter_->askToSave(this, question,
+        QStringLiteral("If you don't save, your changes will be lost."),
+        QString::fromLatin1(kApplicationTitle));
+    switch (answer) {
+    case SaveAnswer::Save: {
+        const bool saved = editor_.saveRom();
+        updateModifiedMark();
+        return saved;
+    }
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MainWindow::updateModifiedMark() { setWindowModified(editor_.hasUnsavedEdits()); }
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!settleUnsavedEdits()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::takeRomDrag(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return false;
+    const QString path = urls.first().toLocalFile();
+    if (QFileInfo(path).suffix().compare(QLatin1String("nds"), Qt::CaseInsensitive) != 0)
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (event->type() == QEvent::Drop) {
+        // Opened once the drop is done: its questions and messages must not
+        // keep the file manager's drag waiting.
+        QMetaObject::invokeMethod(
+            this, [this, path] { openRomFile(path); }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!takeRomDrag(event))
+        QMainWindow::dragEnterEvent(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!takeRomDrag(event))
+        QMainWindow::dragMoveEvent(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    if (!takeRomDrag(event))
+        QMainWindow::dropEvent(event);
 }
 
 void MainWindow::showAbout()

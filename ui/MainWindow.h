@@ -21,8 +21,9 @@ class QRadioButton;
 
 namespace quendle {
 
-class ColouredFrame;
 class AboutWindow;
+class ColouredFrame;
+class FileChooser;
 class MessagePresenter;
 
 // The editor's main window: a fixed design of frames, trade options, lists and
@@ -34,11 +35,16 @@ public:
     static constexpr int kClientWidth = 385;
     static constexpr int kClientHeight = 398;
 
-    // `presenter` shows the message boxes and is not owned; null means real
-    // QMessageBox boxes. `files` is where ROMs are read and written; null
-    // means the system's.
-    explicit MainWindow(MessagePresenter* presenter = nullptr, FileSystem* files = nullptr);
+    // `presenter` shows the message boxes and `chooser` the open dialog;
+    // neither is owned, and null means the real QMessageBox and QFileDialog.
+    // `files` is where ROMs are read and written; null means the system's.
+    explicit MainWindow(MessagePresenter* presenter = nullptr, FileChooser* chooser = nullptr,
+        FileSystem* files = nullptr);
     ~MainWindow() override;
+
+    // Open ROM with `path` as the chosen file, as from the command line or a
+    // drop: the same question about unsaved edits, checks and messages.
+    void openRomFile(const QString& path);
 
     // TradeView
     void showMessage(const std::string& text, MessageIcon icon, const std::string& title) override;
@@ -53,16 +59,30 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
     void openRom();
+    void chooseTrade(int trade);
+    void saveRom();
     void showAbout();
+    // Before the shown trade is left: true when it may be, after saving or
+    // discarding as the user said; false when the user cancelled or the
+    // save failed. Asks only while there are unsaved edits.
+    bool settleUnsavedEdits();
+    void updateModifiedMark();
+    // Takes a drag that carries one .nds file, handing its path on drop.
+    bool takeRomDrag(QDropEvent* event);
     QComboBox* listFor(TradeList list) const;
 
     std::unique_ptr<MessagePresenter> ownPresenter_;
     MessagePresenter* presenter_ = nullptr;
+    FileChooser* chooser_ = nullptr;
 
     QRadioButton* tradeOption1_ = nullptr;
     QRadioButton* tradeOption2_ = nullptr;

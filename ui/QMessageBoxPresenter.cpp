@@ -33,4 +33,24 @@ void QMessageBoxPresenter::present(
     box.exec();
 }
 
+SaveAnswer QMessageBoxPresenter::askToSave(
+    QWidget* owner, const QString& question, const QString& detail, const QString& title)
+{
+    QMessageBox box(QMessageBox::Warning, title, question,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(detail);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
 } // namespace quendle

@@ -10,6 +10,8 @@ class QMessageBoxPresenter : public MessagePresenter {
 public:
     void present(
         QWidget* owner, const QString& text, MessageIcon icon, const QString& title) override;
+    SaveAnswer askToSave(QWidget* owner, const QString& question, const QString& detail,
+        const QString& title) override;
 };
 
 } // namespace quendle

@@ -8,21 +8,12 @@ namespace quendle {
 
 FakeChooser::Reply FakeChooser::confirm(const QString& path, qint32 index)
 {
-    return [path, index](FileDialogRecord& record) {
-        const QString reply = path + QChar(u'\0');
-        record.lpstrFile = reply + record.lpstrFile.value_or(QString()).mid(reply.size());
-        record.nFilterIndex = index;
-        return true;
-    };
+    return [path, index](const FileRequest&) { return std::optional<FileChoice>({ path, index }); };
 }
 
-FakeChooser::Reply FakeChooser::rawFile(const QString& buffer, qint32 index)
+FakeChooser::Reply FakeChooser::cancel()
 {
-    return [buffer, index](FileDialogRecord& record) {
-        record.lpstrFile = buffer;
-        record.nFilterIndex = index;
-        return true;
-    };
+    return [](const FileRequest&) { return std::optional<FileChoice>(); };
 }
 
 FakeChooser& FakeChooser::then(Reply reply)
@@ -31,14 +22,14 @@ FakeChooser& FakeChooser::then(Reply reply)
     return *this;
 }
 
-bool FakeChooser::choose(FileDialogKind kind, FileDialogRecord& record)
+std::optional<FileChoice> FakeChooser::choose(const FileRequest& request)
 {
-    calls.push_back({ kind, record });
+    calls.push_back(request);
     if (replies_.empty())
-        return false;
+        return std::nullopt;
     const Reply reply = std::move(replies_.front());
     replies_.pop_front();
-    return reply(record);
+    return reply(request);
 }
 
 } // namespace quendle

@@ -9,32 +9,26 @@
 // std
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quendle {
 
 // Stands in for the user: answers each dialog with the next queued reply
-// (none left: cancel) and keeps a copy of every record it was handed.
+// (none left: cancel) and keeps a copy of every request it was handed.
 class FakeChooser : public FileChooser {
 public:
-    using Reply = std::function<bool(FileDialogRecord&)>;
-    struct Call {
-        FileDialogKind kind;
-        FileDialogRecord record;
-    };
+    using Reply = std::function<std::optional<FileChoice>(const FileRequest&)>;
 
-    // The user confirms `path` with filter pair `index`. The path goes over
-    // the buffer as the platform writes it, whatever its length, so that
-    // the class's own buffer check is what stops an oversized one.
+    // The user confirms `path` with filter pair `index`.
     static Reply confirm(const QString& path, qint32 index = 1);
-    // The dialog returns nonzero with `buffer` as the whole of lpstrFile.
-    static Reply rawFile(const QString& buffer, qint32 index = 1);
+    static Reply cancel();
 
     FakeChooser& then(Reply reply);
 
-    bool choose(FileDialogKind kind, FileDialogRecord& record) override;
+    std::optional<FileChoice> choose(const FileRequest& request) override;
 
-    std::vector<Call> calls;
+    std::vector<FileRequest> calls;
 
 private:
     std::deque<Reply> replies_;

@@ -33,7 +33,6 @@ namespace {
     }
 
     QString nuls(qsizetype count) { return QString(count, QChar(u'\0')); }
-    QString spaces(qsizetype count) { return QString(count, u' '); }
 
     const char* kindName(FileDialogKind kind)
     {
@@ -58,47 +57,36 @@ namespace {
         QWidget owner;
     };
 
-    TEST_F(FileDialogTest, OpenFillsTheRecordForTheOpenDialog)
+    TEST_F(FileDialogTest, OpenAsksForAnExistingFileWithTheCallersCaptionAndFlags)
     {
         dialog.showOpen(&owner, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."));
 
         ASSERT_EQ(chooser.calls.size(), 1u);
-        EXPECT_EQ(chooser.calls[0].kind, FileDialogKind::Open);
-        const FileDialogRecord& r = chooser.calls[0].record;
-        EXPECT_EQ(r.lStructSize, 76);
-        EXPECT_EQ(r.hwndOwner, &owner);
-        EXPECT_EQ(r.hInstance, QCoreApplication::instance());
-        EXPECT_EQ(r.lpstrFilter, text(u"All Files (*.*)\0*.*\0"sv));
-        EXPECT_EQ(r.lpstrFile, spaces(254));
-        EXPECT_EQ(r.nMaxFile, 255);
-        EXPECT_EQ(r.lpstrFileTitle, spaces(254));
-        EXPECT_EQ(r.nMaxFileTitle, 255);
-        EXPECT_EQ(r.lpstrTitle, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."));
-        EXPECT_EQ(r.Flags, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY);
-        EXPECT_EQ(r.nFilterIndex, 0);
-        EXPECT_EQ(r.lpstrDefExt, std::nullopt);
-        EXPECT_EQ(r.lpstrCustomFilter, std::nullopt);
+        const FileRequest& r = chooser.calls[0];
+        EXPECT_EQ(r.kind, FileDialogKind::Open);
+        EXPECT_EQ(r.owner, &owner);
+        EXPECT_EQ(r.filter, text(u"All Files (*.*)\0*.*\0"sv));
+        EXPECT_EQ(r.title, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."));
+        EXPECT_EQ(r.flags, kFileMustExist | kPathMustExist | kHideReadOnly);
+        EXPECT_EQ(r.filterIndex, 0);
+        EXPECT_EQ(r.fileName, QString());
+        EXPECT_EQ(r.defaultSuffix, QString());
     }
 
-    TEST_F(FileDialogTest, SaveFillsTheRecordForTheSaveDialog)
+    TEST_F(FileDialogTest, SaveAsksWithTheNameAndTheDefaultSuffix)
     {
         dialog.showSave(&owner, QStringLiteral("Save"), QStringLiteral("trades"));
 
         ASSERT_EQ(chooser.calls.size(), 1u);
-        EXPECT_EQ(chooser.calls[0].kind, FileDialogKind::Save);
-        const FileDialogRecord& r = chooser.calls[0].record;
-        EXPECT_EQ(r.lStructSize, 76);
-        EXPECT_EQ(r.hwndOwner, &owner);
-        EXPECT_EQ(r.hInstance, QCoreApplication::instance());
-        EXPECT_EQ(r.lpstrFilter, nuls(1));
-        EXPECT_EQ(r.lpstrFile, QStringLiteral("trades") + nuls(122));
-        EXPECT_EQ(r.nMaxFile, 128);
-        EXPECT_EQ(r.lpstrFileTitle, std::nullopt);
-        EXPECT_EQ(r.nMaxFileTitle, 0);
-        EXPECT_EQ(r.lpstrInitialDir, QString());
-        EXPECT_EQ(r.lpstrTitle, QStringLiteral("Save"));
-        EXPECT_EQ(r.Flags, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
-        EXPECT_EQ(r.lpstrDefExt, QStringLiteral(".gpl"));
+        const FileRequest& r = chooser.calls[0];
+        EXPECT_EQ(r.kind, FileDialogKind::Save);
+        EXPECT_EQ(r.owner, &owner);
+        EXPECT_EQ(r.filter, nuls(1));
+        EXPECT_EQ(r.fileName, QStringLiteral("trades"));
+        EXPECT_EQ(r.initialDir, QString());
+        EXPECT_EQ(r.title, QStringLiteral("Save"));
+        EXPECT_EQ(r.flags, kFileMustExist | kPathMustExist | kOverwritePrompt);
+        EXPECT_EQ(r.defaultSuffix, QStringLiteral("gpl"));
     }
 
     struct FilterCase {
@@ -120,7 +108,7 @@ namespace {
         show(dialog, kind, QString::fromUtf8(filterCase.filter));
 
         ASSERT_EQ(chooser.calls.size(), 1u);
-        EXPECT_EQ(chooser.calls[0].record.lpstrFilter, text(filterCase.converted));
+        EXPECT_EQ(chooser.calls[0].filter, text(filterCase.converted));
     }
 
     INSTANTIATE_TEST_SUITE_P(Filters, FilterConversion,
@@ -137,16 +125,10 @@ namespace {
 
     TEST_F(FileDialogTest, CancelReturnsEmptyAndKeepsPathAndFilterIndex)
     {
-        // A cancelled dialog that left a path and a filter number behind.
-        const FakeChooser::Reply cancelWithLeftovers = [](FileDialogRecord& record) {
-            record.lpstrFile = QStringLiteral("/roms/pearl.nds") + nuls(1);
-            record.nFilterIndex = 3;
-            return false;
-        };
-        chooser.then(cancelWithLeftovers)
+        chooser.then(FakeChooser::cancel())
             .then(FakeChooser::confirm(kRom, 2))
-            .then(cancelWithLeftovers)
-            .then(cancelWithLeftovers);
+            .then(FakeChooser::cancel())
+            .then(FakeChooser::cancel());
 
         EXPECT_EQ(dialog.showOpen(nullptr, QStringLiteral("Open")), QString());
         EXPECT_EQ(dialog.filterIndex(), 0);
@@ -157,7 +139,8 @@ namespace {
 
         dialog.showOpen(nullptr, QStringLiteral("Open"));
         ASSERT_EQ(chooser.calls.size(), 5u);
-        EXPECT_EQ(chooser.calls[4].record.lpstrInitialDir, kRom);
+        EXPECT_EQ(chooser.calls[4].initialDir, kRom);
+        EXPECT_EQ(chooser.calls[4].filterIndex, 2);
     }
 
     class EitherDialog : public ::testing::TestWithParam<FileDialogKind> { };
@@ -185,86 +168,66 @@ namespace {
         dialog.showOpen(nullptr, QStringLiteral("Open"), QStringLiteral("/elsewhere"));
 
         ASSERT_EQ(chooser.calls.size(), 3u);
-        // No string at all, not an empty one, while nothing has been chosen.
-        EXPECT_EQ(chooser.calls[0].record.lpstrInitialDir, std::nullopt);
+        // No folder at all, not an empty one, while nothing has been chosen.
+        EXPECT_EQ(chooser.calls[0].initialDir, std::nullopt);
         // The full file path, not its folder.
-        EXPECT_EQ(chooser.calls[1].record.lpstrInitialDir, kRom);
-        EXPECT_EQ(chooser.calls[2].record.lpstrInitialDir, QStringLiteral("/elsewhere"));
+        EXPECT_EQ(chooser.calls[1].initialDir, kRom);
+        EXPECT_EQ(chooser.calls[2].initialDir, QStringLiteral("/elsewhere"));
     }
 
-    struct ResultCase {
+    struct ChosenCase {
         const char* name;
-        FileDialogKind kind;
-        QString buffer; // all of lpstrFile as the dialog leaves it
-        QString result;
-        qint32 filterIndex; // after a reply with filter pair 2
+        QString path;
     };
-    void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
+    void PrintTo(const ChosenCase& c, std::ostream* os) { *os << c.name; }
 
-    class DialogResult : public ::testing::TestWithParam<ResultCase> { };
+    // Names may begin or end in blanks, and paths run to the system's limit:
+    // what the user chose is what the caller gets, and what the next open
+    // dialog starts from.
+    class ChosenPath : public ::testing::TestWithParam<std::tuple<ChosenCase, FileDialogKind>> { };
 
-    TEST_P(DialogResult, IsTheBufferTextBeforeItsFirstNul)
+    TEST_P(ChosenPath, ComesBackExactlyAsChosen)
     {
-        const ResultCase& c = GetParam();
+        const auto& [c, kind] = GetParam();
         FakeChooser chooser;
-        chooser.then(FakeChooser::rawFile(c.buffer, 2));
+        chooser.then(FakeChooser::confirm(c.path, 2));
         FileDialog dialog(&chooser);
 
-        EXPECT_EQ(show(dialog, c.kind, QString()), c.result);
-        EXPECT_EQ(dialog.filterIndex(), c.filterIndex);
-    }
-
-    INSTANTIATE_TEST_SUITE_P(Buffers, DialogResult,
-        ::testing::Values(ResultCase { "OpenPathOverSpaces", FileDialogKind::Open,
-                              QStringLiteral("/roms/my rom.nds") + nuls(1) + spaces(237),
-                              QStringLiteral("/roms/my rom.nds"), 2 },
-            ResultCase { "OpenWithoutNul", FileDialogKind::Open,
-                spaces(3) + kRom + spaces(254 - 3 - kRom.size()), kRom, 2 },
-            ResultCase { "OpenStopsAtFirstNul", FileDialogKind::Open,
-                kRom + nuls(1) + QStringLiteral("/roms/pearl.nds") + nuls(1), kRom, 2 },
-            // A blank reply is no path, so the filter number is not taken either.
-            ResultCase { "OpenOnlySpaces", FileDialogKind::Open, spaces(254), QString(), 0 },
-            ResultCase { "SaveKeepsSpaces", FileDialogKind::Save,
-                QStringLiteral(" /out/a.gpl ") + nuls(116), QStringLiteral(" /out/a.gpl "), 2 }),
-        [](const auto& info) { return std::string(info.param.name); });
-
-    struct BufferCase {
-        FileDialogKind kind;
-        qsizetype pathLength;
-        bool fits;
-    };
-    void PrintTo(const BufferCase& c, std::ostream* os)
-    {
-        *os << kindName(c.kind) << ' ' << c.pathLength;
-    }
-
-    class PathLength : public ::testing::TestWithParam<BufferCase> { };
-
-    TEST_P(PathLength, APathTheBufferCannotHoldIsAFailure)
-    {
-        const BufferCase& c = GetParam();
-        const QString path = u'/' + QString(c.pathLength - 1, u'a');
-        FakeChooser chooser;
-        chooser.then(FakeChooser::confirm(path, 2));
-        FileDialog dialog(&chooser);
-
-        EXPECT_EQ(show(dialog, c.kind, QString()), c.fits ? path : QString());
-        EXPECT_EQ(dialog.filterIndex(), c.fits ? 2 : 0);
+        EXPECT_EQ(show(dialog, kind, QString()), c.path);
+        EXPECT_EQ(dialog.filterIndex(), 2);
         dialog.showOpen(nullptr, QStringLiteral("Open"));
         ASSERT_EQ(chooser.calls.size(), 2u);
-        const bool remembered = c.kind == FileDialogKind::Open && c.fits;
-        EXPECT_EQ(chooser.calls[1].record.lpstrInitialDir,
-            remembered ? std::optional<QString>(path) : std::nullopt);
+        EXPECT_EQ(chooser.calls[1].initialDir,
+            kind == FileDialogKind::Open ? std::optional<QString>(c.path) : std::nullopt);
     }
 
-    INSTANTIATE_TEST_SUITE_P(Limits, PathLength,
-        ::testing::Values(BufferCase { FileDialogKind::Open, 254, true },
-            BufferCase { FileDialogKind::Open, 255, false },
-            BufferCase { FileDialogKind::Save, 127, true },
-            BufferCase { FileDialogKind::Save, 128, false }),
+    const QString kDeepFolder = QStringLiteral("/roms/") + QString(240, u'd');
+
+    INSTANTIATE_TEST_SUITE_P(Paths, ChosenPath,
+        ::testing::Combine(
+            ::testing::Values(ChosenCase { "TrailingBlank", QStringLiteral("/roms/rom.nds ") },
+                ChosenCase { "LeadingBlank", QStringLiteral("/roms/ rom.nds") },
+                ChosenCase { "OnlyBlanks", QStringLiteral("/roms/   ") },
+                ChosenCase { "Of254", u'/' + QString(253, u'a') },
+                ChosenCase { "Of255", u'/' + QString(254, u'a') },
+                ChosenCase { "Of263", kDeepFolder + QStringLiteral("/rom.nds") },
+                ChosenCase { "Of4095", u'/' + QString(4094, u'a') }),
+            ::testing::Values(FileDialogKind::Open, FileDialogKind::Save)),
         [](const auto& info) {
-            return std::string(kindName(info.param.kind)) + std::to_string(info.param.pathLength);
+            return std::string(std::get<0>(info.param).name) + kindName(std::get<1>(info.param));
         });
+
+    TEST_F(FileDialogTest, AnEmptyChoiceIsNoChoice)
+    {
+        chooser.then(FakeChooser::confirm(kRom, 2)).then(FakeChooser::confirm(QString(), 3));
+
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
+        EXPECT_EQ(dialog.showOpen(nullptr, QStringLiteral("Open")), QString());
+        EXPECT_EQ(dialog.filterIndex(), 2);
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
+        ASSERT_EQ(chooser.calls.size(), 3u);
+        EXPECT_EQ(chooser.calls[2].initialDir, kRom);
+    }
 
     TEST_F(FileDialogTest, SaveNeitherUsesNorChangesTheLastPath)
     {
@@ -276,19 +239,18 @@ namespace {
         dialog.showOpen(nullptr, QStringLiteral("Open"));
 
         ASSERT_EQ(chooser.calls.size(), 3u);
-        EXPECT_EQ(chooser.calls[1].record.lpstrInitialDir, QString());
-        EXPECT_EQ(chooser.calls[2].record.lpstrInitialDir, kRom);
+        EXPECT_EQ(chooser.calls[1].initialDir, QString());
+        EXPECT_EQ(chooser.calls[2].initialDir, kRom);
     }
 
-    TEST_F(FileDialogTest, SaveFileNameOf128CharactersFillsTheBufferWithoutNul)
+    TEST_F(FileDialogTest, SaveTakesAFileNameOf128Characters)
     {
         const QString name(128, u'n');
 
         dialog.showSave(nullptr, QStringLiteral("Save"), name);
 
         ASSERT_EQ(chooser.calls.size(), 1u);
-        EXPECT_EQ(chooser.calls[0].record.lpstrFile, name);
-        EXPECT_EQ(chooser.calls[0].record.nMaxFile, 128);
+        EXPECT_EQ(chooser.calls[0].fileName, name);
     }
 
     TEST_F(FileDialogTest, LongerSaveFileNameThrowsBeforeAnyDialog)
@@ -303,24 +265,15 @@ namespace {
         EXPECT_EQ(dialog.filterIndex(), 2);
         dialog.showOpen(nullptr, QStringLiteral("Open"));
         ASSERT_EQ(chooser.calls.size(), 2u);
-        // Had the save dialog's record been filled, its default extension would show here.
-        EXPECT_EQ(chooser.calls[1].record.lpstrDefExt, std::nullopt);
-        EXPECT_EQ(chooser.calls[1].record.lpstrInitialDir, kRom);
+        EXPECT_EQ(chooser.calls[1].initialDir, kRom);
     }
 
-    TEST_F(FileDialogTest, MembersACallLeavesAloneKeepTheirLastValue)
+    TEST_F(FileDialogTest, EachDialogShowsFirstThePairLastConfirmedInEitherKind)
     {
-        chooser.then([](FileDialogRecord& record) {
-            FakeChooser::confirm(kRom, 2)(record);
-            record.lpstrFileTitle = QStringLiteral("diamond.nds") + nuls(1) + spaces(242);
-            record.lpstrCustomFilter = QStringLiteral("Mine") + nuls(1);
-            // Scribbles on inputs; the caller's variables must not see it.
-            record.Flags = 0;
-            record.lpstrInitialDir = QStringLiteral("/scribbled");
-            return true;
-        });
-        const qint32 openFlags = OFN_FILEMUSTEXIST;
-        const qint32 saveFlags = OFN_OVERWRITEPROMPT;
+        chooser.then(FakeChooser::confirm(kRom, 2))
+            .then(FakeChooser::confirm(QStringLiteral("/out/a.gpl"), 3));
+        const qint32 openFlags = kFileMustExist;
+        const qint32 saveFlags = kOverwritePrompt;
         const QString initDir = QStringLiteral("/start");
 
         dialog.showOpen(nullptr, QStringLiteral("Open"), initDir, kNdsFilter, openFlags);
@@ -328,38 +281,15 @@ namespace {
         dialog.showOpen(nullptr, QStringLiteral("Open"));
 
         ASSERT_EQ(chooser.calls.size(), 3u);
-        const FileDialogRecord& save = chooser.calls[1].record;
-        EXPECT_EQ(save.nFilterIndex, 2);
-        EXPECT_EQ(save.lpstrFileTitle, QStringLiteral("diamond.nds") + nuls(1) + spaces(242));
-        EXPECT_EQ(save.nMaxFileTitle, 255);
-        EXPECT_EQ(save.lpstrCustomFilter, QStringLiteral("Mine") + nuls(1));
-        EXPECT_EQ(save.Flags, saveFlags);
-        EXPECT_EQ(save.lpstrInitialDir, initDir);
-        const FileDialogRecord& reopen = chooser.calls[2].record;
-        EXPECT_EQ(reopen.nFilterIndex, 2);
-        EXPECT_EQ(reopen.lpstrDefExt, QStringLiteral(".gpl"));
-        EXPECT_EQ(openFlags, OFN_FILEMUSTEXIST);
-        EXPECT_EQ(saveFlags, OFN_OVERWRITEPROMPT);
+        EXPECT_EQ(chooser.calls[0].filterIndex, 0);
+        EXPECT_EQ(chooser.calls[1].filterIndex, 2);
+        EXPECT_EQ(chooser.calls[1].flags, saveFlags);
+        EXPECT_EQ(chooser.calls[1].initialDir, initDir);
+        EXPECT_EQ(chooser.calls[2].filterIndex, 3);
+        EXPECT_EQ(chooser.calls[2].defaultSuffix, QString());
+        EXPECT_EQ(openFlags, kFileMustExist);
+        EXPECT_EQ(saveFlags, kOverwritePrompt);
         EXPECT_EQ(initDir, QStringLiteral("/start"));
-    }
-
-    TEST(FileDialogHook, InstancesWithoutAChooserUseTheHookWhileItIsSet)
-    {
-        struct ClearHook {
-            ~ClearHook() { FileDialog::setDefaultChooser(nullptr); }
-        } clearHook;
-        FakeChooser hook;
-        FakeChooser own;
-        hook.then(FakeChooser::confirm(kRom));
-        FileDialog madeBefore;
-
-        FileDialog::setDefaultChooser(&hook);
-        FileDialog withOwn(&own);
-
-        EXPECT_EQ(madeBefore.showOpen(nullptr, QStringLiteral("Open")), kRom);
-        withOwn.showOpen(nullptr, QStringLiteral("Open"));
-        EXPECT_EQ(hook.calls.size(), 1u);
-        EXPECT_EQ(own.calls.size(), 1u);
     }
 
 } // namespace

@@ -14,8 +14,10 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 // std
@@ -98,7 +100,7 @@ namespace {
 
     struct NameFilterCase {
         const char* name;
-        std::optional<std::u16string_view> filter;
+        std::u16string_view filter;
         QStringList expected;
     };
     void PrintTo(const NameFilterCase& c, std::ostream* os) { *os << c.name; }
@@ -108,10 +110,8 @@ namespace {
     TEST_P(NameFilters, OnePerPairInOrder)
     {
         const NameFilterCase& c = GetParam();
-        const std::optional<QString> filter
-            = c.filter ? std::optional<QString>(text(*c.filter)) : std::nullopt;
 
-        EXPECT_EQ(QtFileChooser::nameFilters(filter), c.expected);
+        EXPECT_EQ(QtFileChooser::nameFilters(text(c.filter)), c.expected);
     }
 
     INSTANTIATE_TEST_SUITE_P(Filters, NameFilters,
@@ -128,8 +128,7 @@ namespace {
             NameFilterCase {
                 "EndsAtFirstEmptyItem", u"A\0*.a\0\0B\0*.b\0"sv, { QStringLiteral("A (*.a)") } },
             NameFilterCase { "DescriptionWithoutPattern", u"Odd\0"sv, {} },
-            NameFilterCase { "Empty", u"\0"sv, {} },
-            NameFilterCase { "NoString", std::nullopt, {} }),
+            NameFilterCase { "Empty", u"\0"sv, {} }, NameFilterCase { "NoText", u""sv, {} }),
         [](const auto& info) { return std::string(info.param.name); });
 
     TEST(QtFileChooserTest, OpenConfirmsWithSecondFilterThenReopensAtThatFile)
@@ -256,6 +255,131 @@ namespace {
         EXPECT_TRUE(stayedUp);
         EXPECT_TRUE(overwriteQuestion.contains(QStringLiteral("trades.gpl")))
             << overwriteQuestion.toStdString();
+    }
+
+    // The user types `name` in the folder the dialog starts in and confirms.
+    QString openByTyping(const QString& folder, const QString& name)
+    {
+        QWidget owner;
+        owner.show();
+        QObject scope;
+        whenListed(scope, [&](QFileDialog* shown) {
+            typeName(shown, name);
+            confirm(shown);
+            if (shown->isVisible())
+                shown->reject();
+        });
+        FileDialog dialog;
+        return dialog.showOpen(&owner, QStringLiteral("Open"), folder);
+    }
+
+    TEST(QtFileChooserTest, ANameEndingInABlankIsOpenedAsTyped)
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        // The sibling without the blank is what a trimmed name would open.
+        makeFile(dir.filePath(QStringLiteral("rom.nds")));
+        makeFile(dir.filePath(QStringLiteral("rom.nds ")));
+
+        EXPECT_EQ(openByTyping(dir.path(), QStringLiteral("rom.nds ")),
+            dir.filePath(QStringLiteral("rom.nds ")));
+    }
+
+    TEST(QtFileChooserTest, APathLongerThanAnyOldBufferIsOpened)
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString rom = QStringLiteral("rom.nds");
+        const qsizetype folderLength = 263 - 1 - rom.size() - dir.path().size() - 1;
+        ASSERT_GT(folderLength, 0);
+        ASSERT_LT(folderLength, 256);
+        const QString folder = dir.filePath(QString(folderLength, u'd'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(rom);
+        ASSERT_EQ(path.size(), 263);
+        makeFile(path);
+
+        EXPECT_EQ(openByTyping(folder, rom), path);
+    }
+
+    // The user's configuration folder as Qt's file dialog uses it, for one test.
+    class OwnConfigFolder : public ::testing::Test {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(config.isValid());
+            saved = qgetenv("XDG_CONFIG_HOME");
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        }
+        void TearDown() override { qputenv("XDG_CONFIG_HOME", saved); }
+
+        QStringList configFiles() const
+        {
+            return QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        }
+
+        QTemporaryDir config;
+        QByteArray saved;
+    };
+
+    TEST_F(OwnConfigFolder, TheDialogNeitherWritesNorReadsTheUsersSettings)
+    {
+        QTemporaryDir elsewhere;
+        QTemporaryDir roms;
+        ASSERT_TRUE(elsewhere.isValid() && roms.isValid());
+        makeFile(roms.filePath(QStringLiteral("rom.nds")));
+        makeFile(elsewhere.filePath(QStringLiteral("other.nds")));
+        // What another Qt program's dialog may have left behind.
+        const QString shared = QDir(config.path()).filePath(QStringLiteral("QtProject.conf"));
+        {
+            QSettings left(shared, QSettings::IniFormat);
+            left.setValue(QStringLiteral("FileDialog/lastVisited"),
+                QUrl::fromLocalFile(elsewhere.path()).toString());
+            left.setValue(QStringLiteral("FileDialog/history"),
+                QStringList { QUrl::fromLocalFile(elsewhere.path()).toString() });
+        }
+        QFile before(shared);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray leftBehind = before.readAll();
+        before.close();
+
+        QString startedIn;
+        QStringList history;
+        QWidget owner;
+        owner.show();
+        QObject scope;
+        whenShown<QFileDialog>(
+            scope, [](QFileDialog*) { return true; },
+            [&](QFileDialog* shown) {
+                startedIn = shown->directory().absolutePath();
+                history = shown->history();
+                shown->setDirectory(roms.path());
+                shown->selectFile(roms.filePath(QStringLiteral("rom.nds")));
+                confirm(shown);
+            });
+        FileDialog dialog;
+        EXPECT_EQ(dialog.showOpen(&owner, QStringLiteral("Open")),
+            roms.filePath(QStringLiteral("rom.nds")));
+
+        EXPECT_NE(startedIn, QDir(elsewhere.path()).absolutePath());
+        EXPECT_FALSE(history.contains(elsewhere.path())) << history.join(u' ').toStdString();
+        EXPECT_EQ(configFiles(), QStringList { QStringLiteral("QtProject.conf") });
+        QFile after(shared);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), leftBehind);
+    }
+
+    TEST_F(OwnConfigFolder, ACancelledDialogLeavesNoFileBehind)
+    {
+        QWidget owner;
+        owner.show();
+        QObject scope;
+        whenShown<QFileDialog>(
+            scope, [](QFileDialog*) { return true; }, [](QFileDialog* shown) { shown->reject(); });
+        FileDialog dialog;
+        EXPECT_EQ(dialog.showOpen(&owner, QStringLiteral("Open")), QString());
+
+        EXPECT_EQ(configFiles(), QStringList());
     }
 
 } // namespace

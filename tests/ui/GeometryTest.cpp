@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTest>
+#include <QWindow>
 
 // std
 #include <gtest/gtest.h>
@@ -135,7 +136,8 @@ namespace {
         EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("Pokémon Quendle"));
+        // As the window system shows it: the modified mark appears only with edits.
+        EXPECT_EQ(form->windowHandle()->title(), QStringLiteral("Pokémon Quendle"));
         EXPECT_FALSE(form->windowIcon().isNull());
 
         form->resize(500, 500);

@@ -6,10 +6,16 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 // std
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace quendle {
@@ -60,6 +66,80 @@ namespace {
             EXPECT_EQ(bluePixels(widget, widget->height()), 0) << name;
         }
     }
+
+    // Contrast ratio as the usual accessibility guidelines define it.
+    double luminance(const QColor& c)
+    {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    }
+    double contrast(const QColor& a, const QColor& b)
+    {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+
+    // The best contrast against `background` of the caption's blue pixels:
+    // fully covered pixels of the text carry its colour exactly.
+    std::optional<double> captionContrast(QWidget* frame, const QColor& background)
+    {
+        const QImage image = frame->grab().toImage();
+        std::optional<double> best;
+        for (int y = 0; y < qMin(captionRows(frame), image.height()); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() - c.red() < 60 || c.blue() - c.green() < 60)
+                    continue;
+                best = std::max(best.value_or(0.0), contrast(c, background));
+            }
+        }
+        return best;
+    }
+
+    QPalette darkFusion()
+    {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(53, 53, 53));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        dark.setColor(QPalette::Base, QColor(42, 42, 42));
+        dark.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Button, QColor(53, 53, 53));
+        dark.setColor(QPalette::ButtonText, Qt::white);
+        dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+        dark.setColor(QPalette::HighlightedText, Qt::black);
+        dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+        return dark;
+    }
+
+    class CaptionContrast : public WindowTest, public ::testing::WithParamInterface<bool> { };
+
+    TEST_P(CaptionContrast, BlueCaptionsAreReadableOnTheBackground)
+    {
+        const bool dark = GetParam();
+        QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+        ASSERT_NE(fusion, nullptr);
+        fusion->setParent(form.get());
+        if (dark) {
+            form->setStyle(fusion);
+            form->setPalette(darkFusion());
+        }
+        openRom(makeRom(QStringLiteral("a.nds")));
+        const QColor background = form->palette().color(QPalette::Window);
+
+        for (const char* name : kBlueFrames) {
+            const std::optional<double> ratio = captionContrast(child(name), background);
+            ASSERT_TRUE(ratio.has_value()) << name << ": no blue caption";
+            EXPECT_GE(*ratio, 4.5) << name;
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Palettes, CaptionContrast, ::testing::Values(false, true),
+        [](const auto& info) { return std::string(info.param ? "DarkFusion" : "Default"); });
 
 } // namespace
 

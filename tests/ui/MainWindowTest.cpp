@@ -196,7 +196,7 @@ namespace {
         openRom(makeRom(QStringLiteral("a.nds")));
 
         ASSERT_EQ(chooser.requests.size(), 1u);
-        const ScriptedChooser::Request& request = chooser.requests[0];
+        const FileRequest& request = chooser.requests[0];
         EXPECT_EQ(request.kind, FileDialogKind::Open);
         EXPECT_EQ(request.owner, form.get());
         EXPECT_EQ(request.title, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."));
@@ -303,7 +303,7 @@ namespace {
         }
     }
 
-    TEST_F(SelectTradeTest, SelectingAnotherTradeDiscardsUnsavedChanges)
+    TEST_F(SelectTradeTest, SelectingAnotherTradeAndDiscardingDropsUnsavedChanges)
     {
         const QString rom = makeRom(QStringLiteral("a.nds"));
         openRom(rom);
@@ -311,6 +311,7 @@ namespace {
         combo("Combo1")->setCurrentIndex(25);
         child<QLineEdit>("id")->setText(QStringLiteral("7"));
 
+        presenter.answers.push_back(SaveAnswer::Discard);
         QTest::mouseClick(option(3), Qt::LeftButton);
         QTest::mouseClick(option(2), Qt::LeftButton);
 
@@ -359,7 +360,8 @@ namespace {
         action("mnuSave")->trigger();
 
         ASSERT_TRUE(files.fired());
-        ASSERT_FALSE(presenter.boxes.empty());
+        // One failure, one box: the window shows what the model tells it once.
+        ASSERT_EQ(presenter.boxes.size(), 1u);
         EXPECT_EQ(presenter.boxes[0].title, QStringLiteral("Error: 57"));
         EXPECT_EQ(presenter.boxes[0].icon, MessageIcon::None);
         EXPECT_FALSE(presenter.sawText(QStringLiteral("Trade Data Saved")));

@@ -33,7 +33,7 @@ namespace {
     // up and closes whatever modal window is up, so the test cannot hang.
     TEST_F(WindowTest, RealBoxIsAnApplicationModalWarningWithOnlyOk)
     {
-        form = std::make_unique<MainWindow>();
+        form = std::make_unique<MainWindow>(nullptr, &chooser);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         chooser.confirm(makeRom(QStringLiteral("other.nds"), "ADAX"));

@@ -12,6 +12,17 @@ void RecordingPresenter::present(
     boxes.push_back({ owner, text, icon, title });
 }
 
+SaveAnswer RecordingPresenter::askToSave(
+    QWidget* owner, const QString& question, const QString& detail, const QString& title)
+{
+    questions.push_back({ owner, question, detail, title });
+    if (answers.empty())
+        return SaveAnswer::Cancel;
+    const SaveAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
 bool RecordingPresenter::sawText(const QString& text) const
 {
     return std::any_of(

@@ -7,18 +7,16 @@ void ScriptedChooser::confirm(const QString& path) { replies_.push_back(path); }
 
 void ScriptedChooser::cancel() { replies_.push_back(std::nullopt); }
 
-bool ScriptedChooser::choose(FileDialogKind kind, FileDialogRecord& record)
+std::optional<FileChoice> ScriptedChooser::choose(const FileRequest& request)
 {
-    requests.push_back({ kind, record.hwndOwner, record.lpstrTitle, record.lpstrFilter,
-        record.lpstrInitialDir, record.Flags });
+    requests.push_back(request);
     if (replies_.empty())
-        return false;
+        return std::nullopt;
     const std::optional<QString> reply = replies_.front();
     replies_.pop_front();
     if (!reply)
-        return false;
-    record.nFilterIndex = 1;
-    return putChosenPath(record, *reply);
+        return std::nullopt;
+    return FileChoice { *reply, 1 };
 }
 
 } // namespace quendle

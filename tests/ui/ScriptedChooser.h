@@ -17,21 +17,12 @@ namespace quendle {
 // one per dialog (nothing queued: cancel) and keeps what each dialog was asked.
 class ScriptedChooser : public FileChooser {
 public:
-    struct Request {
-        FileDialogKind kind;
-        QWidget* owner;
-        std::optional<QString> title;
-        std::optional<QString> filter;
-        std::optional<QString> initialDir;
-        qint32 flags;
-    };
-
     void confirm(const QString& path);
     void cancel();
 
-    bool choose(FileDialogKind kind, FileDialogRecord& record) override;
+    std::optional<FileChoice> choose(const FileRequest& request) override;
 
-    std::vector<Request> requests;
+    std::vector<FileRequest> requests;
 
 private:
     std::deque<std::optional<QString>> replies_;

@@ -1,7 +1,6 @@
 // ours
 #include "WindowTest.h"
 #include "AboutWindow.h"
-#include "FileDialog.h"
 
 // Qt
 #include <QApplication>
@@ -14,15 +13,13 @@ namespace quendle {
 void WindowTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
-    FileDialog::setDefaultChooser(&chooser);
-    form = std::make_unique<MainWindow>(&presenter, &files);
+    form = std::make_unique<MainWindow>(&presenter, &chooser, &files);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }
 
 void WindowTest::TearDown()
 {
-    FileDialog::setDefaultChooser(nullptr);
     for (AboutWindow* about : aboutWindows())
         about->close();
     form.reset();

@@ -11,10 +11,9 @@ PathChooser::PathChooser(QString path)
 {
 }
 
-bool PathChooser::choose(FileDialogKind, FileDialogRecord& record)
+std::optional<FileChoice> PathChooser::choose(const FileRequest&)
 {
-    record.nFilterIndex = 1;
-    return putChosenPath(record, path_);
+    return FileChoice { path_, 1 };
 }
 
 } // namespace quendle

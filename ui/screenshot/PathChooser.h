@@ -14,7 +14,7 @@ class PathChooser : public FileChooser {
 public:
     explicit PathChooser(QString path);
 
-    bool choose(FileDialogKind kind, FileDialogRecord& record) override;
+    std::optional<FileChoice> choose(const FileRequest& request) override;
 
 private:
     QString path_;

@@ -4,7 +4,6 @@
 //     quendle-screenshot OUTPUT.png
 
 // ours
-#include "FileDialog.h"
 #include "MainWindow.h"
 #include "PathChooser.h"
 #include "RomFixture.h"
@@ -44,17 +43,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    quendle::MainWindow form;
+    quendle::PathChooser chooser(rom);
+    quendle::MainWindow form(nullptr, &chooser);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         std::fprintf(stderr, "the window was never shown\n");
         return 1;
     }
 
-    quendle::PathChooser chooser(rom);
-    quendle::FileDialog::setDefaultChooser(&chooser);
     form.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
-    quendle::FileDialog::setDefaultChooser(nullptr);
 
     auto* trade2 = form.findChild<QRadioButton*>(QStringLiteral("Option2"));
     if (!trade2 || !trade2->isEnabled()) {
