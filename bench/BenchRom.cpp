@@ -1,10 +1,11 @@
 // ours
 #include "BenchRom.h"
-#include "RomFixture.h"
-#include "TradeTable.h"
+#include "MessageArchiveFixture.h"
+#include "TradeRomLayouts.h"
 
 // std
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -33,47 +34,56 @@ BenchRom::~BenchRom()
     std::filesystem::remove_all(dir_, ignored);
 }
 
-std::string BenchRom::sparse(std::int64_t size)
+std::string BenchRom::withFileTable(const std::string& name)
 {
-    const std::string path = dir_ + "/sparse-" + std::to_string(size) + ".nds";
-    if (!RomFixture::write(path, "ADAE", RomFixture::shippedTrades(), size))
+    const std::string path = dir_ + "/" + name;
+    auto builder = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped, "ADAE");
+    MessageArchiveFixture::addTo(builder);
+    if (!builder.build().write(path))
         throw std::runtime_error("cannot write " + path);
     return path;
 }
 
 std::string BenchRom::dense64MiB()
 {
-    const std::string path = dir_ + "/dense.nds";
-    if (!RomFixture::write(path, "ADAE", RomFixture::shippedTrades()))
-        throw std::runtime_error("cannot write " + path);
-    // Fill everything but the header and the table, so that no read or write
-    // lands in a hole.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const std::string path = withFileTable("dense.nds");
+    // Only the holes are filled: every laid-out byte lies in a written block,
+    // and a hole reads as the zeros the layout left there.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     std::vector<std::uint8_t> chunk(1 << 20);
     for (std::size_t i = 0; i < chunk.size(); ++i)
         chunk[i] = static_cast<std::uint8_t>(i * 131 + 7);
-    const std::int64_t tableStart = TradeTable::kTableOffset;
-    const std::int64_t tableEnd = tableStart + TradeTable::kRecordSize * TradeTable::kTradeCount;
     bool ok = fd >= 0;
-    for (std::int64_t at = 16; ok && at < RomFixture::kRomSize;) {
-        std::int64_t end
-            = std::min<std::int64_t>(RomFixture::kRomSize, at + (std::int64_t { 1 } << 20));
-        if (at < tableStart && end > tableStart)
-            end = tableStart;
-        if (at >= tableStart && at < tableEnd) {
-            at = tableEnd;
-            continue;
+    const off_t size = ok ? ::lseek(fd, 0, SEEK_END) : -1;
+    for (off_t at = 0; ok && at < size;) {
+        const off_t hole = ::lseek(fd, at, SEEK_HOLE);
+        if (hole < 0 || hole >= size)
+            break;
+        off_t data = ::lseek(fd, hole, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            data = size;
+        ok = data > hole;
+        for (off_t from = hole; ok && from < data;) {
+            const auto count = static_cast<std::size_t>(
+                std::min<off_t>(data - from, static_cast<off_t>(chunk.size())));
+            ok = ::pwrite(fd, chunk.data(), count, from) == static_cast<ssize_t>(count);
+            from += static_cast<off_t>(count);
         }
-        const auto count = static_cast<std::size_t>(end - at);
-        ok = ::pwrite(fd, chunk.data(), count, static_cast<off_t>(at))
-            == static_cast<ssize_t>(count);
-        at = end;
+        at = data;
     }
     ok = fd >= 0 && ::fsync(fd) == 0 && ok;
     if (fd >= 0)
         ::close(fd);
     if (!ok)
         throw std::runtime_error("cannot fill " + path);
+    return path;
+}
+
+std::string BenchRom::sparse(std::int64_t size)
+{
+    const std::string path = withFileTable("sparse-" + std::to_string(size) + ".nds");
+    if (::truncate(path.c_str(), static_cast<off_t>(size)) != 0)
+        throw std::runtime_error("cannot extend " + path);
     return path;
 }
 

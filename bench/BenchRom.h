@@ -9,6 +9,9 @@ namespace quendle {
 // The ROM files the benchmarks work on, in a folder of their own under
 // $QUENDLE_BENCH_DIR, else $TMPDIR, else /tmp: a disk, not memory, since a
 // user's ROM lies on one. Removed with the folder.
+//
+// Both carry a file table as the games do (the shipped layout with its trade
+// archive and message archive), so opening one finds the trades through it.
 class BenchRom {
 public:
     BenchRom();
@@ -16,12 +19,16 @@ public:
     BenchRom(const BenchRom&) = delete;
     BenchRom& operator=(const BenchRom&) = delete;
 
-    // A Diamond ROM whose every byte is written, as a real dump's are.
+    // 64 MiB whose every byte is written, as a real dump's are: the holes
+    // between the laid-out files are filled with a pattern.
     std::string dense64MiB();
-    // A Diamond ROM of the given size that holds only its header and table.
+    // The same layout, then extended to `size` by ftruncate: the tables and
+    // files where they were, everything after 64 MiB a hole.
     std::string sparse(std::int64_t size);
 
 private:
+    std::string withFileTable(const std::string& name);
+
     std::string dir_;
 };
 

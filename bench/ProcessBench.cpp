@@ -1,24 +1,30 @@
 // ours
 #include "BenchRom.h"
 #include "ChildProcess.h"
+#include "PairedBench.h"
 
 // std
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 // POSIX
 #include <unistd.h>
 
-// Peak memory and time to the first shown window, each measured in a probe
-// process of its own beside a floor from the same run: the model alone beside
-// the same probe doing nothing, the editor window beside a bare Qt main window
-// with a menu bar. The probes lie beside this program; the window probe is
-// there only when the windows were built.
+// Peak memory and time to the first shown window, each measured in probe
+// processes of their own, run interleaved with a floor probe. Memory: the
+// model or the editor window on a 64 MiB ROM beside the same probe idle or a
+// bare Qt window, and on a 4 GiB sparse ROM beside the same probe on the
+// 64 MiB one. Start-up: the editor window beside a bare Qt main window with a
+// menu bar. The probes lie beside this program; the window probe is there
+// only when the windows were built.
 
 namespace quendle {
 namespace {
+
+    constexpr int kStartsPerBatch = 5;
 
     std::string besideMe(const std::string& name)
     {
@@ -60,13 +66,13 @@ namespace {
 
     const std::vector<std::string> kOffscreen { "QT_QPA_PLATFORM=offscreen" };
 
-    enum class Probe { CoreFloor, Core64MiB, Core4GiB, WindowBare, Editor64MiB, Editor4GiB };
+    enum class Probe { CoreIdle, Core64MiB, Core4GiB, WindowBare, Editor, Editor64MiB, Editor4GiB };
 
     // Made when first run, so that listing or filtering writes no ROM.
     std::vector<std::string> command(Probe probe)
     {
         switch (probe) {
-        case Probe::CoreFloor:
+        case Probe::CoreIdle:
             return { coreProbe() };
         case Probe::Core64MiB:
             return { coreProbe(), rom64() };
@@ -74,6 +80,8 @@ namespace {
             return { coreProbe(), rom4G() };
         case Probe::WindowBare:
             return { windowProbe(), "bare" };
+        case Probe::Editor:
+            return { windowProbe(), "editor" };
         case Probe::Editor64MiB:
             return { windowProbe(), "editor", rom64() };
         case Probe::Editor4GiB:
@@ -82,66 +90,75 @@ namespace {
         return {};
     }
 
-    // Runs the probe once an iteration; the counter is the highest peak seen.
-    void peakMemory(benchmark::State& state, Probe probe)
+    bool isWindow(Probe probe) { return probe >= Probe::WindowBare; }
+    bool saves(Probe probe)
     {
-        const bool mustSave = probe != Probe::CoreFloor && probe != Probe::WindowBare;
-        const std::vector<std::string> argv = command(probe);
-        if (::access(argv[0].c_str(), X_OK) != 0) {
-            state.SkipWithError(("not built: " + argv[0]).c_str());
-            return;
-        }
-        long peak = 0;
-        for (auto _ : state) {
-            const auto result = ChildProcess::run(argv, kOffscreen);
-            const long kib = result.value("vmhwm");
-            if (result.exitStatus != 0 || kib <= 0
-                || (mustSave && result.timeOf("saved yes").count() < 0)) {
-                state.SkipWithError("the probe did not save, or did not report its memory");
-                return;
-            }
-            peak = std::max(peak, kib);
-            state.SetIterationTime(std::chrono::duration<double>(result.lines.back().at).count());
-        }
-        state.counters["peak_KiB"] = static_cast<double>(peak);
+        return probe == Probe::Core64MiB || probe == Probe::Core4GiB || probe == Probe::Editor64MiB
+            || probe == Probe::Editor4GiB;
     }
 
-    void timeToShown(benchmark::State& state, const std::string& mode)
+    ChildProcess::Result runProbe(Probe probe)
     {
-        if (::access(windowProbe().c_str(), X_OK) != 0) {
-            state.SkipWithError(("not built: " + windowProbe()).c_str());
-            return;
-        }
-        for (auto _ : state) {
-            const auto result = ChildProcess::run({ windowProbe(), mode }, kOffscreen);
-            const auto shown = result.timeOf("shown");
-            if (result.exitStatus != 0 || shown.count() < 0) {
-                state.SkipWithError("the window was never shown");
-                return;
-            }
-            state.SetIterationTime(std::chrono::duration<double>(shown).count());
-        }
+        const auto result = ChildProcess::run(command(probe), kOffscreen);
+        if (result.exitStatus != 0 || (saves(probe) && result.timeOf("saved yes").count() < 0))
+            throw std::runtime_error("a probe failed or did not save: " + command(probe)[0]);
+        return result;
     }
 
-    // Every probe runs the same way; only what it measures differs.
+    // The probe's peak resident memory in KiB.
+    PairedBench::Side peakOf(Probe probe)
+    {
+        return [probe] {
+            const long kib = runProbe(probe).value("vmhwm");
+            if (kib <= 0)
+                throw std::runtime_error("a probe did not report its memory");
+            return static_cast<double>(kib);
+        };
+    }
+
+    // Mean µs from just before the spawn to the window's first expose.
+    PairedBench::Side startOf(Probe probe)
+    {
+        return [probe] {
+            double total = 0;
+            for (int i = 0; i < kStartsPerBatch; ++i) {
+                const auto shown = runProbe(probe).timeOf("shown");
+                if (shown.count() < 0)
+                    throw std::runtime_error("the window was never shown");
+                total += std::chrono::duration<double, std::micro>(shown).count();
+            }
+            return total / kStartsPerBatch;
+        };
+    }
+
+    void pair(
+        benchmark::State& state, PairedBench::Side program, PairedBench::Side floor, bool window)
+    {
+        const std::string& probe = window ? windowProbe() : coreProbe();
+        if (::access(probe.c_str(), X_OK) != 0) {
+            state.SkipWithError(("not built: " + probe).c_str());
+            return;
+        }
+        PairedBench::measure(state, program, floor);
+    }
+
+    void registerPair(const std::string& name, Probe program, Probe floor, bool memory)
+    {
+        benchmark::RegisterBenchmark(name.c_str(),
+            [=](benchmark::State& state) {
+                pair(state, memory ? peakOf(program) : startOf(program),
+                    memory ? peakOf(floor) : startOf(floor), isWindow(program));
+            })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+
     const bool registered = [] {
-        const std::pair<const char*, Probe> memoryProbes[] = { { "core_floor", Probe::CoreFloor },
-            { "core_64MiB", Probe::Core64MiB }, { "core_4GiB", Probe::Core4GiB },
-            { "window_bare", Probe::WindowBare }, { "window_editor_64MiB", Probe::Editor64MiB },
-            { "window_editor_4GiB", Probe::Editor4GiB } };
-        for (const auto& [name, probe] : memoryProbes) {
-            benchmark::RegisterBenchmark(
-                (std::string("peakMemory/") + name).c_str(), peakMemory, probe)
-                ->Iterations(3)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
-        }
-        for (const std::string mode : { "bare", "editor" }) {
-            benchmark::RegisterBenchmark(("timeToShown/" + mode).c_str(), timeToShown, mode)
-                ->Iterations(20)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
-        }
+        registerPair("PeakMemory/model_64MiB", Probe::Core64MiB, Probe::CoreIdle, true);
+        registerPair("PeakMemory/model_4GiB", Probe::Core4GiB, Probe::Core64MiB, true);
+        registerPair("PeakMemory/window_64MiB", Probe::Editor64MiB, Probe::WindowBare, true);
+        registerPair("PeakMemory/window_4GiB", Probe::Editor4GiB, Probe::Editor64MiB, true);
+        registerPair("StartUp/window", Probe::Editor, Probe::WindowBare, false);
         return true;
     }();
 

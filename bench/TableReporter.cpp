@@ -8,21 +8,6 @@ namespace quendle {
 
 namespace {
 
-    double toMicroseconds(double value, benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return value / 1e3;
-        case benchmark::kMicrosecond:
-            return value;
-        case benchmark::kMillisecond:
-            return value * 1e3;
-        case benchmark::kSecond:
-            return value * 1e6;
-        }
-        return value;
-    }
-
     std::string format(const char* pattern, double value)
     {
         char text[64];
@@ -30,20 +15,21 @@ namespace {
         return text;
     }
 
-    std::string time(double microseconds)
+    enum class Unit { Time, Memory };
+
+    std::string figure(double value, Unit unit)
     {
-        if (microseconds < 0)
-            return "(not measured)";
-        if (microseconds >= 1000)
-            return format("%.1f ms", microseconds / 1000);
-        return format("%.1f µs", microseconds);
+        if (unit == Unit::Memory)
+            return format("%.0f KiB", value);
+        if (value >= 1000)
+            return format("%.2f ms", value / 1000);
+        return format("%.1f µs", value);
     }
 
-    std::string memory(double kib) { return kib < 0 ? "(not measured)" : format("%.0f KiB", kib); }
-
-    std::string ratio(double value, double floor)
+    double counter(const benchmark::BenchmarkReporter::Run& run, const char* name)
     {
-        return value < 0 || floor <= 0 ? "–" : format("%.2f", value / floor);
+        const auto found = run.counters.find(name);
+        return found == run.counters.end() ? 0 : found->second.value;
     }
 
 } // namespace
@@ -57,73 +43,85 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs)
         if (run.error_occurred) {
             result.error = run.error_message;
         } else {
-            result.microseconds = toMicroseconds(run.GetAdjustedRealTime(), run.time_unit);
-            const auto peak = run.counters.find("peak_KiB");
-            if (peak != run.counters.end())
-                result.peakKiB = peak->second.value;
+            result.measured = true;
+            result.program = counter(run, "quendle");
+            result.floor = counter(run, "floor");
+            result.ratio = counter(run, "ratio");
+            result.ratioMin = counter(run, "ratio_min");
+            result.ratioMax = counter(run, "ratio_max");
+            result.rounds = static_cast<int>(counter(run, "rounds"));
         }
-        // Names carry the run's settings after the first slash that follows
-        // the case name ("peakMemory/core_floor/iterations:3/manual_time").
+        // Names carry the run's settings after the case name
+        // ("Select/iterations:1").
         std::string name = run.benchmark_name();
-        for (const char* suffix : { "/iterations:", "/manual_time", "/real_time" }) {
-            const auto at = name.find(suffix);
-            if (at != std::string::npos)
-                name.erase(at);
-        }
+        const auto at = name.find("/iterations:");
+        if (at != std::string::npos)
+            name.erase(at);
         results_[name] = result;
     }
     ConsoleReporter::ReportRuns(runs);
 }
 
-const TableReporter::Result* TableReporter::find(const std::string& name) const
-{
-    const auto found = results_.find(name);
-    return found == results_.end() ? nullptr : &found->second;
-}
-
 void TableReporter::printTable(std::ostream& out) const
 {
-    static const Result missing;
-    auto get = [&](const char* name) -> const Result& {
-        const Result* r = find(name);
-        return r ? *r : missing;
+    struct Row {
+        const char* measure;
+        const char* name;
+        const char* floor;
+        Unit unit;
+        const char* aim;
     };
-    auto timeRow = [&](const std::string& what, const char* name, const std::string& floorWhat,
-                       const char* floorName) {
-        const Result& r = get(name);
-        const Result& f = get(floorName);
-        out << "| " << what << " | " << time(r.microseconds) << " | " << floorWhat << ": "
-            << time(f.microseconds) << " | " << ratio(r.microseconds, f.microseconds) << " |\n";
-    };
-    auto memoryRow = [&](const std::string& what, const char* name, const std::string& floorWhat,
-                         const char* floorName) {
-        const Result& r = get(name);
-        const Result& f = get(floorName);
-        out << "| " << what << " | " << memory(r.peakKiB) << " | " << floorWhat << ": "
-            << memory(f.peakKiB) << " | " << ratio(r.peakKiB, f.peakKiB) << " |\n";
+    static const Row rows[] = {
+        { "Select a trade", "Select", "open + 4 preads of the fields + close", Unit::Time,
+            "≤ 1.5×" },
+        { "Save a trade", "Save", "open + 4 pwrites + fdatasync + close", Unit::Time, "≤ 1.2×" },
+        { "Open ROM (file table)", "OpenRom", "open + pread of header bytes 0–15 + close",
+            Unit::Time, "≤ 3×" },
+        { "Peak memory, model: open, select, save, 64 MiB ROM", "PeakMemory/model_64MiB",
+            "same probe idle", Unit::Memory, "–" },
+        { "Peak memory, model: open, select, save, 4 GiB sparse ROM", "PeakMemory/model_4GiB",
+            "same on the 64 MiB ROM", Unit::Memory, "flat: 1.00×" },
+        { "Peak memory, editor window: open, select, save, 64 MiB ROM", "PeakMemory/window_64MiB",
+            "bare Qt window with a menu bar", Unit::Memory, "–" },
+        { "Peak memory, editor window: open, select, save, 4 GiB sparse ROM",
+            "PeakMemory/window_4GiB", "same on the 64 MiB ROM", Unit::Memory, "flat: 1.00×" },
+        { "Process start to main window shown", "StartUp/window", "bare Qt window with a menu bar",
+            Unit::Time, "–" },
     };
 
-    out << "| Measure | Quendle | Floor (same run) | Ratio |\n";
-    out << "|---|---|---|---|\n";
-    timeRow("Select a trade, 64 MiB ROM", "SelectTrade", "open + pread of the record + close",
-        "FloorRead");
-    timeRow("Save a trade, 64 MiB ROM", "SaveTrade", "open + pwrite of the record + close",
-        "FloorWrite");
-    timeRow("Save a trade, 64 MiB ROM", "SaveTrade",
-        "open + pwrite of the record + fdatasync + close", "FloorWriteSync");
-    memoryRow("Peak memory, model: open, select, save, 64 MiB ROM", "peakMemory/core_64MiB",
-        "same probe doing nothing", "peakMemory/core_floor");
-    memoryRow("Peak memory, model: open, select, save, 4 GiB sparse ROM", "peakMemory/core_4GiB",
-        "same probe doing nothing", "peakMemory/core_floor");
-    memoryRow("Peak memory, editor window: open, select, save, 64 MiB ROM",
-        "peakMemory/window_editor_64MiB", "bare Qt window with a menu bar",
-        "peakMemory/window_bare");
-    memoryRow("Peak memory, editor window: open, select, save, 4 GiB sparse ROM",
-        "peakMemory/window_editor_4GiB", "bare Qt window with a menu bar",
-        "peakMemory/window_bare");
-    timeRow("Process start to main window shown", "timeToShown/editor",
-        "bare Qt window with a menu bar", "timeToShown/bare");
-
+    out << "| Measure | Quendle (median) | Floor (median) | Ratio median [min–max] | Aim |\n";
+    out << "|---|---|---|---|---|\n";
+    std::map<int, std::vector<std::string>> byRounds;
+    for (const Row& row : rows) {
+        const auto found = results_.find(row.name);
+        out << "| " << row.measure << " | ";
+        if (found == results_.end() || !found->second.measured) {
+            out << "(not measured) | " << row.floor << " | – | " << row.aim << " |\n";
+            continue;
+        }
+        const Result& r = found->second;
+        byRounds[r.rounds].push_back(row.measure);
+        out << figure(r.program, row.unit) << " | " << row.floor << ": "
+            << figure(r.floor, row.unit) << " | " << format("%.2f", r.ratio) << " ["
+            << format("%.2f", r.ratioMin) << "–" << format("%.2f", r.ratioMax) << "] | " << row.aim
+            << " |\n";
+    }
+    // The usual count once, then the measures that ran another.
+    if (!byRounds.empty()) {
+        auto usual = byRounds.begin();
+        for (auto it = byRounds.begin(); it != byRounds.end(); ++it) {
+            if (it->second.size() > usual->second.size())
+                usual = it;
+        }
+        out << "\nInterleaved rounds per ratio: " << usual->first;
+        for (const auto& [count, measures] : byRounds) {
+            if (count == usual->first)
+                continue;
+            for (const std::string& measure : measures)
+                out << "; " << measure << ": " << count;
+        }
+        out << ".\n";
+    }
     for (const auto& [name, result] : results_) {
         if (!result.error.empty())
             out << "\n" << name << " was not measured: " << result.error << "\n";

@@ -9,8 +9,9 @@
 
 namespace quendle {
 
-// Prints Google Benchmark's usual console report and keeps every result, so
-// that the end of the run can set each measure beside its floor in one table.
+// Prints Google Benchmark's usual console report and keeps the paired
+// figures each run hands over as counters, so that the end of the run can set
+// every measure beside its floor in one Markdown table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     explicit TableReporter(OutputOptions options)
@@ -20,16 +21,21 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override;
 
-    // The table in Markdown, with the ratio of each measure to its floor.
+    // The table in Markdown: medians of both sides, the ratio's median with
+    // its range over the rounds, and the aim.
     void printTable(std::ostream& out) const;
 
 private:
     struct Result {
-        double microseconds = -1; // per iteration; -1 when skipped
-        double peakKiB = -1;
+        bool measured = false;
+        double program = 0;
+        double floor = 0;
+        double ratio = 0;
+        double ratioMin = 0;
+        double ratioMax = 0;
+        int rounds = 0;
         std::string error;
     };
-    const Result* find(const std::string& name) const;
 
     std::map<std::string, Result> results_;
 };

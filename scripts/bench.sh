@@ -1,8 +1,10 @@
 #!/bin/sh
-# Builds the benchmarks in Release and runs them: each measure is printed
-# beside its floor from the same run, then all of them as one Markdown table
-# (also kept in build-bench/performance-table.md). Extra arguments go to
-# Google Benchmark, e.g. scripts/bench.sh --benchmark_filter=Trade
+# Builds the benchmarks in Release and runs them: each measure is run
+# interleaved with its floor, round after round, and printed with the median
+# ratio and its range; then all of them as one Markdown table (also kept in
+# build-bench/performance-table.md). Extra arguments go to quendle-bench:
+# --rounds=N (10 or more, default 15) or Google Benchmark's own options, e.g.
+# scripts/bench.sh --benchmark_filter=Save
 # The ROMs are written under $QUENDLE_BENCH_DIR, else $TMPDIR, else /tmp.
 set -eu
 
