@@ -1,5 +1,6 @@
 // ours
 #include "TradeRom.h"
+#include "CachedRomFile.h"
 #include "CartridgeFileSystem.h"
 #include "NarcArchive.h"
 #include "TradeTable.h"
@@ -59,9 +60,10 @@ TradeRom::Opened TradeRom::open(FileSystem& files, const std::string& path)
         return out;
     }
     std::int64_t size = 0;
-    const Code code = checkGameCode(*file, size, out);
+    CachedRomFile cached(*file);
+    const Code code = checkGameCode(cached, size, out);
     if (code == Code::Accepted) {
-        out.location = TradeLocator::locate(*file, size);
+        out.location = TradeLocator::locate(cached, size);
         if (out.location.kind == TradeLocation::Kind::ReadFailed)
             out.error = out.location.error;
     }
@@ -135,7 +137,8 @@ TradeRom::Saved TradeRom::saveOpen(RomFile& file, const std::string& path,
         return out;
     Opened code;
     std::int64_t size = 0;
-    switch (checkGameCode(file, size, code)) {
+    CachedRomFile cached(file);
+    switch (checkGameCode(cached, size, code)) {
     case Code::Accepted:
         break;
     case Code::Refused:
@@ -147,7 +150,7 @@ TradeRom::Saved TradeRom::saveOpen(RomFile& file, const std::string& path,
     }
     // Rebuilt by another program since the trade was read: the record may now
     // lie elsewhere, and the bytes here belong to another file.
-    out.location = TradeLocator::locate(file, size);
+    out.location = TradeLocator::locate(cached, size);
     if (out.location.kind == TradeLocation::Kind::ReadFailed) {
         out.error = out.location.error;
         return out;
@@ -224,7 +227,8 @@ TradeNames::Reading TradeRom::readNames(FileSystem& files, const std::string& pa
     const std::int64_t size = file->sizeAtOpen();
     std::optional<FileError> failure;
     {
-        const SpanLookup where = locateNames(*file, size);
+        CachedRomFile cached(*file);
+        const SpanLookup where = locateNames(cached, size);
         if (where.kind == SpanLookup::Kind::ReadFailed)
             failure = where.error;
         else if (where.kind != SpanLookup::Kind::Found)
@@ -252,9 +256,10 @@ TradeRom::NamesSaved TradeRom::saveNames(
     Opened code;
     std::int64_t size = 0;
     std::optional<FileError> failure;
-    switch (checkGameCode(*file, size, code)) {
+    CachedRomFile cached(*file);
+    switch (checkGameCode(cached, size, code)) {
     case Code::Accepted: {
-        const SpanLookup where = locateNames(*file, size);
+        const SpanLookup where = locateNames(cached, size);
         if (where.kind == SpanLookup::Kind::ReadFailed) {
             failure = where.error;
         } else if (where.kind != SpanLookup::Kind::Found) {
