@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVBoxLayout>
 
 // std
@@ -84,6 +85,9 @@ namespace {
         return count;
     }
 
+    const QString kShinyMark = QStringLiteral("★ Shiny");
+    const QString kNotShinyMark = QStringLiteral("Not shiny");
+
     QString shininessText(bool shiny)
     {
         return shiny ? QStringLiteral("shiny") : QStringLiteral("not shiny");
@@ -123,8 +127,20 @@ DetailsDialog::DetailsDialog(const TradeRecord& shown, const std::set<RecordFiel
     shinyMark_ = new QLabel(personality);
     shinyMark_->setObjectName(QStringLiteral("shinyMark"));
     auto* personalityRow = new QHBoxLayout;
+    // Wide enough for every nature and both marks, so the row never shifts.
+    int natureWidth = 0;
+    for (int i = 0; i < GameList::natures().rowCount(); ++i)
+        natureWidth = std::max(natureWidth,
+            natureName_->fontMetrics().horizontalAdvance(fromView(GameList::natures().row(i))));
+    natureName_->setMinimumWidth(natureWidth);
+    shinyMark_->setMinimumWidth(std::max(shinyMark_->fontMetrics().horizontalAdvance(kShinyMark),
+        shinyMark_->fontMetrics().horizontalAdvance(kNotShinyMark)));
+    natureName_->setAccessibleName(QStringLiteral("Nature of the personality value"));
+    shinyMark_->setAccessibleName(QStringLiteral("Shininess of the personality value"));
     personalityRow->addWidget(personality_, 1);
+    personalityRow->addSpacing(6);
     personalityRow->addWidget(natureName_);
+    personalityRow->addSpacing(6);
     personalityRow->addWidget(shinyMark_);
     personalityForm->addRow(QStringLiteral("&Personality:"), personalityRow);
     // The row's label was made for a layout, not a widget; give it its buddy.
@@ -368,7 +384,7 @@ void DetailsDialog::showPersonality()
     const int nature = Personality::nature(value);
     const bool shiny = Personality::isShiny(value, publicId_, secretIdValue());
     natureName_->setText(nature_->itemText(nature));
-    shinyMark_->setText(shiny ? QStringLiteral("★ Shiny") : QStringLiteral("Not shiny"));
+    shinyMark_->setText(shiny ? kShinyMark : kNotShinyMark);
     const QSignalBlocker natureBlocker(nature_);
     const QSignalBlocker shinyBlocker(shiny_);
     nature_->setCurrentIndex(nature);
@@ -420,12 +436,15 @@ void DetailsDialog::showCapacity()
     };
     const long long fileLeft = static_cast<long long>(names_.freeCharacters)
         - growth(nickname, names_.storedNickname) - growth(trainer, names_.storedTrainerName);
-    const auto show = [&](QLabel* label, const std::string& name, const std::string& stored,
-                          std::size_t limit) {
+    QStringList problems;
+    const auto show = [&](QLabel* label, const QString& subject, const std::string& name,
+                          const std::string& stored, std::size_t limit) {
+        // The label stays short so the row keeps its width; the note says why.
         std::string problem;
         if (name != stored && !name.empty() && !TextCodec::encode(name, problem)) {
-            label->setText(
-                QStringLiteral("Cannot be written: %1").arg(QString::fromStdString(problem)));
+            label->setText(QStringLiteral("Cannot be written"));
+            problems.append(
+                QStringLiteral("%1: %2.").arg(subject, QString::fromStdString(problem)));
             return;
         }
         const long long left = std::min(
@@ -433,8 +452,11 @@ void DetailsDialog::showCapacity()
         label->setText(left >= 0 ? QStringLiteral("%1 left").arg(left)
                                  : QStringLiteral("%1 too long").arg(-left));
     };
-    show(nicknameLeft_, nickname, names_.storedNickname, names_.nicknameLimit);
-    show(trainerNameLeft_, trainer, names_.storedTrainerName, names_.trainerNameLimit);
+    show(nicknameLeft_, QStringLiteral("Nickname"), nickname, names_.storedNickname,
+        names_.nicknameLimit);
+    show(trainerNameLeft_, QStringLiteral("Trainer name"), trainer, names_.storedTrainerName,
+        names_.trainerNameLimit);
+    namesNote_->setText(problems.join(QLatin1Char(' ')));
 }
 
 bool DetailsDialog::edit(TradeEditor& editor, std::uint16_t publicId, MessageSink& messages,

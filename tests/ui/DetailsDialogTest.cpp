@@ -308,18 +308,17 @@ namespace {
             const char* trainer;
             const char* nicknameLeft;
             const char* trainerLeft;
+            const char* note;
         };
         const Case cases[] = {
-            { "Kazza", "Hilary", "3 left", "1 left" },
-            { "Kazzaab", "Hilary", "1 left", "1 left" },
-            { "Kazzaabcd", "Hilary", "1 too long", "1 too long" },
-            { "Kaz", "Hilary", "5 left", "1 left" }, // shorter: room for others
-            { "Kaz", "Hilaryxy", "3 left", "1 too long" },
-            { "Kazza", "Mo", "5 left", "5 left" },
-            { "K[", "Hilary",
-                "Cannot be written: the character \"[\" (U+005B) has no code in "
-                "the games' text",
-                "1 left" },
+            { "Kazza", "Hilary", "3 left", "1 left", "" },
+            { "Kazzaab", "Hilary", "1 left", "1 left", "" },
+            { "Kazzaabcd", "Hilary", "1 too long", "1 too long", "" },
+            { "Kaz", "Hilary", "5 left", "1 left", "" }, // shorter: room for others
+            { "Kaz", "Hilaryxy", "3 left", "1 too long", "" },
+            { "Kazza", "Mo", "5 left", "5 left", "" },
+            { "K[", "Hilary", "Cannot be written", "1 left",
+                "Nickname: the character \"[\" (U+005B) has no code in the games' text." },
         };
         for (const Case& c : cases) {
             DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames(3));
@@ -327,6 +326,7 @@ namespace {
             typeInto(child<QLineEdit>(dialog, "trainerName"), QString::fromUtf8(c.trainer));
             EXPECT_EQ(text(dialog, "nicknameLeft"), c.nicknameLeft) << c.nickname;
             EXPECT_EQ(text(dialog, "trainerNameLeft"), c.trainerLeft) << c.trainer;
+            EXPECT_EQ(text(dialog, "namesNote"), c.note) << c.nickname;
             EXPECT_EQ(dialog.nickname(), c.nickname);
             EXPECT_EQ(dialog.trainerName(), c.trainer);
         }
@@ -470,7 +470,7 @@ namespace {
         EXPECT_EQ(image.firstDifference(rom), std::nullopt);
     }
 
-    TEST_F(DetailsEditTest, ARefusedNameIsSaidAndKeepsTheEarlierEditsAsTheyWere)
+    TEST_F(DetailsEditTest, EarlierEditsStayThroughARefusedNameAndJoinTheNextOk)
     {
         make(MessageArchiveFixture::Names::WithSpareRoom);
         ASSERT_TRUE(edit([](DetailsDialog& dialog) {
@@ -493,6 +493,16 @@ namespace {
         EXPECT_EQ(editor.editedFields(), std::set<RecordField> { RecordField::Smart });
         EXPECT_EQ(editor.editedRecord(), earlier);
         EXPECT_EQ(editor.nickname(), "Kazza");
+
+        // Accepted, the new edit joins the earlier one.
+        ASSERT_TRUE(edit([](DetailsDialog& dialog) {
+            typeInto(child<QSpinBox>(dialog, "cute"), QStringLiteral("6"));
+            return static_cast<int>(QDialog::Accepted);
+        }));
+        EXPECT_EQ(editor.editedFields(),
+            (std::set<RecordField> { RecordField::Smart, RecordField::Cute }));
+        EXPECT_EQ(editor.editedRecord().value(RecordField::Smart), 5u);
+        EXPECT_EQ(editor.editedRecord().value(RecordField::Cute), 6u);
     }
 
     TEST_F(DetailsEditTest, ADamagedMessageFileLeavesTheNamesOutAndTheRecordEditable)
