@@ -4,9 +4,11 @@
 #include "ArtResources.h"
 #include "ColouredFrame.h"
 #include "DesignFont.h"
+#include "DetailsDialog.h"
 #include "DropDownStyle.h"
 #include "FileDialog.h"
 #include "GameList.h"
+#include "IdNumber.h"
 #include "QMessageBoxPresenter.h"
 #include "Twips.h"
 
@@ -263,6 +265,13 @@ void MainWindow::buildMenus()
     quitAction_->setObjectName(QStringLiteral("mnuQuit"));
     quitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    tradeMenu_ = menuBar()->addMenu(QStringLiteral("&Trade"));
+    tradeMenu_->setObjectName(QStringLiteral("mnuTrade"));
+    detailsAction_ = tradeMenu_->addAction(QStringLiteral("Details..."));
+    detailsAction_->setObjectName(QStringLiteral("mnuDetails"));
+    detailsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    detailsAction_->setEnabled(false);
+
     helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu_->setObjectName(QStringLiteral("mnuHelp"));
     aboutAction_ = helpMenu_->addAction(QStringLiteral("About"));
@@ -272,6 +281,16 @@ void MainWindow::buildMenus()
     connect(saveAction_, &QAction::triggered, this, &MainWindow::saveRom);
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(detailsAction_, &QAction::triggered, this, &MainWindow::showDetails);
+}
+
+void MainWindow::showDetails()
+{
+    // Shininess depends on the ID being typed, not only on the one read.
+    const auto id = IdNumber::toFieldValue(idText()).value_or(
+        static_cast<std::uint16_t>(editor_.tradeIdValue()));
+    DetailsDialog::edit(editor_, id, *this, this);
+    updateModifiedMark();
 }
 
 void MainWindow::openRom()
@@ -440,6 +459,7 @@ int MainWindow::selectedListRow(TradeList list) const { return listFor(list)->cu
 
 void MainWindow::showSelectedTrade(std::optional<int> trade)
 {
+    detailsAction_->setEnabled(trade.has_value());
     // Shown, not chosen: no option may start a select of its own here.
     const QSignalBlocker blocker(tradeOptions_);
     for (QAbstractButton* option : tradeOptions_->buttons()) {

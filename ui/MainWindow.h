@@ -71,6 +71,7 @@ private:
     void chooseTrade(int trade);
     void saveRom();
     void showAbout();
+    void showDetails();
     // Before the shown trade is left: true when it may be, after saving or
     // discarding as the user said; false when the user cancelled or the
     // save failed. Asks only while there are unsaved edits.
@@ -110,6 +111,8 @@ private:
     QAction* openAction_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* quitAction_ = nullptr;
+    QMenu* tradeMenu_ = nullptr;
+    QAction* detailsAction_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* aboutAction_ = nullptr;
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
 
@@ -488,6 +489,32 @@ namespace {
         EXPECT_EQ(action("mnuSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
         EXPECT_EQ(action("mnuQuit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
         EXPECT_TRUE(action("mnuAbout")->shortcut().isEmpty());
+    }
+
+    TEST_F(MainWindowTest, TheTradeMenuStandsBetweenFileAndHelpAndWaitsForATrade)
+    {
+        QList<QMenu*> menus;
+        for (QAction* entry : form->menuBar()->actions())
+            menus.append(entry->menu());
+        ASSERT_EQ(menus.size(), 3);
+        EXPECT_EQ(menus[0], child<QMenu>("mnuFile"));
+        EXPECT_EQ(menus[1]->objectName(), QStringLiteral("mnuTrade"));
+        EXPECT_EQ(menus[1]->title(), QStringLiteral("&Trade"));
+        EXPECT_EQ(menus[2], child<QMenu>("mnuHelp"));
+        QAction* details = action("mnuDetails");
+        EXPECT_EQ(details->text(), QStringLiteral("Details..."));
+        EXPECT_EQ(details->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+
+        // Disabled until a trade is shown, and again once none is.
+        EXPECT_FALSE(details->isEnabled());
+        const QString rom = makeRom(QStringLiteral("a.nds"));
+        openRom(rom);
+        EXPECT_FALSE(details->isEnabled());
+        QTest::mouseClick(option(2), Qt::LeftButton);
+        EXPECT_TRUE(details->isEnabled());
+        ASSERT_TRUE(RomFixture::writeBytes(rom.toStdString(), 12, { 'X', 'X', 'X', 'X' }));
+        openRom(rom);
+        EXPECT_FALSE(details->isEnabled());
     }
 
 } // namespace
