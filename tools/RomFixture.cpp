@@ -35,6 +35,41 @@ std::vector<std::uint8_t> RomFixture::record(int trade, const TradeValues& v)
     return record;
 }
 
+std::vector<std::uint8_t> RomFixture::shippedRecord(int trade)
+{
+    // Twenty 32-bit numbers in record order: offered species, six individual
+    // values, the unread ability number, trainer ID (public | secret << 16),
+    // five contest values, personality, held item, trainer gender, a second
+    // unread number, language, requested species.
+    struct Shipped {
+        std::uint32_t ivs[6];
+        std::uint32_t ability;
+        std::uint32_t contest;
+        std::uint32_t personality;
+        std::uint32_t gender;
+        std::uint32_t unread44;
+        std::uint32_t language;
+    };
+    static const Shipped kShipped[4] = {
+        { { 15, 15, 15, 20, 25, 25 }, 28, 0, 142, 1, 0, 1 },
+        { { 20, 20, 20, 20, 20, 20 }, 77, 20, 2151, 0, 50, 2 },
+        { { 20, 20, 20, 20, 20, 20 }, 26, 0, 136, 1, 0, 2 },
+        { { 20, 20, 20, 20, 20, 20 }, 33, 0, 1116, 0, 0, 5 },
+    };
+    const Shipped& s = kShipped[trade - 1];
+    const TradeValues v = shippedTrades()[static_cast<std::size_t>(trade - 1)];
+    const std::uint32_t numbers[20]
+        = { v.offeredSpecies, s.ivs[0], s.ivs[1], s.ivs[2], s.ivs[3], s.ivs[4], s.ivs[5], s.ability,
+              v.idNo, s.contest, s.contest, s.contest, s.contest, s.contest, s.personality,
+              v.heldItem, s.gender, s.unread44, s.language, v.requestedSpecies };
+    std::vector<std::uint8_t> record;
+    for (std::uint32_t n : numbers) {
+        for (int b = 0; b < 4; ++b)
+            record.push_back(static_cast<std::uint8_t>(n >> (8 * b)));
+    }
+    return record;
+}
+
 bool RomFixture::write(const std::string& path, std::string_view gameCode,
     const std::array<TradeValues, 4>& trades, std::int64_t size)
 {

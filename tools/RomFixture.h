@@ -32,6 +32,9 @@ public:
     // The 80 bytes of trade 1 to 4's record: the four fields, and a pattern of
     // the trade's own in every other byte.
     static std::vector<std::uint8_t> record(int trade, const TradeValues& values);
+    // Trade 1 to 4's whole record as a ROM that ships it would hold it, every
+    // field a value the game takes, for the sample ROM.
+    static std::vector<std::uint8_t> shippedRecord(int trade);
 
     // Writes the file anew. Trade records that do not fit in `size` are left
     // out; the game code is written only as far as the file reaches.

@@ -18,7 +18,12 @@ int main(int argc, char** argv)
     using quendle::TradeRomLayouts;
     auto builder = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped, "ADAE");
     quendle::MessageArchiveFixture::addTo(builder);
-    if (!builder.build().write(argv[1])) {
+    auto image = builder.build();
+    // Every field of the records as the game holds them, not a test pattern.
+    for (int trade = 1; trade <= 4; ++trade)
+        image.put(quendle::TradeTable::fieldOffset(trade, quendle::TradeField::OfferedSpecies),
+            quendle::RomFixture::shippedRecord(trade));
+    if (!image.write(argv[1])) {
         std::perror(argv[1]);
         return 1;
     }

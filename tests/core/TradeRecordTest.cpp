@@ -1,6 +1,7 @@
 // ours
 #include "TradeRecord.h"
 #include "GameList.h"
+#include "RomFixture.h"
 #include "TradeTable.h"
 
 // std
@@ -306,6 +307,48 @@ namespace {
                 EXPECT_EQ(
                     TradeRecord::changedSpan(before, after, { F::IvHp, f.field }), std::nullopt)
                     << f.name;
+            }
+        }
+    }
+
+} // namespace
+} // namespace quendle
+
+namespace quendle {
+namespace {
+
+    // The sample ROM's records hold what the games ship, each field in range.
+    TEST(ShippedRecordTest, HoldsTheShippedValuesAndEveryFieldIsInRange)
+    {
+        struct Case {
+            int trade;
+            RecordField field;
+            std::uint32_t value;
+        };
+        const Case cases[] = { { 1, RecordField::IvHp, 15 }, { 1, RecordField::IvSpeed, 20 },
+            { 1, RecordField::IvSpDef, 25 }, { 1, RecordField::Personality, 142 },
+            { 1, RecordField::TrainerGender, 1 }, { 1, RecordField::Language, 1 },
+            { 2, RecordField::Tough, 20 }, { 2, RecordField::Personality, 2151 },
+            { 2, RecordField::Unused44, 50 }, { 3, RecordField::Personality, 136 },
+            { 4, RecordField::Personality, 1116 }, { 4, RecordField::Language, 5 },
+            { 1, RecordField::Unused1C, 28 }, { 4, RecordField::Unused1C, 33 },
+            { 3, RecordField::SecretId, 0 }, { 2, RecordField::Id, 44142 },
+            { 4, RecordField::RequestedSpecies, 456 } };
+        for (const Case& c : cases) {
+            const auto bytes = RomFixture::shippedRecord(c.trade);
+            const auto record = TradeRecord::parse(bytes.data(), bytes.size());
+            ASSERT_TRUE(record.has_value());
+            EXPECT_EQ(record->value(c.field), c.value)
+                << "trade " << c.trade << " " << TradeRecord::info(c.field).name;
+        }
+        for (int trade = 1; trade <= 4; ++trade) {
+            const auto bytes = RomFixture::shippedRecord(trade);
+            const auto record = TradeRecord::parse(bytes.data(), bytes.size());
+            for (const auto& info : TradeRecord::fields()) {
+                if (info.editable())
+                    EXPECT_EQ(
+                        TradeRecord::check(info.field, record->value(info.field)), std::nullopt)
+                        << "trade " << trade << " " << info.name;
             }
         }
     }
