@@ -345,10 +345,10 @@ namespace {
             const auto bytes = RomFixture::shippedRecord(trade);
             const auto record = TradeRecord::parse(bytes.data(), bytes.size());
             for (const auto& info : TradeRecord::fields()) {
-                if (info.editable())
-                    EXPECT_EQ(
-                        TradeRecord::check(info.field, record->value(info.field)), std::nullopt)
-                        << "trade " << trade << " " << info.name;
+                if (!info.editable())
+                    continue;
+                EXPECT_EQ(TradeRecord::check(info.field, record->value(info.field)), std::nullopt)
+                    << "trade " << trade << " " << info.name;
             }
         }
     }
