@@ -27,6 +27,7 @@ desktop-file-utils
 appstream
 dpkg-dev
 file
+python3
 "
 
 missing=""
