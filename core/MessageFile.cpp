@@ -1,5 +1,6 @@
 // ours
 #include "MessageFile.h"
+#include "LittleEndian.h"
 
 // std
 #include <algorithm>
@@ -10,29 +11,6 @@ namespace quendle {
 namespace {
 
     using Bytes = std::vector<std::uint8_t>;
-
-    std::uint16_t u16(const std::uint8_t* p)
-    {
-        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-    }
-
-    std::uint32_t u32(const std::uint8_t* p)
-    {
-        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8)
-            | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-    }
-
-    void put16(std::uint8_t* p, std::uint16_t v)
-    {
-        p[0] = static_cast<std::uint8_t>(v);
-        p[1] = static_cast<std::uint8_t>(v >> 8);
-    }
-
-    void put32(std::uint8_t* p, std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
 
     // Entry `number` (1-based) is XORed with this in both halves.
     std::uint32_t entryMask(std::size_t number, std::uint16_t key)
@@ -57,8 +35,8 @@ namespace {
     {
         const std::uint32_t mask = entryMask(number, key);
         std::uint8_t* at = out.data() + tableEnd(number - 1);
-        put32(at, entry.offset ^ mask);
-        put32(at + 4, entry.length ^ mask);
+        LittleEndian::put32(at, entry.offset ^ mask);
+        LittleEndian::put32(at + 4, entry.length ^ mask);
     }
 
     // The text and its end mark, encrypted, at `offset`.
@@ -69,7 +47,7 @@ namespace {
         std::uint8_t* at = out.data() + offset;
         for (std::size_t j = 0; j <= text.size(); ++j) {
             const std::uint16_t code = j < text.size() ? text[j] : MessageFile::kEndMark;
-            put16(at + 2 * j, static_cast<std::uint16_t>(code ^ k));
+            LittleEndian::put16(at + 2 * j, static_cast<std::uint16_t>(code ^ k));
             k = static_cast<std::uint16_t>(k + kTextKeyStep);
         }
     }
@@ -88,8 +66,8 @@ std::optional<MessageFile> MessageFile::decode(
         return std::nullopt;
     }
     MessageFile file;
-    const std::size_t count = u16(data);
-    file.key_ = u16(data + 2);
+    const std::size_t count = LittleEndian::u16(data);
+    file.key_ = LittleEndian::u16(data + 2);
     const std::uint64_t end = tableEnd(count);
     if (end > size) {
         problem = "The message file claims " + std::to_string(count)
@@ -102,7 +80,7 @@ std::optional<MessageFile> MessageFile::decode(
     for (std::size_t number = 1; number <= count; ++number) {
         const std::uint8_t* at = data + tableEnd(number - 1);
         const std::uint32_t mask = entryMask(number, file.key_);
-        const Entry entry { u32(at) ^ mask, u32(at + 4) ^ mask };
+        const Entry entry { LittleEndian::u32(at) ^ mask, LittleEndian::u32(at + 4) ^ mask };
         const std::string text = "Text " + std::to_string(number) + " of the message file";
         if (entry.length == 0) {
             problem = text + " has no length, not even for its end mark.";
@@ -142,7 +120,8 @@ std::optional<MessageFile> MessageFile::decode(
         Codes& text = file.texts_[i];
         text.reserve(entry.length - 1);
         for (std::uint32_t j = 0; j < entry.length; ++j) {
-            const auto code = static_cast<std::uint16_t>(u16(data + entry.offset + 2 * j) ^ k);
+            const auto code
+                = static_cast<std::uint16_t>(LittleEndian::u16(data + entry.offset + 2 * j) ^ k);
             k = static_cast<std::uint16_t>(k + kTextKeyStep);
             const bool last = j + 1 == entry.length;
             if ((code == kEndMark) != last) {
@@ -166,8 +145,8 @@ std::vector<std::uint8_t> MessageFile::encode(
     for (const Codes& text : texts)
         size += bytesOf(text);
     Bytes out(size + spare, 0);
-    put16(out.data(), static_cast<std::uint16_t>(texts.size()));
-    put16(out.data() + 2, key);
+    LittleEndian::put16(out.data(), static_cast<std::uint16_t>(texts.size()));
+    LittleEndian::put16(out.data() + 2, key);
     auto offset = static_cast<std::uint32_t>(tableEnd(texts.size()));
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const Entry entry { offset, static_cast<std::uint32_t>(texts[i].size() + 1) };

@@ -1,5 +1,6 @@
 // ours
 #include "RomFile.h"
+#include "LittleEndian.h"
 
 namespace quendle {
 
@@ -8,7 +9,7 @@ RomFile::Result RomFile::readU16(std::int64_t offset, std::uint16_t& out)
     std::uint8_t bytes[2];
     if (auto failure = read(offset, bytes, sizeof bytes))
         return failure;
-    out = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    out = LittleEndian::u16(bytes);
     return std::nullopt;
 }
 
@@ -17,8 +18,7 @@ RomFile::Result RomFile::readU32(std::int64_t offset, std::uint32_t& out)
     std::uint8_t bytes[4];
     if (auto failure = read(offset, bytes, sizeof bytes))
         return failure;
-    out = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
-        | static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    out = LittleEndian::u32(bytes);
     return std::nullopt;
 }
 

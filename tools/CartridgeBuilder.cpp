@@ -1,5 +1,6 @@
 // ours
 #include "CartridgeBuilder.h"
+#include "LittleEndian.h"
 
 // std
 #include <algorithm>
@@ -8,18 +9,6 @@
 namespace quendle {
 
 namespace {
-
-    void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
-    {
-        out[at] = static_cast<std::uint8_t>(value);
-        out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    }
-
-    void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
-    {
-        put16(out, at, value & 0xFFFF);
-        put16(out, at + 2, value >> 16);
-    }
 
     std::int64_t aligned(std::int64_t offset, std::int64_t alignment)
     {
@@ -136,9 +125,9 @@ CartridgeImage CartridgeBuilder::build() const
     std::vector<std::uint8_t> names(directoryCount * 8);
     for (std::size_t d = 0; d < directoryCount; ++d) {
         const Directory& dir = directories_[d];
-        put32(names, d * 8, static_cast<std::uint32_t>(names.size()));
-        put16(names, d * 8 + 4, firstIds[d]);
-        put16(names, d * 8 + 6,
+        LittleEndian::put32(names.data() + d * 8, static_cast<std::uint32_t>(names.size()));
+        LittleEndian::put16(names.data() + d * 8 + 4, firstIds[d]);
+        LittleEndian::put16(names.data() + d * 8 + 6,
             d == 0 ? static_cast<std::uint32_t>(directoryCount)
                    : 0xF000 + static_cast<std::uint32_t>(dir.parent));
         for (const Entry& entry : dir.entries) {
@@ -187,10 +176,12 @@ CartridgeImage CartridgeBuilder::build() const
         header[i] = static_cast<std::uint8_t>('a' + i);
     for (std::size_t i = 0; i < gameCode_.size() && i < 4; ++i)
         header[12 + i] = static_cast<std::uint8_t>(gameCode_[i]);
-    put32(header, 0x40, static_cast<std::uint32_t>(image.nameTable.offset));
-    put32(header, 0x44, static_cast<std::uint32_t>(image.nameTable.size));
-    put32(header, 0x48, static_cast<std::uint32_t>(image.allocationTable.offset));
-    put32(header, 0x4C, static_cast<std::uint32_t>(image.allocationTable.size));
+    LittleEndian::put32(header.data() + 0x40, static_cast<std::uint32_t>(image.nameTable.offset));
+    LittleEndian::put32(header.data() + 0x44, static_cast<std::uint32_t>(image.nameTable.size));
+    LittleEndian::put32(
+        header.data() + 0x48, static_cast<std::uint32_t>(image.allocationTable.offset));
+    LittleEndian::put32(
+        header.data() + 0x4C, static_cast<std::uint32_t>(image.allocationTable.size));
     lay(0, std::move(header), "the header");
     lay(image.nameTable.offset, std::move(names), "the file name table");
     std::int64_t cursor = image.allocationTable.end();
@@ -234,16 +225,18 @@ CartridgeImage CartridgeBuilder::build() const
 
     std::vector<std::uint8_t> allocation(static_cast<std::size_t>(image.allocationTable.size));
     for (std::uint32_t id = 0; id < idCount; ++id) {
-        put32(allocation, id * 8, static_cast<std::uint32_t>(spans[id].offset));
-        put32(allocation, id * 8 + 4, static_cast<std::uint32_t>(spans[id].end()));
+        LittleEndian::put32(
+            allocation.data() + id * 8, static_cast<std::uint32_t>(spans[id].offset));
+        LittleEndian::put32(
+            allocation.data() + id * 8 + 4, static_cast<std::uint32_t>(spans[id].end()));
     }
     for (const auto& [path, range] : allocations_) {
         const auto file = image.files.find(path);
         if (file == image.files.end())
             throw std::logic_error("no file " + path);
         const auto id = static_cast<std::size_t>(file->second.id);
-        put32(allocation, id * 8, range.first);
-        put32(allocation, id * 8 + 4, range.second);
+        LittleEndian::put32(allocation.data() + id * 8, range.first);
+        LittleEndian::put32(allocation.data() + id * 8 + 4, range.second);
         file->second.span = { range.first, static_cast<std::int64_t>(range.second) - range.first };
     }
     lay(image.allocationTable.offset, std::move(allocation), "the file allocation table");

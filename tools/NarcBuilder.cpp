@@ -1,5 +1,6 @@
 // ours
 #include "NarcBuilder.h"
+#include "LittleEndian.h"
 
 // std
 #include <string_view>
@@ -10,14 +11,14 @@ namespace {
 
     void put16(std::vector<std::uint8_t>& out, std::uint32_t value)
     {
-        out.push_back(static_cast<std::uint8_t>(value));
-        out.push_back(static_cast<std::uint8_t>(value >> 8));
+        out.resize(out.size() + 2);
+        LittleEndian::put16(out.data() + out.size() - 2, static_cast<std::uint16_t>(value));
     }
 
     void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
     {
-        put16(out, value & 0xFFFF);
-        put16(out, value >> 16);
+        out.resize(out.size() + 4);
+        LittleEndian::put32(out.data() + out.size() - 4, value);
     }
 
     void putMagic(std::vector<std::uint8_t>& out, std::string_view magic)

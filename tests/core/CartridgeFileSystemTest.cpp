@@ -2,6 +2,7 @@
 #include "CartridgeFileSystem.h"
 #include "CartridgeBuilder.h"
 #include "FailingRomFile.h"
+#include "LittleEndian.h"
 #include "MemoryRomFile.h"
 
 // std
@@ -30,18 +31,6 @@ namespace {
         rom.addFile("c/b", CartridgeBuilder::pattern(0x10, 14));
         rom.addFile("a/b/empty.bin", {});
         return rom;
-    }
-
-    void put32(Bytes& bytes, std::size_t at, std::uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-
-    void put16(Bytes& bytes, std::size_t at, std::uint16_t value)
-    {
-        bytes[at] = static_cast<std::uint8_t>(value);
-        bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
     }
 
     SpanLookup find(Bytes bytes, const std::string& path)
@@ -90,13 +79,16 @@ namespace {
             std::function<void(Bytes&)> change;
         };
         const std::vector<Case> cases {
-            { "FNT offset zero", [](Bytes& b) { put32(b, 0x40, 0); } },
-            { "FNT size zero", [](Bytes& b) { put32(b, 0x44, 0); } },
-            { "FAT offset zero", [](Bytes& b) { put32(b, 0x48, 0); } },
-            { "FAT size zero", [](Bytes& b) { put32(b, 0x4C, 0); } },
-            { "FNT past the end", [](Bytes& b) { put32(b, 0x44, kSmallRom); } },
-            { "FAT past the end", [](Bytes& b) { put32(b, 0x48, kSmallRom - 4); } },
-            { "FNT offset wraps", [](Bytes& b) { put32(b, 0x40, 0xFFFFFFF0); } },
+            { "FNT offset zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0); } },
+            { "FNT size zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x44, 0); } },
+            { "FAT offset zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, 0); } },
+            { "FAT size zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x4C, 0); } },
+            { "FNT past the end",
+                [](Bytes& b) { LittleEndian::put32(b.data() + 0x44, kSmallRom); } },
+            { "FAT past the end",
+                [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, kSmallRom - 4); } },
+            { "FNT offset wraps",
+                [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0xFFFFFFF0); } },
             { "all zero", [](Bytes& b) { std::fill(b.begin() + 0x40, b.begin() + 0x50, 0); } },
             { "shorter than the header", [](Bytes& b) { b.resize(0x4F); } },
             { "empty", [](Bytes& b) { b.clear(); } },
@@ -125,31 +117,36 @@ namespace {
             std::function<void(Bytes&)> change;
         };
         const std::vector<Case> cases {
-            { "directory count zero", "top.bin", [&](Bytes& b) { put16(b, fnt + 6, 0); } },
+            { "directory count zero", "top.bin",
+                [&](Bytes& b) { LittleEndian::put16(b.data() + fnt + 6, 0); } },
             { "directory count beyond the table", "top.bin",
-                [&](Bytes& b) { put16(b, fnt + 6, 0x1000); } },
+                [&](Bytes& b) { LittleEndian::put16(b.data() + fnt + 6, 0x1000); } },
             { "root sub-table outside the FNT", "top.bin",
                 [&](Bytes& b) {
-                    put32(b, fnt, static_cast<std::uint32_t>(image.nameTable.size));
+                    LittleEndian::put32(
+                        b.data() + fnt, static_cast<std::uint32_t>(image.nameTable.size));
                 } },
             { "sub-table without its end", "missing.bin",
-                [&](Bytes& b) { put32(b, 0x44, rootSub + 8 + 4 + 4); } },
-            { "name past the FNT's end", "c/b", [&](Bytes& b) { put32(b, 0x44, rootSub + 3); } },
+                [&](Bytes& b) { LittleEndian::put32(b.data() + 0x44, rootSub + 8 + 4 + 4); } },
+            { "name past the FNT's end", "c/b",
+                [&](Bytes& b) { LittleEndian::put32(b.data() + 0x44, rootSub + 3); } },
             { "entry names a directory that does not exist", "a/one.bin",
-                [&](Bytes& b) { put16(b, aEntryId, 0xF004); } },
-            { "entry names a file id", "a/one.bin", [&](Bytes& b) { put16(b, aEntryId, 0x0003); } },
+                [&](Bytes& b) { LittleEndian::put16(b.data() + aEntryId, 0xF004); } },
+            { "entry names a file id", "a/one.bin",
+                [&](Bytes& b) { LittleEndian::put16(b.data() + aEntryId, 0x0003); } },
             { "directory names itself", "a/a/one.bin",
-                [&](Bytes& b) { put16(b, aEntryId, 0xF000); } },
+                [&](Bytes& b) { LittleEndian::put16(b.data() + aEntryId, 0xF000); } },
             { "nameless entry", "c/b", [&](Bytes& b) { b[fnt + rootSub] = 0x80; } },
             { "parent that does not hold it", "a/one.bin",
-                [&](Bytes& b) { put16(b, fnt + 8 + 6, 0xF003); } },
-            { "file id past the FAT", "c/b", [&](Bytes& b) { put32(b, 0x4C, 8 * 3); } },
+                [&](Bytes& b) { LittleEndian::put16(b.data() + fnt + 8 + 6, 0xF003); } },
+            { "file id past the FAT", "c/b",
+                [&](Bytes& b) { LittleEndian::put32(b.data() + 0x4C, 8 * 3); } },
             { "file ends before it starts", "top.bin",
-                [&](Bytes& b) { put32(b, fat + 2 * 8 + 4, 0x10); } },
+                [&](Bytes& b) { LittleEndian::put32(b.data() + fat + 2 * 8 + 4, 0x10); } },
             { "file ends past the ROM", "top.bin",
-                [&](Bytes& b) { put32(b, fat + 2 * 8 + 4, kSmallRom + 1); } },
+                [&](Bytes& b) { LittleEndian::put32(b.data() + fat + 2 * 8 + 4, kSmallRom + 1); } },
             { "first file id past every id", "top.bin",
-                [&](Bytes& b) { put16(b, fnt + 4, 0xF000); } },
+                [&](Bytes& b) { LittleEndian::put16(b.data() + fnt + 4, 0xF000); } },
         };
         for (const Case& c : cases) {
             Bytes bytes = good;
@@ -168,7 +165,7 @@ namespace {
         CartridgeBuilder builder("ADAE", 3 << 20);
         builder.addFile("top.bin", CartridgeBuilder::pattern(0x30, 1));
         Bytes bytes = builder.build().toBytes();
-        put32(bytes, 0x44, CartridgeFileSystem::kMaxNameTableSize + 1);
+        LittleEndian::put32(bytes.data() + 0x44, CartridgeFileSystem::kMaxNameTableSize + 1);
         MemoryRomFile file(bytes);
         CartridgeFileSystem files(file, 3 << 20);
         EXPECT_EQ(files.find("top.bin").kind, Kind::Damaged);

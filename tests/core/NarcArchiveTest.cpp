@@ -2,6 +2,7 @@
 #include "NarcArchive.h"
 #include "CartridgeBuilder.h"
 #include "FailingRomFile.h"
+#include "LittleEndian.h"
 #include "MemoryRomFile.h"
 #include "NarcBuilder.h"
 
@@ -32,18 +33,6 @@ namespace {
         const Bytes tail = CartridgeBuilder::pattern(kTail, 8);
         file.insert(file.end(), tail.begin(), tail.end());
         return file;
-    }
-
-    void put32(Bytes& bytes, std::size_t at, std::uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-
-    void put16(Bytes& bytes, std::size_t at, std::uint16_t value)
-    {
-        bytes[at] = static_cast<std::uint8_t>(value);
-        bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
     }
 
     TEST(NarcArchiveTest, GivesEachMembersSpanInsideTheFile)
@@ -96,25 +85,34 @@ namespace {
         };
         const std::vector<Case> cases {
             { "not NARC", [](Bytes& b) { b[0] = 'M'; } },
-            { "byte order", [](Bytes& b) { put16(b, 4, 0xFEFF); } },
-            { "header size", [](Bytes& b) { put16(b, 12, 0x20); } },
-            { "section count", [](Bytes& b) { put16(b, 14, 2); } },
-            { "larger than its file", [&](Bytes& b) { put32(b, 8, size + 1); } },
-            { "smaller than its header", [](Bytes& b) { put32(b, 8, 15); } },
+            { "byte order", [](Bytes& b) { LittleEndian::put16(b.data() + 4, 0xFEFF); } },
+            { "header size", [](Bytes& b) { LittleEndian::put16(b.data() + 12, 0x20); } },
+            { "section count", [](Bytes& b) { LittleEndian::put16(b.data() + 14, 2); } },
+            { "larger than its file",
+                [&](Bytes& b) { LittleEndian::put32(b.data() + 8, size + 1); } },
+            { "smaller than its header", [](Bytes& b) { LittleEndian::put32(b.data() + 8, 15); } },
             { "span shorter than a header", [](Bytes&) {}, 15 },
             { "span cut inside the sections", [](Bytes&) {}, 0x40 },
             { "no BTAF", [](Bytes& b) { b[16] = 'X'; } },
-            { "BTAF past the archive", [&](Bytes& b) { put32(b, 20, size); } },
-            { "BTAF too short for its count", [](Bytes& b) { put16(b, 24, 6); } },
-            { "BTAF header cut", [](Bytes& b) { put32(b, 20, 8); } },
+            { "BTAF past the archive",
+                [&](Bytes& b) { LittleEndian::put32(b.data() + 20, size); } },
+            { "BTAF too short for its count",
+                [](Bytes& b) { LittleEndian::put16(b.data() + 24, 6); } },
+            { "BTAF header cut", [](Bytes& b) { LittleEndian::put32(b.data() + 20, 8); } },
             { "no BTNF", [](Bytes& b) { b[60] = 'X'; } },
-            { "BTNF past the archive", [&](Bytes& b) { put32(b, 64, size); } },
-            { "BTNF shorter than its header", [](Bytes& b) { put32(b, 64, 4); } },
+            { "BTNF past the archive",
+                [&](Bytes& b) { LittleEndian::put32(b.data() + 64, size); } },
+            { "BTNF shorter than its header",
+                [](Bytes& b) { LittleEndian::put32(b.data() + 64, 4); } },
             { "no GMIF", [](Bytes& b) { b[76] = 'X'; } },
-            { "GMIF past the archive", [&](Bytes& b) { put32(b, 80, size); } },
-            { "member ends before it starts", [](Bytes& b) { put32(b, 28 + 8 * 3 + 4, 0); }, 0, 3 },
-            { "member past GMIF", [&](Bytes& b) { put32(b, 28 + 4, size); }, 0, 0 },
-            { "member start past GMIF", [&](Bytes& b) { put32(b, 28 + 8, size); }, 0, 1 },
+            { "GMIF past the archive",
+                [&](Bytes& b) { LittleEndian::put32(b.data() + 80, size); } },
+            { "member ends before it starts",
+                [](Bytes& b) { LittleEndian::put32(b.data() + 28 + 8 * 3 + 4, 0); }, 0, 3 },
+            { "member past GMIF", [&](Bytes& b) { LittleEndian::put32(b.data() + 28 + 4, size); },
+                0, 0 },
+            { "member start past GMIF",
+                [&](Bytes& b) { LittleEndian::put32(b.data() + 28 + 8, size); }, 0, 1 },
         };
         for (const Case& c : cases) {
             Bytes archive = good;
