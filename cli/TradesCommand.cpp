@@ -34,7 +34,7 @@ namespace {
 
     const char* const kExitCodes = "Exit status: 0 done; 1 the ROM or the input was refused (not "
                                    "a Diamond/Pearl ROM, no trade file, a bad value); 2 usage "
-                                   "error; 3 an I/O failure. See quendle-trades(1).";
+                                   "error; 3 an I/O failure. See quendle-trades(1).\n";
 
     // The main window's four fields keep the short names the window's users
     // know; every field also answers to its own name.
@@ -149,7 +149,9 @@ int TradesCommand::run(int argc, const char* const* argv)
     auto* notShiny = set->add_flag("--not-shiny", options.notShiny, "Make it not shiny, likewise");
     shiny->excludes(notShiny);
     auto* nickname = set->add_option("--nickname", "Nickname of the offered Pokémon");
+    nickname->option_text(" TEXT");
     auto* trainer = set->add_option("--trainer", "Name of its trainer");
+    trainer->option_text(" TEXT");
     set->add_flag("--dry-run", options.dryRun, "Print what would change; write nothing");
 
     std::string file;
@@ -211,11 +213,9 @@ int TradesCommand::run(int argc, const char* const* argv)
         err_ << "quendle-trades: " << failure.what() << '\n';
         result = failure.code();
     }
-    errno = 0;
     out_.flush();
     if (!out_) {
-        err_ << "quendle-trades: cannot write to standard output"
-             << (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) << '\n';
+        err_ << "quendle-trades: cannot write to standard output\n";
         return kIoFailure;
     }
     return result;
