@@ -40,6 +40,9 @@ namespace {
         const char* says;
     };
 
+    // Test names in ctest's list, not bytes.
+    void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
+
     class SaveFaultTest : public FaultTest, public ::testing::WithParamInterface<Fault> { };
 
     TEST_P(SaveFaultTest, AFailedSaveExitsWithThreeAndTheSystemsReason)

@@ -93,6 +93,9 @@ namespace {
         const char* says;
     };
 
+    // Test names in ctest's list, not bytes.
+    void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
     class BadImportTest : public ImportTest, public ::testing::WithParamInterface<BadFile> { };
 
     // Each file holds a good change too, so a partial write would show.

@@ -57,6 +57,9 @@ namespace {
         const char* says;
     };
 
+    // Test names in ctest's list, not bytes.
+    void PrintTo(const RawRefusal& c, std::ostream* os) { *os << c.name; }
+
     class RawRefusalTest : public CliTest, public ::testing::WithParamInterface<RawRefusal> { };
 
     TEST_P(RawRefusalTest, ExitsWithOneAndWritesNothing)

@@ -18,6 +18,9 @@ namespace {
         std::uint32_t expected;
     };
 
+    // Test names in ctest's list, not bytes.
+    void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+
     class SetFieldTest : public CliTest, public ::testing::WithParamInterface<SetCase> { };
 
     // Only the field's own bytes may change, and they must.
@@ -157,6 +160,9 @@ namespace {
         std::vector<std::string> options;
         const char* says;
     };
+
+    // Test names in ctest's list, not bytes.
+    void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
 
     class SetRefusalTest : public CliTest, public ::testing::WithParamInterface<Refused> { };
 

@@ -153,6 +153,9 @@ namespace {
         const char* says;
     };
 
+    // Test names in ctest's list, not bytes.
+    void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
     class ShowRefusalTest : public CliTest, public ::testing::WithParamInterface<Refusal> { };
 
     TEST_P(ShowRefusalTest, RefusesWithItsExitCodeAndReadsNothingElse)
