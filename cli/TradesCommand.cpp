@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 // CLI11
@@ -225,14 +226,18 @@ void TradesCommand::show(const std::string& rom, bool json)
 {
     const TradeSnapshot snapshot = TradeSnapshot::load(files_, rom);
     if (json)
-        exportTrades(rom);
+        writeJson(snapshot);
     else
         ShowText::write(snapshot, out_);
 }
 
 void TradesCommand::exportTrades(const std::string& rom)
 {
-    const TradeSnapshot snapshot = TradeSnapshot::load(files_, rom);
+    writeJson(TradeSnapshot::load(files_, rom));
+}
+
+void TradesCommand::writeJson(const TradeSnapshot& snapshot)
+{
     out_ << TradeJson::document(snapshot).dump(
         2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
          << '\n';
@@ -346,13 +351,32 @@ void TradesCommand::import(const std::string& rom, const std::string& file, bool
     const TradeSnapshot snapshot = TradeSnapshot::load(files_, rom);
     const std::string source = file == "-" ? std::string("standard input") : file;
     const std::string text = readInput(file);
-    nlohmann::ordered_json document;
+    using json = nlohmann::ordered_json;
+    // The parser keeps the last of two equal keys; a file that says two
+    // things about one field is refused instead.
+    std::vector<std::set<std::string>> keys;
+    std::string duplicate;
+    const json::parser_callback_t noDuplicates
+        = [&](int, json::parse_event_t event, json& parsed) {
+              if (event == json::parse_event_t::object_start)
+                  keys.emplace_back();
+              else if (event == json::parse_event_t::object_end && !keys.empty())
+                  keys.pop_back();
+              else if (event == json::parse_event_t::key && !keys.empty()
+                  && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
+                  duplicate = parsed.get<std::string>();
+              return true;
+          };
+    json document;
     try {
-        document = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::ordered_json::parse_error& e) {
+        document = json::parse(text, noDuplicates);
+    } catch (const json::parse_error& e) {
         throw CommandFailure(
             kRefused, source + " is not JSON (" + e.what() + "); nothing was written.");
     }
+    if (!duplicate.empty())
+        throw CommandFailure(kRefused,
+            source + " gives the key \"" + duplicate + "\" twice in one object; nothing was written.");
     const auto changes = TradeJson::plan(document, snapshot, source);
     ChangeWriter(files_, snapshot, out_, err_).apply(changes, dryRun);
 }

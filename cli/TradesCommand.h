@@ -3,6 +3,7 @@
 // ours
 #include "FileSystem.h"
 #include "TradeRecord.h"
+#include "TradeSnapshot.h"
 
 // std
 #include <istream>
@@ -36,6 +37,7 @@ private:
 
     void show(const std::string& rom, bool json);
     void exportTrades(const std::string& rom);
+    void writeJson(const TradeSnapshot& snapshot);
     void set(const std::string& rom, const SetOptions& options);
     void import(const std::string& rom, const std::string& file, bool dryRun);
     void readBytes(const std::string& rom, const std::string& offset, const std::string& count);

@@ -142,6 +142,8 @@ namespace {
                 "Language must be one of" },
             BadFile { "NicknameTooLong",
                 R"({"trades": [{"trade": 1, "id": 5, "nickname": "Abcdefghijk"}]})", "at most 10" },
+            BadFile { "KeyTwice", R"({"trades": [{"trade": 1, "id": 5, "id": 6}]})",
+                "gives the key \"id\" twice" },
             BadFile { "NotJson", R"({"trades": [{"trade": 1, "id": 5})", "is not JSON" }),
         [](const auto& info) { return std::string(info.param.name); });
 
