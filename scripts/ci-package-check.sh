@@ -122,16 +122,17 @@ echo "Depends: $depends"
 ok "control fields: quendle $version, maintainer, section, description"
 
 dpkg-deb -x "$deb" "$tmp/pkg"
-bin="$tmp/pkg/usr/bin/quendle"
-[ -x "$bin" ] || fail "the package has no executable usr/bin/quendle"
-[[ $(file -b "$bin") == ELF*", stripped"* ]] || fail "usr/bin/quendle is not a stripped ELF: $(file -b "$bin")"
+for name in quendle quendle-trades; do
+bin="$tmp/pkg/usr/bin/$name"
+[ -x "$bin" ] || fail "the package has no executable usr/bin/$name"
+[[ $(file -b "$bin") == ELF*", stripped"* ]] || fail "usr/bin/$name is not a stripped ELF: $(file -b "$bin")"
 # Every library the program links against must come from a package it depends
 # on, or apt installs it onto a machine where it cannot start.
 needed=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*Shared library: \[\(.*\)\]/\1/p')
-[ -n "$needed" ] || fail "readelf found no libraries in usr/bin/quendle"
+[ -n "$needed" ] || fail "readelf found no libraries in usr/bin/$name"
 for lib in $needed; do
     path=$(/sbin/ldconfig -p | awk -v l="$lib" '$1 == l && /x86-64/ && !found { print $NF; found = 1 }')
-    [ -n "$path" ] || fail "$lib, needed by quendle, is not on this machine"
+    [ -n "$path" ] || fail "$lib, needed by $name, is not on this machine"
     owner=""
     for candidate in "$path" "$(readlink -f "$path")" "/usr$path" "${path#/usr}"; do
         owner=$(dpkg -S "$candidate" 2>/dev/null | sed -n '1s/:.*//p') && [ -n "$owner" ] && break
@@ -140,17 +141,24 @@ for lib in $needed; do
     printf '%s\n' "$depends" | tr ',|' '\n' | sed 's/(.*)//; s/ //g' | grep -x "$owner" >/dev/null \
         || fail "$lib comes from $owner, which is not in Depends: $depends"
 done
-ok "stripped binary; Depends covers every linked library ($(echo "$needed" | wc -w) of them)"
+ok "usr/bin/$name: stripped; Depends covers every linked library ($(echo "$needed" | wc -w) of them)"
+done
+# The command-line program must start where there is no display at all.
+if readelf -d "$tmp/pkg/usr/bin/quendle-trades" | grep -q 'libQt'; then
+    fail "usr/bin/quendle-trades links Qt"
+fi
+ok "usr/bin/quendle-trades links no Qt"
 
 # Only the application's own files, nothing a build left lying about.
 unexpected=$(cd "$tmp/pkg"; find . ! -type d | sed 's/^\.//' | grep -Ev \
     -e '^/usr/bin/quendle$' \
+    -e '^/usr/bin/quendle-trades$' \
     -e "^/usr/share/applications/$app_id\\.desktop\$" \
     -e "^/usr/share/metainfo/$app_id\\.metainfo\\.xml\$" \
     -e "^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/$app_id\\.png\$" \
     -e "^/usr/share/icons/hicolor/scalable/apps/$app_id\\.svg\$" \
     -e '^/usr/share/doc/quendle/' \
-    -e '^/usr/share/man/man1/quendle\.1\.gz$' \
+    -e '^/usr/share/man/man1/quendle(-trades)?\.1\.gz$' \
     -e '^/usr/share/quendle/' || true)
 [ -z "$unexpected" ] || fail "files the package should not ship: $unexpected"
 [ -f "$tmp/pkg/usr/share/doc/quendle/copyright" ] || fail "no /usr/share/doc/quendle/copyright"
@@ -205,7 +213,7 @@ apt_get install --no-install-recommends "$deb" || fail "apt-get install $deb fai
 [ "$(package_status)" = installed ] || fail "dpkg does not show quendle installed"
 [ "$(dpkg-query -W -f='${Version}' quendle)" = "$version" ] || fail "installed version is not $version"
 dpkg -L quendle > "$tmp/files"
-for f in /usr/bin/quendle \
+for f in /usr/bin/quendle /usr/bin/quendle-trades \
          "/usr/share/applications/$app_id.desktop" \
          "/usr/share/icons/hicolor/32x32/apps/$icon.png" \
          "/usr/share/icons/hicolor/48x48/apps/$icon.png" \
@@ -218,6 +226,13 @@ for f in /usr/bin/quendle \
     [ -e "$f" ] || fail "$f is listed but not on disk"
 done
 ok "installed; dpkg -L lists the binary, desktop entry, every icon and metainfo"
+
+# No display, no home of the user's: as a build script on a server runs it.
+trades_version=$(env -i PATH=/usr/bin:/bin HOME="$tmp" /usr/bin/quendle-trades --version) \
+    || fail "the installed quendle-trades --version failed"
+[ "$trades_version" = "quendle-trades $version" ] \
+    || fail "quendle-trades --version says '$trades_version', the project is $version"
+ok "the installed quendle-trades runs without a display: $trades_version"
 
 step "Starting it from the menu entry"
 installed_desktop="/usr/share/applications/$app_id.desktop"

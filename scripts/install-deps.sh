@@ -12,6 +12,8 @@ qt6-base-dev
 qt6-base-dev-tools
 libgl-dev
 libx11-dev
+libcli11-dev
+nlohmann-json3-dev
 libgtest-dev
 libgmock-dev
 googletest

@@ -1,0 +1,27 @@
+#pragma once
+
+// ours
+#include "TradeRecord.h"
+
+// std
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quendle {
+
+// How the program shows a field's value to a person and names it in JSON.
+class FieldText {
+public:
+    // The list row, language or gender the value stands for; nothing for a
+    // field without names or a value with no row.
+    static std::optional<std::string> name(RecordField field, std::uint32_t value);
+    // The name when there is one, else the number: "Machop", "600 (no row)".
+    static std::string shown(RecordField field, std::uint32_t value);
+    // Number and name, for change lines: "66 (Machop)".
+    static std::string full(RecordField field, std::uint32_t value);
+    // The command-line option for a field: "iv-hp" for iv_hp.
+    static std::string option(RecordField field);
+};
+
+} // namespace quendle

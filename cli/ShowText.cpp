@@ -1,0 +1,131 @@
+// ours
+#include "ShowText.h"
+#include "FieldText.h"
+#include "GameList.h"
+#include "ListMatch.h"
+#include "Personality.h"
+#include "TradeTable.h"
+
+// std
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quendle {
+
+namespace {
+
+    // Columns line up by characters, not bytes: the lists hold UTF-8.
+    std::size_t characters(const std::string& text)
+    {
+        std::size_t count = 0;
+        for (unsigned char c : text)
+            count += (c & 0xC0) != 0x80;
+        return count;
+    }
+
+    void row(std::ostream& out, const std::vector<std::string>& cells,
+        const std::vector<std::size_t>& widths)
+    {
+        std::string line;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            line += cells[i];
+            if (i + 1 < cells.size())
+                line += std::string(widths[i] - characters(cells[i]) + 2, ' ');
+        }
+        out << line << '\n';
+    }
+
+    std::string value(const TradeRom::Loaded& loaded, RecordField field)
+    {
+        if (!loaded.known(field))
+            return "?";
+        return FieldText::shown(field, loaded.record.value(field));
+    }
+
+    std::string numbers(const TradeRom::Loaded& loaded, std::initializer_list<RecordField> fields)
+    {
+        std::string text;
+        for (RecordField field : fields)
+            text += (text.empty() ? "" : "/") + value(loaded, field);
+        return text;
+    }
+
+    std::string hex(std::uint32_t value)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", value);
+        return text;
+    }
+
+} // namespace
+
+void ShowText::write(const TradeSnapshot& snapshot, std::ostream& out)
+{
+    const auto& opened = snapshot.opened();
+    out << opened.gameName << " (" << opened.gameCode << ")\n\n";
+    const std::vector<std::string> head { "Trade", "Place", "You give", "Offered", "Hold item",
+        "ID No." };
+    std::vector<std::vector<std::string>> rows { head };
+    for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade) {
+        const auto& loaded = snapshot.trade(trade);
+        rows.push_back({ std::to_string(trade), TradeTable::placeName(trade),
+            value(loaded, RecordField::RequestedSpecies),
+            value(loaded, RecordField::OfferedSpecies), value(loaded, RecordField::HeldItem),
+            value(loaded, RecordField::Id) });
+    }
+    std::vector<std::size_t> widths(head.size(), 0);
+    for (const auto& cells : rows) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            widths[i] = std::max(widths[i], characters(cells[i]));
+    }
+    for (const auto& cells : rows)
+        row(out, cells, widths);
+
+    for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade) {
+        const auto& loaded = snapshot.trade(trade);
+        const TradeRecord& record = loaded.record;
+        out << "\nTrade " << trade << " (" << TradeTable::placeName(trade) << ")\n";
+        if (snapshot.hasNames()) {
+            out << "  Nickname:        \"" << snapshot.names()[TradeSnapshot::nicknameIndex(trade)]
+                << "\"\n  Trainer name:    \""
+                << snapshot.names()[TradeSnapshot::trainerIndex(trade)] << "\"\n";
+        }
+        out << "  Trainer gender:  " << value(loaded, RecordField::TrainerGender) << '\n'
+            << "  Language:        " << value(loaded, RecordField::Language) << '\n'
+            << "  Secret ID:       " << value(loaded, RecordField::SecretId) << '\n';
+        if (loaded.known(RecordField::Personality)) {
+            const std::uint32_t personality = record.value(RecordField::Personality);
+            const int nature = Personality::nature(personality);
+            const bool shiny = Personality::isShiny(personality,
+                static_cast<std::uint16_t>(record.value(RecordField::Id)),
+                static_cast<std::uint16_t>(record.value(RecordField::SecretId)));
+            out << "  Personality:     " << personality << " (" << hex(personality)
+                << "): " << ListMatch::shown(GameList::natures(), nature) << " nature, "
+                << (shiny ? "shiny" : "not shiny") << '\n';
+        } else {
+            out << "  Personality:     ?\n";
+        }
+        out << "  IVs:             "
+            << numbers(loaded,
+                   { RecordField::IvHp, RecordField::IvAttack, RecordField::IvDefense,
+                       RecordField::IvSpeed, RecordField::IvSpAtk, RecordField::IvSpDef })
+            << " (HP/Attack/Defense/Speed/Sp. Atk/Sp. Def)\n"
+            << "  Contest:         "
+            << numbers(loaded,
+                   { RecordField::Cool, RecordField::Beauty, RecordField::Cute, RecordField::Smart,
+                       RecordField::Tough })
+            << " (Cool/Beauty/Cute/Smart/Tough)\n"
+            << "  Not read, kept:  0x1C = " << value(loaded, RecordField::Unused1C)
+            << ", 0x44 = " << value(loaded, RecordField::Unused44) << ", high halves "
+            << numbers(loaded,
+                   { RecordField::OfferedSpeciesHigh, RecordField::HeldItemHigh,
+                       RecordField::RequestedSpeciesHigh })
+            << " (offered/item/requested)\n";
+    }
+    if (!snapshot.hasNames())
+        out << "\nNames unavailable: " << snapshot.namesProblem() << '\n';
+}
+
+} // namespace quendle

@@ -1,0 +1,18 @@
+#pragma once
+
+// ours
+#include "TradeSnapshot.h"
+
+// std
+#include <ostream>
+
+namespace quendle {
+
+// The trades as a person reads them in a terminal: a table of the main
+// window's fields, then every other field of each trade.
+class ShowText {
+public:
+    static void write(const TradeSnapshot& snapshot, std::ostream& out);
+};
+
+} // namespace quendle

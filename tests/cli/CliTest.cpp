@@ -1,0 +1,75 @@
+// ours
+#include "CliTest.h"
+#include "PosixFileSystem.h"
+#include "RomFixture.h"
+#include "TradeRom.h"
+
+// std
+#include <memory>
+
+namespace quendle {
+
+CliTest::Rom CliTest::makeRom(TradeRomLayouts::Layout layout,
+    std::optional<MessageArchiveFixture::Names> names, std::string_view gameCode,
+    const std::array<TradeValues, 4>& trades)
+{
+    auto builder = TradeRomLayouts::builder(layout, gameCode, trades);
+    if (names)
+        MessageArchiveFixture::addTo(builder, *names);
+    Rom rom;
+    rom.path = dir_.path("rom" + std::to_string(++count_) + ".nds");
+    rom.image = builder.build();
+    rom.records = TradeRomLayouts::make(layout, gameCode, trades).records;
+    EXPECT_TRUE(rom.image.write(rom.path));
+    return rom;
+}
+
+ProgramRun::Result CliTest::run(const std::vector<std::string>& args, const std::string& input)
+{
+    return ProgramRun::run(args, input);
+}
+
+FileSpan CliTest::fieldSpan(const Rom& rom, int trade, RecordField field)
+{
+    const auto& info = TradeRecord::info(field);
+    return { rom.records[static_cast<std::size_t>(trade - 1)]
+            + static_cast<std::int64_t>(info.offset),
+        static_cast<std::int64_t>(info.width) };
+}
+
+FileSpan CliTest::namesSpan(const Rom& rom)
+{
+    std::unique_ptr<RomFile> file;
+    EXPECT_FALSE(PosixFileSystem::instance().open(rom.path, FileSystem::Mode::Read, file));
+    std::int64_t size = 0;
+    EXPECT_FALSE(file->size(size));
+    const SpanLookup where = TradeRom::locateNames(*file, size);
+    file->close();
+    EXPECT_EQ(where.kind, SpanLookup::Kind::Found);
+    return where.span;
+}
+
+TradeRecord CliTest::record(const Rom& rom, int trade)
+{
+    const auto bytes = RomFixture::readBytes(
+        rom.path, rom.records[static_cast<std::size_t>(trade - 1)], TradeRecord::kSize);
+    return TradeRecord::parse(bytes.data(), bytes.size()).value_or(TradeRecord());
+}
+
+TradeNames::Names CliTest::names(const Rom& rom)
+{
+    const auto reading = TradeRom::readNames(PosixFileSystem::instance(), rom.path);
+    EXPECT_TRUE(reading.names) << reading.problem;
+    return reading.names.value_or(TradeNames::Names {});
+}
+
+::testing::AssertionResult CliTest::onlyChanged(
+    const Rom& rom, const std::vector<FileSpan>& allowed)
+{
+    if (const auto at = rom.image.firstDifference(rom.path, allowed))
+        return ::testing::AssertionFailure()
+            << rom.path << " differs at offset 0x" << std::hex << *at;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace quendle

@@ -1,0 +1,105 @@
+// ours
+#include "CliTest.h"
+#include "FaultyFileSystem.h"
+#include "TradesCommand.h"
+
+// std
+#include <cerrno>
+#include <sstream>
+
+namespace quendle {
+
+namespace {
+
+    // The program's code in-process, on a file system that fails where a
+    // test says: the failures a real disk would give, shown as exit code 3.
+    class FaultTest : public CliTest {
+    protected:
+        int runWith(std::vector<std::string> args, const std::string& input = {})
+        {
+            args.insert(args.begin(), "quendle-trades");
+            std::vector<const char*> argv;
+            for (const auto& arg : args)
+                argv.push_back(arg.c_str());
+            std::istringstream in(input);
+            out.str({});
+            err.str({});
+            return TradesCommand(files, in, out, err)
+                .run(static_cast<int>(argv.size()), argv.data());
+        }
+
+        FaultyFileSystem files;
+        std::ostringstream out;
+        std::ostringstream err;
+    };
+
+    struct Fault {
+        const char* name;
+        FileOp op;
+        int error;
+        const char* says;
+    };
+
+    // Test names in ctest's list, not bytes.
+    void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
+
+    class SaveFaultTest : public FaultTest, public ::testing::WithParamInterface<Fault> { };
+
+    TEST_P(SaveFaultTest, AFailedSaveExitsWithThreeAndTheSystemsReason)
+    {
+        const Fault& c = GetParam();
+        const Rom rom = makeRom();
+        files.arm(c.op, 1, c.error);
+        const int code = runWith({ "set", rom.path, "1", "--offered", "25" });
+        EXPECT_TRUE(files.fired());
+        EXPECT_EQ(code, 3) << err.str();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("Trade 1 may not have been saved"), std::string::npos)
+            << err.str();
+        EXPECT_EQ(err.str().find("Saved.\n"), std::string::npos);
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, SaveFaultTest,
+        ::testing::Values(Fault { "WriteIo", FileOp::Write, EIO, "Device I/O error" },
+            Fault { "FlushFull", FileOp::Flush, ENOSPC, "Disk full" },
+            Fault { "LockDenied", FileOp::Lock, EACCES, "Permission denied" }),
+        [](const auto& info) { return std::string(info.param.name); });
+
+    TEST_F(FaultTest, AFailureAfterOneTradeSaysWhichWereSaved)
+    {
+        const Rom rom = makeRom();
+        files.arm(FileOp::Write, 2, EIO);
+        const int code = runWith({ "import", rom.path, "-" },
+            R"({"trades": [{"trade": 1, "id": 5}, {"trade": 2, "id": 6}]})");
+        EXPECT_EQ(code, 3);
+        EXPECT_NE(err.str().find("Saved before this: trade 1."), std::string::npos) << err.str();
+        EXPECT_EQ(record(rom, 1).value(RecordField::Id), 5u);
+        EXPECT_TRUE(onlyChanged(rom, { fieldSpan(rom, 1, RecordField::Id) }));
+    }
+
+    TEST_F(FaultTest, AFailedReadIsAnIoFailureForEveryCommand)
+    {
+        const Rom rom = makeRom();
+        for (const std::vector<std::string>& args :
+            { std::vector<std::string> { "show", rom.path }, { "export", rom.path },
+                { "set", rom.path, "1", "--id", "1" }, { "read", rom.path, "0x4000", "4" } }) {
+            files.reset();
+            files.arm(FileOp::Read, 1, EIO);
+            EXPECT_EQ(runWith(args), 3) << args[0] << ": " << err.str();
+            EXPECT_NE(err.str().find("Device I/O error"), std::string::npos) << err.str();
+            EXPECT_EQ(out.str(), "");
+        }
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    TEST_F(FaultTest, AFailedRawWriteIsAnIoFailure)
+    {
+        const Rom rom = makeRom();
+        files.arm(FileOp::Flush, 1, EIO);
+        EXPECT_EQ(runWith({ "write", rom.path, "0x4000", "EE" }), 3);
+        EXPECT_NE(err.str().find("Error 57"), std::string::npos) << err.str();
+    }
+
+} // namespace
+
+} // namespace quendle

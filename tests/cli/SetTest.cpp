@@ -1,0 +1,292 @@
+// ours
+#include "CliTest.h"
+#include "GameList.h"
+#include "Personality.h"
+
+namespace quendle {
+
+namespace {
+
+    using Layout = TradeRomLayouts::Layout;
+
+    class SetTest : public CliTest { };
+
+    struct SetCase {
+        const char* name;
+        std::vector<std::string> options;
+        RecordField field;
+        std::uint32_t expected;
+    };
+
+    // Test names in ctest's list, not bytes.
+    void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+
+    class SetFieldTest : public CliTest, public ::testing::WithParamInterface<SetCase> { };
+
+    // Only the field's own bytes may change, and they must.
+    TEST_P(SetFieldTest, WritesTheFieldAndNothingElse)
+    {
+        const SetCase& c = GetParam();
+        const Rom rom = makeRom();
+        std::vector<std::string> args { "set", rom.path, "2" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto result = run(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(record(rom, 2).value(c.field), c.expected);
+        EXPECT_TRUE(onlyChanged(rom, { fieldSpan(rom, 2, c.field) }));
+        EXPECT_FALSE(unchanged(rom));
+    }
+
+    int rowNamed(const GameList& list, std::string_view text)
+    {
+        for (int row = 0; row < list.rowCount(); ++row) {
+            if (list.row(row) == text)
+                return row;
+        }
+        return -1;
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, SetFieldTest,
+        ::testing::Values(
+            SetCase { "OfferedByNumber", { "--offered", "25" }, RecordField::OfferedSpecies, 25 },
+            SetCase {
+                "OfferedByName", { "--offered", "pikachu" }, RecordField::OfferedSpecies, 25 },
+            // The list's row is "Turtwig " with a trailing blank.
+            SetCase { "NameWithTrailingBlankInList", { "--offered", "TURTWIG" },
+                RecordField::OfferedSpecies,
+                static_cast<std::uint32_t>(rowNamed(GameList::species(), "Turtwig ")) },
+            SetCase { "RequestedPlaceholderByNumber", { "--requested", "0" },
+                RecordField::RequestedSpecies, 0 },
+            SetCase { "ItemInAnyCase", { "--item", "lum BERRY" }, RecordField::HeldItem, 157 },
+            SetCase { "ItemWithPlainApostrophe", { "--held-item", "king's rock" },
+                RecordField::HeldItem,
+                static_cast<std::uint32_t>(rowNamed(GameList::items(), "King\u2019s Rock")) },
+            SetCase { "IdHalfRoundsUp", { "--id", "12.5" }, RecordField::Id, 13 },
+            SetCase { "IdTop", { "--id", "65535" }, RecordField::Id, 65535 },
+            SetCase { "SecretIdInHex", { "--secret-id", "0xFFFF" }, RecordField::SecretId, 65535 },
+            SetCase { "PersonalityTop", { "--personality", "4294967295" }, RecordField::Personality,
+                4294967295u },
+            SetCase { "Contest", { "--cool", "255" }, RecordField::Cool, 255 },
+            SetCase { "OneIv", { "--iv-spdef", "0" }, RecordField::IvSpDef, 0 },
+            SetCase {
+                "GenderByWord", { "--trainer-gender", "female" }, RecordField::TrainerGender, 1 },
+            SetCase { "LanguageByName", { "--language", "german" }, RecordField::Language, 5 },
+            SetCase { "LanguageByNumber", { "--language", "8" }, RecordField::Language, 8 }),
+        [](const auto& info) { return std::string(info.param.name); });
+
+    TEST_F(SetTest, IvsSetsAllSixInTheRecordsOrder)
+    {
+        const Rom rom = makeRom();
+        const auto result = run({ "set", rom.path, "4", "--ivs", "1,2,3,4,5,31" });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const TradeRecord stored = record(rom, 4);
+        EXPECT_EQ(stored.value(RecordField::IvHp), 1u);
+        EXPECT_EQ(stored.value(RecordField::IvAttack), 2u);
+        EXPECT_EQ(stored.value(RecordField::IvDefense), 3u);
+        EXPECT_EQ(stored.value(RecordField::IvSpeed), 4u);
+        EXPECT_EQ(stored.value(RecordField::IvSpAtk), 5u);
+        EXPECT_EQ(stored.value(RecordField::IvSpDef), 31u);
+        EXPECT_TRUE(onlyChanged(rom, { { rom.records[3] + 0x04, 24 } }));
+    }
+
+    TEST_F(SetTest, SeveralFieldsInOneRunAndTheOthersLeftAlone)
+    {
+        const Rom rom = makeRom();
+        const auto result = run(
+            { "set", rom.path, "1", "--offered", "Onix", "--id", "7", "--language", "French" });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const TradeRecord stored = record(rom, 1);
+        EXPECT_EQ(stored.value(RecordField::OfferedSpecies), 95u);
+        EXPECT_EQ(stored.value(RecordField::Id), 7u);
+        EXPECT_EQ(stored.value(RecordField::Language), 3u);
+        EXPECT_EQ(stored.value(RecordField::RequestedSpecies), 66u);
+        EXPECT_TRUE(onlyChanged(rom,
+            { fieldSpan(rom, 1, RecordField::OfferedSpecies), fieldSpan(rom, 1, RecordField::Id),
+                fieldSpan(rom, 1, RecordField::Language) }));
+    }
+
+    TEST_F(SetTest, ValuesTheTradeAlreadyHoldsWriteNothing)
+    {
+        const Rom rom = makeRom();
+        const auto result = run({ "set", rom.path, "1", "--offered", "abra", "--id", "25643" });
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find("Nothing to change"), std::string::npos) << result.err;
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    TEST_F(SetTest, NaturePicksTheNextValueWithItAndTheSameShininess)
+    {
+        const Rom rom = makeRom();
+        const TradeRecord before = record(rom, 3);
+        const auto personality = before.value(RecordField::Personality);
+        const auto id = static_cast<std::uint16_t>(before.value(RecordField::Id));
+        const auto secret = static_cast<std::uint16_t>(before.value(RecordField::SecretId));
+        const int quiet = 17;
+        ASSERT_NE(Personality::nature(personality), quiet);
+        const auto result = run({ "set", rom.path, "3", "--nature", "quiet" });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto after = record(rom, 3).value(RecordField::Personality);
+        EXPECT_EQ(after, Personality::withNature(personality, id, secret, quiet));
+        EXPECT_EQ(Personality::nature(after), quiet);
+        EXPECT_GE(after, personality);
+        EXPECT_EQ(
+            Personality::isShiny(after, id, secret), Personality::isShiny(personality, id, secret));
+        EXPECT_TRUE(onlyChanged(rom, { fieldSpan(rom, 3, RecordField::Personality) }));
+    }
+
+    TEST_F(SetTest, ShinyKeepsTheNatureAndNotShinyUndoesIt)
+    {
+        const Rom rom = makeRom();
+        const TradeRecord before = record(rom, 1);
+        const auto personality = before.value(RecordField::Personality);
+        const auto id = static_cast<std::uint16_t>(before.value(RecordField::Id));
+        const auto secret = static_cast<std::uint16_t>(before.value(RecordField::SecretId));
+        ASSERT_FALSE(Personality::isShiny(personality, id, secret));
+        ASSERT_EQ(run({ "set", rom.path, "1", "--shiny" }).exitCode, 0);
+        const auto shiny = record(rom, 1).value(RecordField::Personality);
+        EXPECT_TRUE(Personality::isShiny(shiny, id, secret));
+        EXPECT_EQ(Personality::nature(shiny), Personality::nature(personality));
+        EXPECT_EQ(shiny, Personality::withShininess(personality, id, secret, true));
+        ASSERT_EQ(run({ "set", rom.path, "1", "--not-shiny" }).exitCode, 0);
+        const auto plain = record(rom, 1).value(RecordField::Personality);
+        EXPECT_FALSE(Personality::isShiny(plain, id, secret));
+        EXPECT_EQ(Personality::nature(plain), Personality::nature(personality));
+        EXPECT_TRUE(onlyChanged(rom, { fieldSpan(rom, 1, RecordField::Personality) }));
+    }
+
+    struct Refused {
+        const char* name;
+        std::vector<std::string> options;
+        const char* says;
+    };
+
+    // Test names in ctest's list, not bytes.
+    void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+
+    class SetRefusalTest : public CliTest, public ::testing::WithParamInterface<Refused> { };
+
+    TEST_P(SetRefusalTest, ExitsWithOneNamingTheProblemAndWritesNothing)
+    {
+        const Refused& c = GetParam();
+        const Rom rom = makeRom();
+        std::vector<std::string> args { "set", rom.path, "1" };
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        for (const bool dryRun : { false, true }) {
+            if (dryRun)
+                args.push_back("--dry-run");
+            const auto result = run(args);
+            EXPECT_EQ(result.exitCode, 1) << result.err;
+            EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+            EXPECT_EQ(result.out, "");
+        }
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, SetRefusalTest,
+        ::testing::Values(Refused { "AmbiguousName", { "--item", "???" },
+                              "\"???\" names 24 rows of the held item list: 0 ???, 112 ???" },
+            Refused { "NoSuchName", { "--offered", "Pikach" }, "rows that contain it: 25 Pikachu" },
+            Refused { "NoSuchRow", { "--offered", "494" }, "has no row 494" },
+            Refused {
+                "IvTooHigh", { "--iv-hp", "32" }, "HP individual value must be between 0 and 31" },
+            Refused { "IvsOneTooHigh", { "--ivs", "31,31,31,31,31,32" },
+                "Sp. Def individual value must be between 0 and 31" },
+            Refused { "IvsFive", { "--ivs", "1,2,3,4,5" }, "six numbers" },
+            Refused { "ContestTooHigh", { "--tough", "256" },
+                "Tough condition must be between 0 and 255" },
+            Refused {
+                "ContestNegative", { "--cool", "-1" }, "Cool condition must be between 0 and 255" },
+            Refused { "SecretIdTooHigh", { "--secret-id", "65536" },
+                "Secret ID must be between 0 and 65535" },
+            Refused { "PersonalityTooHigh", { "--personality", "4294967296" },
+                "Personality value must be between 0 and 4294967295" },
+            Refused { "Gender", { "--trainer-gender", "2" }, "must be 0 (male) or 1 (female)" },
+            Refused { "LanguageSix", { "--language", "6" }, "Language must be one of" },
+            Refused { "IdAboveRange", { "--id", "65535.5" }, "ID No. must be" },
+            Refused { "IdNoNumber", { "--id", "12a" }, "ID No. must be" },
+            Refused { "UnknownNature", { "--nature", "Grumpy" }, "no nature is named" },
+            Refused { "NicknameTooLong", { "--nickname", "Abcdefghijk" }, "at most 10" },
+            Refused { "OneBadAmongGood", { "--offered", "25", "--beauty", "999" },
+                "Beauty condition must be between 0 and 255" }),
+        [](const auto& info) { return std::string(info.param.name); });
+
+    TEST_F(SetTest, NamesAreSavedInTheMessageArchiveWithTheRecord)
+    {
+        const Rom rom = makeRom();
+        const auto result = run(
+            { "set", rom.path, "2", "--nickname", "Pika", "--trainer", "Ash", "--offered", "25" });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        auto expected = MessageArchiveFixture::shippedNames();
+        expected[1] = "Pika";
+        expected[5] = "Ash";
+        EXPECT_EQ(names(rom), expected);
+        EXPECT_EQ(record(rom, 2).value(RecordField::OfferedSpecies), 25u);
+        EXPECT_TRUE(
+            onlyChanged(rom, { namesSpan(rom), fieldSpan(rom, 2, RecordField::OfferedSpecies) }));
+    }
+
+    TEST_F(SetTest, NamesWithoutRoomLeaveTheWholeTradeUnwritten)
+    {
+        const Rom rom = makeRom(Layout::Shipped, MessageArchiveFixture::Names::NoSpareRoom);
+        for (const char* dryRun : { "--dry-run", "" }) {
+            std::vector<std::string> args { "set", rom.path, "1", "--offered", "25", "--nickname",
+                "Kazzazazaz" };
+            if (*dryRun)
+                args.push_back(dryRun);
+            const auto result = run(args);
+            EXPECT_EQ(result.exitCode, 1) << result.err;
+            EXPECT_NE(result.err.find("do not fit"), std::string::npos) << result.err;
+        }
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    TEST_F(SetTest, NamesOfARomWithoutMessageArchiveAreRefused)
+    {
+        const Rom rom = makeRom(Layout::Shipped, std::nullopt);
+        const auto result = run({ "set", rom.path, "1", "--trainer", "Ash", "--id", "1" });
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("msgdata/msg.narc"), std::string::npos) << result.err;
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    TEST_F(SetTest, DryRunPrintsTheChangesAndWritesNothing)
+    {
+        const Rom rom = makeRom();
+        const auto result
+            = run({ "set", rom.path, "1", "--offered", "25", "--nickname", "Pika", "--dry-run" });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out,
+            "trade 1: nickname \"Kazza\" -> \"Pika\"\n"
+            "trade 1: offered_species 63 (Abra) -> 25 (Pikachu)\n");
+        EXPECT_NE(result.err.find("nothing was written"), std::string::npos);
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    TEST_F(SetTest, AMovedTradeFileIsWrittenWhereTheFileTableSays)
+    {
+        const Rom rom = makeRom(Layout::Moved);
+        const auto result = run({ "set", rom.path, "3", "--offered", "25", "--cute", "9" });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(record(rom, 3).value(RecordField::OfferedSpecies), 25u);
+        EXPECT_EQ(record(rom, 3).value(RecordField::Cute), 9u);
+        // The bytes at the fixed offsets belong to another file now.
+        EXPECT_TRUE(onlyChanged(rom,
+            { fieldSpan(rom, 3, RecordField::OfferedSpecies),
+                fieldSpan(rom, 3, RecordField::Cute) }));
+    }
+
+    TEST_F(SetTest, ARomOfAnotherGameOrWithoutTradeFileIsRefused)
+    {
+        for (const Rom& rom :
+            { makeRom(Layout::Shipped, MessageArchiveFixture::Names::WithSpareRoom, "AXYE"),
+                makeRom(Layout::NoTradeFile) }) {
+            const auto result = run({ "set", rom.path, "1", "--offered", "25" });
+            EXPECT_EQ(result.exitCode, 1) << result.err;
+            EXPECT_TRUE(unchanged(rom));
+        }
+    }
+
+} // namespace
+
+} // namespace quendle
