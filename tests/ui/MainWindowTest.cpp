@@ -424,6 +424,45 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(RefusedAndCancelled, FailedOpenTest,
         ::testing::Values(FailedOpen::Refused, FailedOpen::Cancelled));
 
+    TEST_F(MainWindowTest, ARefusedReopenOfTheRomInUseLeavesNoTradeChosen)
+    {
+        const QString rom = makeRom(QStringLiteral("a.nds"));
+        openRom(rom);
+        QTest::mouseClick(option(2), Qt::LeftButton);
+        ASSERT_TRUE(RomFixture::writeBytes(rom.toStdString(), 12, { 'N', 'O', 'P', 'E' }));
+        openRom(rom);
+        EXPECT_TRUE(checkedOptions().empty());
+        EXPECT_EQ(text("header"), QString());
+
+        // A later ROM is accepted: nothing was chosen in it, so Save writes nothing.
+        const QString pearl = makeRom(QStringLiteral("pearl.nds"), "APAE");
+        const auto before = RomFixture::readBytes(
+            pearl.toStdString(), TradeTable::fieldOffset(1, TradeField::OfferedSpecies), 4 * 80);
+        openRom(pearl);
+        presenter.boxes.clear();
+        action("mnuSave")->trigger();
+        ASSERT_EQ(presenter.boxes.size(), 1u);
+        EXPECT_EQ(presenter.boxes[0].text, QString::fromUtf8(TradeEditor::kChooseTrade));
+        EXPECT_EQ(RomFixture::readBytes(pearl.toStdString(),
+                      TradeTable::fieldOffset(1, TradeField::OfferedSpecies), 4 * 80),
+            before);
+    }
+
+    TEST_F(MainWindowTest, AnotherAcceptedRomShowsItsOwnValuesOfTheChosenTrade)
+    {
+        openRom(makeRom(QStringLiteral("a.nds")));
+        QTest::mouseClick(option(4), Qt::LeftButton);
+        auto other = RomFixture::shippedTrades();
+        other[3] = { 1, 2, 3, 4 };
+        openRom(makeRom(QStringLiteral("b.nds"), "APAE", other));
+        EXPECT_EQ(checkedOptions(), std::vector<std::string> { "Option4" });
+        EXPECT_EQ(combo("Combo1")->currentIndex(), 1);
+        EXPECT_EQ(combo("Combo2")->currentIndex(), 2);
+        EXPECT_EQ(combo("Combo3")->currentIndex(), 3);
+        EXPECT_EQ(idText(), QStringLiteral("4"));
+        EXPECT_FALSE(form->isWindowModified());
+    }
+
     enum class QuitBy { Menu, Shortcut };
     void PrintTo(QuitBy how, std::ostream* os) { *os << (how == QuitBy::Menu ? "menu" : "Ctrl+Q"); }
 
