@@ -356,17 +356,16 @@ void TradesCommand::import(const std::string& rom, const std::string& file, bool
     // things about one field is refused instead.
     std::vector<std::set<std::string>> keys;
     std::string duplicate;
-    const json::parser_callback_t noDuplicates
-        = [&](int, json::parse_event_t event, json& parsed) {
-              if (event == json::parse_event_t::object_start)
-                  keys.emplace_back();
-              else if (event == json::parse_event_t::object_end && !keys.empty())
-                  keys.pop_back();
-              else if (event == json::parse_event_t::key && !keys.empty()
-                  && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
-                  duplicate = parsed.get<std::string>();
-              return true;
-          };
+    const json::parser_callback_t noDuplicates = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start)
+            keys.emplace_back();
+        else if (event == json::parse_event_t::object_end && !keys.empty())
+            keys.pop_back();
+        else if (event == json::parse_event_t::key && !keys.empty()
+            && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
     json document;
     try {
         document = json::parse(text, noDuplicates);
@@ -376,7 +375,8 @@ void TradesCommand::import(const std::string& rom, const std::string& file, bool
     }
     if (!duplicate.empty())
         throw CommandFailure(kRefused,
-            source + " gives the key \"" + duplicate + "\" twice in one object; nothing was written.");
+            source + " gives the key \"" + duplicate
+                + "\" twice in one object; nothing was written.");
     const auto changes = TradeJson::plan(document, snapshot, source);
     ChangeWriter(files_, snapshot, out_, err_).apply(changes, dryRun);
 }
