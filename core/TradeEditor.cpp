@@ -67,7 +67,11 @@ bool TradeEditor::usableOrSay(const TradeLocation& location)
         view_.showMessage(kTradeFileMissing, MessageIcon::Warning, {});
         break;
     case TradeLocation::Kind::Damaged:
-        view_.showMessage(kTradeFileDamaged, MessageIcon::Warning, {});
+        // What is wrong helps a user who rebuilt the ROM find the tool at fault.
+        view_.showMessage(location.reason.empty()
+                ? std::string(kTradeFileDamaged)
+                : std::string(kTradeFileDamaged) + "\n\nWhat is wrong: " + location.reason + ".",
+            MessageIcon::Warning, {});
         break;
     case TradeLocation::Kind::ReadFailed:
         report(location.error.value_or(FileError::make(FileError::DeviceIoError, activeRomPath_)));

@@ -91,9 +91,10 @@ namespace {
             other.selectTrade(1);
             ASSERT_EQ(fresh.messages.size(), 1u);
             const std::string& said = fresh.messages[0].text;
-            EXPECT_EQ(said,
-                layout == Layout::NoTradeFile ? TradeEditor::kTradeFileMissing
-                                              : TradeEditor::kTradeFileDamaged);
+            const std::string expected = layout == Layout::NoTradeFile
+                ? TradeEditor::kTradeFileMissing
+                : TradeEditor::kTradeFileDamaged;
+            EXPECT_EQ(said.substr(0, expected.size()), expected);
             EXPECT_EQ(fresh.shownTrade, std::nullopt);
             fresh.messages.clear();
             fresh.rows = { 1, 2, 3 };
