@@ -383,7 +383,11 @@ void TradesCommand::import(const std::string& rom, const std::string& file, bool
 
 void TradesCommand::acceptedForRaw(const std::string& rom)
 {
-    const auto opened = TradeRom::open(files_, rom);
+    refuseUnlessAccepted(rom, TradeRom::open(files_, rom));
+}
+
+void TradesCommand::refuseUnlessAccepted(const std::string& rom, const TradeRom::Opened& opened)
+{
     if (opened.status == TradeRom::Opened::Status::Failed)
         throw CommandFailure(kIoFailure, opened.error ? opened.error->description : rom);
     if (opened.status == TradeRom::Opened::Status::Refused)
@@ -433,13 +437,25 @@ void TradesCommand::writeBytes(
     const std::int32_t at = rawNumber(offset, "OFFSET");
     if (hex.empty())
         throw CommandFailure(kUsage, "HEX must hold at least one hex digit");
-    acceptedForRaw(rom);
     if (at < kProtectedEnd && !force)
         throw CommandFailure(kRefused,
             "bytes 0x0000 to 0x3FFF hold the ROM's header and are not written without --force. "
             "Nothing was written.");
+    // The game code is checked on the descriptor that writes, under a lock on
+    // the bytes written: they go to the file that was checked or nowhere.
+    std::unique_ptr<RomFile> file;
+    if (auto failure = files_.open(rom, FileSystem::Mode::ReadWrite, file))
+        throw CommandFailure(kIoFailure, failure->description + " Nothing was written.");
+    // A position before the start is the write's own refusal (Error 63).
+    if (at >= 0) {
+        const auto length = static_cast<std::int64_t>((hex.size() + 1) / 2);
+        if (auto failure = file->lock(at, length))
+            throw CommandFailure(kIoFailure, failure->description + " Nothing was written.");
+    }
+    refuseUnlessAccepted(rom, TradeRom::identify(*file));
     ErrorSink sink(err_);
-    const bool written = HexFunctions(sink, files_).WriteHex(rom, at, hex);
+    const bool written = HexFunctions(sink, files_).WriteHex(*file, at, hex);
+    auto closed = file->close();
     if (sink.reported()) {
         const int number = sink.lastNumber();
         throw CommandFailure(static_cast<ExitCode>(exitFor(number)),
@@ -447,6 +463,9 @@ void TradesCommand::writeBytes(
                 ? "nothing was written."
                 : "the bytes may not have been written.");
     }
+    if (closed)
+        throw CommandFailure(
+            kIoFailure, closed->description + " The bytes may not have been written.");
     if (!written)
         throw CommandFailure(kIoFailure, "the bytes may not have been written.");
 }

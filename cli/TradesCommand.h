@@ -3,6 +3,7 @@
 // ours
 #include "FileSystem.h"
 #include "TradeRecord.h"
+#include "TradeRom.h"
 #include "TradeSnapshot.h"
 
 // std
@@ -45,6 +46,8 @@ private:
         const std::string& rom, const std::string& offset, const std::string& hex, bool force);
 
     void acceptedForRaw(const std::string& rom);
+
+    void refuseUnlessAccepted(const std::string& rom, const TradeRom::Opened& opened);
     std::string readInput(const std::string& file);
 
     FileSystem& files_;

@@ -103,23 +103,38 @@ std::optional<std::vector<std::uint8_t>> HexFunctions::parseHex(std::string_view
 
 bool HexFunctions::WriteHex(const std::string& path, std::int32_t offset, std::string_view text)
 {
+    // A bad group writes nothing, and the file is not even opened for it.
+    if (!parseHex(text)) {
+        report(FileError::make(FileError::TypeMismatch, std::string(text)));
+        return false;
+    }
+    std::unique_ptr<RomFile> file;
+    if (auto failure = files_.open(path, FileSystem::Mode::ReadWrite, file)) {
+        report(*failure);
+        return false;
+    }
+    const bool written = WriteHex(*file, offset, text);
+    if (auto failure = file->close()) {
+        if (written)
+            report(*failure);
+        return false;
+    }
+    return written;
+}
+
+bool HexFunctions::WriteHex(RomFile& file, std::int32_t offset, std::string_view text)
+{
     const auto bytes = parseHex(text);
     if (!bytes) {
         report(FileError::make(FileError::TypeMismatch, std::string(text)));
         return false;
     }
-    std::unique_ptr<RomFile> file;
-    auto failure = files_.open(path, FileSystem::Mode::ReadWrite, file);
-    if (!failure && !bytes->empty()) {
-        failure = file->write(offset, bytes->data(), bytes->size());
+    std::optional<FileError> failure;
+    if (!bytes->empty()) {
+        failure = file.write(offset, bytes->data(), bytes->size());
         // A write is only reported once its bytes are on the disk.
         if (!failure)
-            failure = file->flush();
-    }
-    if (file) {
-        auto closed = file->close();
-        if (!failure)
-            failure = closed;
+            failure = file.flush();
     }
     if (failure) {
         report(*failure);

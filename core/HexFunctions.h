@@ -35,6 +35,9 @@ public:
     // The whole text is checked first: a bad group writes nothing at all.
     // Returns true only when every byte was written and flushed.
     bool WriteHex(const std::string& path, std::int32_t offset, std::string_view text);
+    // The same on a file the caller has open, checked and locked, so that the
+    // bytes go to that file or nowhere; flushed, not closed.
+    bool WriteHex(RomFile& file, std::int32_t offset, std::string_view text);
 
     // The bytes of hex text (odd text gets a leading "0"), or nothing when a
     // group is not a hexadecimal number.

@@ -75,6 +75,24 @@ TradeRom::Opened TradeRom::open(FileSystem& files, const std::string& path)
     return out;
 }
 
+TradeRom::Opened TradeRom::identify(RomFile& file)
+{
+    Opened out;
+    std::int64_t size = 0;
+    switch (checkGameCode(file, size, out)) {
+    case Code::Accepted:
+        out.status = Opened::Status::Accepted;
+        break;
+    case Code::Refused:
+        out.status = Opened::Status::Refused;
+        break;
+    case Code::Failed:
+        out.status = Opened::Status::Failed;
+        break;
+    }
+    return out;
+}
+
 TradeRom::Loaded TradeRom::read(
     FileSystem& files, const std::string& path, const TradeLocation& location, int trade)
 {

@@ -29,6 +29,9 @@ public:
     };
     // Reads the game code and finds the trades.
     static Opened open(FileSystem& files, const std::string& path);
+    // The game code of a file the caller holds open, for a command that must
+    // write through the very descriptor it checked; no location.
+    static Opened identify(RomFile& file);
 
     struct Loaded {
         TradeRecord record;

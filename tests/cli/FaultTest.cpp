@@ -5,7 +5,11 @@
 
 // std
 #include <cerrno>
+#include <cstdio>
 #include <sstream>
+
+// POSIX
+#include <unistd.h>
 
 namespace quendle {
 
@@ -98,6 +102,24 @@ namespace {
         files.arm(FileOp::Flush, 1, EIO);
         EXPECT_EQ(runWith({ "write", rom.path, "0x4000", "EE" }), 3);
         EXPECT_NE(err.str().find("Error 57"), std::string::npos) << err.str();
+    }
+
+    TEST_F(FaultTest, ARawWriteGoesToTheFileItCheckedOrNowhere)
+    {
+        const Rom rom = makeRom();
+        const std::string checked = rom.path + ".checked";
+        ASSERT_EQ(::link(rom.path.c_str(), checked.c_str()), 0);
+        const Rom other = makeRom();
+        const auto otherBefore = RomFixture::readBytes(other.path, 0x4000, 4);
+
+        // Another file takes the ROM's name once the check is done and the
+        // first descriptor is let go: the write must not follow the name.
+        files.hookBefore(FileOp::Close, 1,
+            [&] { ASSERT_EQ(std::rename(other.path.c_str(), rom.path.c_str()), 0); });
+        EXPECT_EQ(runWith({ "write", rom.path, "0x4000", "EEDD" }), 0) << err.str();
+        EXPECT_EQ(RomFixture::readBytes(rom.path, 0x4000, 4), otherBefore);
+        EXPECT_EQ(
+            RomFixture::readBytes(checked, 0x4000, 2), (std::vector<std::uint8_t> { 0xEE, 0xDD }));
     }
 
 } // namespace
