@@ -277,8 +277,24 @@ TradeRom::NamesSaved TradeRom::saveNames(
     CachedRomFile cached(*file);
     switch (checkGameCode(cached, size, code)) {
     case Code::Accepted: {
-        const SpanLookup where = locateNames(cached, size);
-        if (where.kind == SpanLookup::Kind::ReadFailed) {
+        SpanLookup where = locateNames(cached, size);
+        // Found before it could be locked: under the lock it must still be
+        // there, or another program has rebuilt the ROM in between.
+        bool moved = false;
+        if (where.kind == SpanLookup::Kind::Found) {
+            if ((failure = file->lock(where.span.offset, where.span.size))) {
+                where.kind = SpanLookup::Kind::ReadFailed;
+                where.error = failure;
+            } else {
+                CachedRomFile again(*file);
+                const SpanLookup now = locateNames(again, size);
+                moved = now.kind != SpanLookup::Kind::Found || !(now.span == where.span);
+            }
+        }
+        if (moved) {
+            out.status = NamesSaved::Status::Refused;
+            out.message = kNamesMoved;
+        } else if (where.kind == SpanLookup::Kind::ReadFailed) {
             failure = where.error;
         } else if (where.kind != SpanLookup::Kind::Found) {
             out.status = NamesSaved::Status::Refused;

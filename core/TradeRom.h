@@ -66,6 +66,10 @@ public:
     // the trades are not touched by it.
     static TradeNames::Reading readNames(FileSystem& files, const std::string& path);
 
+    static constexpr const char* kNamesMoved
+        = "Another program has rebuilt this ROM while the names were being saved: its message "
+          "archive has moved. Nothing was written; read the names again.";
+
     struct NamesSaved {
         enum class Status { Saved, Unchanged, Refused, NotAccepted, Failed };
         Status status = Status::Failed;

@@ -99,6 +99,24 @@ namespace {
         }
     }
 
+    TEST_F(TradeRomNamesTest, AMessageArchiveMovedBeforeTheLockGetsNothing)
+    {
+        make(Form::WithSpareRoom);
+        CartridgeBuilder rebuilt = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped);
+        rebuilt.addFile("a/pad.bin", CartridgeBuilder::pattern(0x1000, 7));
+        MessageArchiveFixture::addTo(rebuilt);
+        const CartridgeImage moved = rebuilt.build();
+        // Another tool rebuilds the ROM after the names were found, before
+        // they are locked.
+        files.hookBefore(FileOp::Lock, 1, [&] { ASSERT_TRUE(moved.write(rom)); });
+        TradeNames::Names names = MessageArchiveFixture::shippedNames();
+        names[2] = "Gaspard";
+        const auto saved = TradeRom::saveNames(files, rom, names);
+        EXPECT_EQ(saved.status, TradeRom::NamesSaved::Status::Refused);
+        EXPECT_EQ(saved.message, TradeRom::kNamesMoved);
+        EXPECT_EQ(moved.firstDifference(rom), std::nullopt);
+    }
+
     TEST_F(TradeRomNamesTest, ARomWithoutAMessageArchiveSaysSo)
     {
         TradeRomLayouts::make(TradeRomLayouts::Layout::Shipped).image.write(rom);
