@@ -134,11 +134,11 @@ void ChangeWriter::apply(const std::vector<TradeChange>& changes, bool dryRun)
     for (const TradeChange& change : changes) {
         anything = anything || !change.empty();
         if (change.nickname()) {
-            names[TradeSnapshot::nicknameIndex(change.trade())] = *change.nickname();
+            names[TradeNames::nicknameIndex(change.trade())] = *change.nickname();
             namesChanged = true;
         }
         if (change.trainerName()) {
-            names[TradeSnapshot::trainerIndex(change.trade())] = *change.trainerName();
+            names[TradeNames::trainerIndex(change.trade())] = *change.trainerName();
             namesChanged = true;
         }
     }

@@ -88,9 +88,9 @@ void ShowText::write(const TradeSnapshot& snapshot, std::ostream& out)
         const TradeRecord& record = loaded.record;
         out << "\nTrade " << trade << " (" << TradeTable::placeName(trade) << ")\n";
         if (snapshot.hasNames()) {
-            out << "  Nickname:        \"" << snapshot.names()[TradeSnapshot::nicknameIndex(trade)]
-                << "\"\n  Trainer name:    \""
-                << snapshot.names()[TradeSnapshot::trainerIndex(trade)] << "\"\n";
+            out << "  Nickname:        \"" << snapshot.names()[TradeNames::nicknameIndex(trade)]
+                << "\"\n  Trainer name:    \"" << snapshot.names()[TradeNames::trainerIndex(trade)]
+                << "\"\n";
         }
         out << "  Trainer gender:  " << value(loaded, RecordField::TrainerGender) << '\n'
             << "  Language:        " << value(loaded, RecordField::Language) << '\n'

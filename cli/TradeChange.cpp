@@ -41,12 +41,12 @@ std::string TradeChange::setName(
 
 std::string TradeChange::setNickname(const std::string& name)
 {
-    return setName(TradeSnapshot::nicknameIndex(trade_), name, nickname_);
+    return setName(TradeNames::nicknameIndex(trade_), name, nickname_);
 }
 
 std::string TradeChange::setTrainerName(const std::string& name)
 {
-    return setName(TradeSnapshot::trainerIndex(trade_), name, trainer_);
+    return setName(TradeNames::trainerIndex(trade_), name, trainer_);
 }
 
 std::vector<std::string> TradeChange::describe() const
@@ -55,13 +55,12 @@ std::vector<std::string> TradeChange::describe() const
     const std::string prefix = "trade " + std::to_string(trade_) + ": ";
     if (nickname_) {
         lines.push_back(prefix + "nickname \""
-            + snapshot_.names()[TradeSnapshot::nicknameIndex(trade_)] + "\" -> \"" + *nickname_
+            + snapshot_.names()[TradeNames::nicknameIndex(trade_)] + "\" -> \"" + *nickname_
             + "\"");
     }
     if (trainer_) {
         lines.push_back(prefix + "trainer_name \""
-            + snapshot_.names()[TradeSnapshot::trainerIndex(trade_)] + "\" -> \"" + *trainer_
-            + "\"");
+            + snapshot_.names()[TradeNames::trainerIndex(trade_)] + "\" -> \"" + *trainer_ + "\"");
     }
     for (RecordField field : changed_) {
         const std::string was = known(field) ? FieldText::full(field, before_.value(field)) : "?";

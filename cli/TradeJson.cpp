@@ -130,8 +130,8 @@ json TradeJson::trade(const TradeSnapshot& snapshot, int number)
     else
         out["shiny"] = nullptr;
     if (snapshot.hasNames()) {
-        out["nickname"] = snapshot.names()[TradeSnapshot::nicknameIndex(number)];
-        out["trainer_name"] = snapshot.names()[TradeSnapshot::trainerIndex(number)];
+        out["nickname"] = snapshot.names()[TradeNames::nicknameIndex(number)];
+        out["trainer_name"] = snapshot.names()[TradeNames::trainerIndex(number)];
     } else {
         out["nickname"] = nullptr;
         out["trainer_name"] = nullptr;

@@ -29,10 +29,6 @@ public:
     const TradeNames::Names& names() const { return *names_.names; }
     const std::string& namesProblem() const { return names_.problem; }
 
-    // Index into TradeNames::Names of a trade's nickname and trainer name.
-    static std::size_t nicknameIndex(int trade) { return static_cast<std::size_t>(trade - 1); }
-    static std::size_t trainerIndex(int trade) { return static_cast<std::size_t>(trade + 3); }
-
 private:
     std::string path_;
     TradeRom::Opened opened_;

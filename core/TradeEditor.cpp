@@ -44,6 +44,15 @@ RecordField TradeEditor::recordField(TradeField field)
     return RecordField::Id;
 }
 
+bool TradeEditor::isWindowField(RecordField field)
+{
+    for (TradeField shown : kTradeFields) {
+        if (recordField(shown) == field)
+            return true;
+    }
+    return false;
+}
+
 std::optional<std::uint16_t> TradeEditor::storedValue(TradeField field) const
 {
     if (!known(field))
@@ -215,10 +224,7 @@ std::optional<std::string> TradeEditor::setRecordEdits(
     std::set<RecordField> edited;
     for (RecordField field : fields) {
         const auto& info = TradeRecord::info(field);
-        bool windowField = false;
-        for (TradeField shown : kTradeFields)
-            windowField = windowField || recordField(shown) == field;
-        if (windowField || !info.editable())
+        if (isWindowField(field) || !info.editable())
             return std::string(info.subject) + " is not edited here.";
         if (auto problem = TradeRecord::check(field, values.value(field)))
             return problem;
@@ -253,7 +259,7 @@ std::string TradeEditor::nickname() const
         return *nicknameEdit_;
     if (!names_ || !selectedTrade_)
         return {};
-    return (*names_)[static_cast<std::size_t>(*selectedTrade_ - 1)];
+    return (*names_)[TradeNames::nicknameIndex(*selectedTrade_)];
 }
 
 std::string TradeEditor::trainerName() const
@@ -262,7 +268,7 @@ std::string TradeEditor::trainerName() const
         return *trainerEdit_;
     if (!names_ || !selectedTrade_)
         return {};
-    return (*names_)[static_cast<std::size_t>(*selectedTrade_ + 3)];
+    return (*names_)[TradeNames::trainerIndex(*selectedTrade_)];
 }
 
 std::optional<std::string> TradeEditor::setNameEdits(
@@ -272,8 +278,8 @@ std::optional<std::string> TradeEditor::setNameEdits(
         return std::string("Choose a trade first.");
     if (!names_)
         return std::string("The names of this ROM have not been read.");
-    const auto nicknameAt = static_cast<std::size_t>(*selectedTrade_ - 1);
-    const auto trainerAt = nicknameAt + 4;
+    const std::size_t nicknameAt = TradeNames::nicknameIndex(*selectedTrade_);
+    const std::size_t trainerAt = TradeNames::trainerIndex(*selectedTrade_);
     const bool nicknameChanged = nickname != (*names_)[nicknameAt];
     const bool trainerChanged = trainerName != (*names_)[trainerAt];
     if (nicknameChanged) {
@@ -405,11 +411,10 @@ bool TradeEditor::saveRom()
 bool TradeEditor::saveNames()
 {
     TradeNames::Names names = *names_;
-    const auto nicknameAt = static_cast<std::size_t>(*selectedTrade_ - 1);
     if (nicknameEdit_)
-        names[nicknameAt] = *nicknameEdit_;
+        names[TradeNames::nicknameIndex(*selectedTrade_)] = *nicknameEdit_;
     if (trainerEdit_)
-        names[nicknameAt + 4] = *trainerEdit_;
+        names[TradeNames::trainerIndex(*selectedTrade_)] = *trainerEdit_;
     const TradeRom::NamesSaved saved = TradeRom::saveNames(files_, activeRomPath_, names);
     switch (saved.status) {
     case TradeRom::NamesSaved::Status::Saved:

@@ -111,6 +111,8 @@ public:
     static std::optional<TradeList> listOf(TradeField field);
 
     static RecordField recordField(TradeField field);
+    // One of the four fields the view holds, as opposed to the record's others.
+    static bool isWindowField(RecordField field);
 
 private:
     bool usableOrSay(const TradeLocation& location);

@@ -64,6 +64,11 @@ public:
     static std::optional<std::vector<std::uint8_t>> rewrite(
         const std::vector<std::uint8_t>& old, const Names& names, std::string& refusal);
 
+    // Where trade 1 to 4's names stand among the eight: the nicknames first,
+    // then the trainer names.
+    static std::size_t nicknameIndex(int trade) { return static_cast<std::size_t>(trade - 1); }
+    static std::size_t trainerIndex(int trade) { return static_cast<std::size_t>(trade + 3); }
+
     // "Nickname of trade 1" ... "Trainer name of trade 4".
     static std::string label(std::size_t index);
     static std::size_t limit(std::size_t index);

@@ -465,7 +465,8 @@ bool DetailsDialog::edit(TradeEditor& editor, std::uint16_t publicId, MessageSin
     const std::optional<int> trade = editor.selectedTrade();
     if (!trade)
         return false;
-    const auto at = static_cast<std::size_t>(*trade - 1);
+    const std::size_t nicknameAt = TradeNames::nicknameIndex(*trade);
+    const std::size_t trainerAt = TradeNames::trainerIndex(*trade);
 
     // A file error here is only the reason the names are unavailable: the
     // dialog says it, and the record can still be edited.
@@ -476,11 +477,11 @@ bool DetailsDialog::edit(TradeEditor& editor, std::uint16_t publicId, MessageSin
     if (reading.names) {
         names.nickname = editor.nickname();
         names.trainerName = editor.trainerName();
-        names.storedNickname = (*reading.names)[at];
-        names.storedTrainerName = (*reading.names)[at + 4];
+        names.storedNickname = (*reading.names)[nicknameAt];
+        names.storedTrainerName = (*reading.names)[trainerAt];
         names.freeCharacters = reading.freeCharacters;
-        names.nicknameLimit = TradeNames::limit(at);
-        names.trainerNameLimit = TradeNames::limit(at + 4);
+        names.nicknameLimit = TradeNames::limit(nicknameAt);
+        names.trainerNameLimit = TradeNames::limit(trainerAt);
     }
 
     DetailsDialog dialog(editor.editedRecord(), editor.knownFields(), publicId, names, parent);

@@ -42,19 +42,10 @@ namespace {
         TradeEditor editor { view, files };
     };
 
-    bool isWindowField(RecordField field)
-    {
-        for (TradeField shown : kTradeFields) {
-            if (TradeEditor::recordField(shown) == field)
-                return true;
-        }
-        return false;
-    }
-
     TEST_F(RecordEditTest, EachFieldIsWrittenAtItsOffsetAndWidthOnly)
     {
         for (const auto& info : TradeRecord::fields()) {
-            if (!info.editable() || isWindowField(info.field))
+            if (!info.editable() || TradeEditor::isWindowField(info.field))
                 continue;
             SCOPED_TRACE(std::string(info.name));
             const Bytes before = record();
