@@ -28,11 +28,10 @@ bool TradeRom::Loaded::known(RecordField field) const
         && info.offset + info.width <= available;
 }
 
-TradeRom::Code TradeRom::checkGameCode(RomFile& file, std::int64_t& size, Opened& out)
+TradeRom::Code TradeRom::checkGameCode(RomFile& file, Opened& out)
 {
     out.gameCode.clear();
-    size = file.sizeAtOpen();
-    if (size < TradeTable::kMinimumRomSize)
+    if (file.sizeAtOpen() < TradeTable::kMinimumRomSize)
         return Code::Refused;
     std::uint8_t code[TradeTable::kGameCodeLength] {};
     if (auto failure = file.read(TradeTable::kGameCodeOffset, code, sizeof code)) {
@@ -59,37 +58,35 @@ TradeRom::Opened TradeRom::open(FileSystem& files, const std::string& path)
             out.error = failure;
         return out;
     }
-    std::int64_t size = 0;
     CachedRomFile cached(*file);
-    const Code code = checkGameCode(cached, size, out);
+    const Code code = checkGameCode(cached, out);
     if (code == Code::Accepted) {
-        out.location = TradeLocator::locate(cached, size);
+        out.location = TradeLocator::locate(cached, file->sizeAtOpen());
         if (out.location.kind == TradeLocation::Kind::ReadFailed)
             out.error = out.location.error;
     }
     out.error = closeKeepingFirst(*file, out.error);
-    if (out.error)
-        out.status = Opened::Status::Failed;
-    else
-        out.status = code == Code::Accepted ? Opened::Status::Accepted : Opened::Status::Refused;
+    out.status = statusOf(out.error ? Code::Failed : code);
     return out;
+}
+
+TradeRom::Opened::Status TradeRom::statusOf(Code code)
+{
+    switch (code) {
+    case Code::Accepted:
+        return Opened::Status::Accepted;
+    case Code::Refused:
+        return Opened::Status::Refused;
+    case Code::Failed:
+        break;
+    }
+    return Opened::Status::Failed;
 }
 
 TradeRom::Opened TradeRom::identify(RomFile& file)
 {
     Opened out;
-    std::int64_t size = 0;
-    switch (checkGameCode(file, size, out)) {
-    case Code::Accepted:
-        out.status = Opened::Status::Accepted;
-        break;
-    case Code::Refused:
-        out.status = Opened::Status::Refused;
-        break;
-    case Code::Failed:
-        out.status = Opened::Status::Failed;
-        break;
-    }
+    out.status = statusOf(checkGameCode(file, out));
     return out;
 }
 
@@ -102,17 +99,14 @@ TradeRom::Loaded TradeRom::read(
         out.error = failure;
         return out;
     }
-    const std::int64_t size = file->sizeAtOpen();
-    std::optional<FileError> failure;
+    // A record the file cuts short gives the fields that lie before its end.
+    const std::int64_t start = location.recordOffset(trade);
+    out.available = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(file->sizeAtOpen() - start, 0, TradeRecord::kSize));
     TradeRecord::Bytes bytes {};
-    {
-        // A record the file cuts short gives the fields that lie before its end.
-        const std::int64_t start = location.recordOffsets[static_cast<std::size_t>(trade - 1)];
-        out.available = static_cast<std::size_t>(
-            std::clamp<std::int64_t>(size - start, 0, TradeRecord::kSize));
-        if (out.available > 0)
-            failure = file->read(start, bytes.data(), out.available);
-    }
+    std::optional<FileError> failure;
+    if (out.available > 0)
+        failure = file->read(start, bytes.data(), out.available);
     failure = closeKeepingFirst(*file, failure);
     if (failure) {
         out.available = 0;
@@ -154,9 +148,9 @@ TradeRom::Saved TradeRom::saveOpen(RomFile& file, const std::string& path,
     if ((out.error = file.lock(start, TradeRecord::kSize)))
         return out;
     Opened code;
-    std::int64_t size = 0;
+    const std::int64_t size = file.sizeAtOpen();
     CachedRomFile cached(file);
-    switch (checkGameCode(cached, size, code)) {
+    switch (checkGameCode(cached, code)) {
     case Code::Accepted:
         break;
     case Code::Refused:
@@ -242,18 +236,15 @@ TradeNames::Reading TradeRom::readNames(FileSystem& files, const std::string& pa
         out.error = failure;
         return out;
     }
-    const std::int64_t size = file->sizeAtOpen();
     std::optional<FileError> failure;
-    {
-        CachedRomFile cached(*file);
-        const SpanLookup where = locateNames(cached, size);
-        if (where.kind == SpanLookup::Kind::ReadFailed)
-            failure = where.error;
-        else if (where.kind != SpanLookup::Kind::Found)
-            out.problem = namesUnavailable(where);
-        else
-            out = TradeNames::read(*file, where.span.offset, where.span.size);
-    }
+    CachedRomFile cached(*file);
+    const SpanLookup where = locateNames(cached, file->sizeAtOpen());
+    if (where.kind == SpanLookup::Kind::ReadFailed)
+        failure = where.error;
+    else if (where.kind != SpanLookup::Kind::Found)
+        out.problem = namesUnavailable(where);
+    else
+        out = TradeNames::read(*file, where.span.offset, where.span.size);
     failure = closeKeepingFirst(*file, failure ? failure : out.error);
     if (failure) {
         out.names.reset();
@@ -272,10 +263,10 @@ TradeRom::NamesSaved TradeRom::saveNames(
         return out;
     }
     Opened code;
-    std::int64_t size = 0;
+    const std::int64_t size = file->sizeAtOpen();
     std::optional<FileError> failure;
     CachedRomFile cached(*file);
-    switch (checkGameCode(cached, size, code)) {
+    switch (checkGameCode(cached, code)) {
     case Code::Accepted: {
         SpanLookup where = locateNames(cached, size);
         // Found before it could be locked: under the lock it must still be

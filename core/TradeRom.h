@@ -89,7 +89,8 @@ private:
     enum class Code { Accepted, Refused, Failed };
     static Saved saveOpen(RomFile& file, const std::string& path, const TradeLocation& expected,
         int trade, const TradeRecord& values, const std::set<RecordField>& changed);
-    static Code checkGameCode(RomFile& file, std::int64_t& size, Opened& out);
+    static Code checkGameCode(RomFile& file, Opened& out);
+    static Opened::Status statusOf(Code code);
 };
 
 } // namespace quendle
