@@ -66,7 +66,7 @@ void TradeEditor::report(const FileError& error)
         error.description, MessageIcon::None, "Error: " + std::to_string(error.number));
 }
 
-bool TradeEditor::usableOrSay(const TradeLocation& location)
+bool TradeEditor::foundOrSay(const TradeLocation& location)
 {
     switch (location.kind) {
     case TradeLocation::Kind::FixedOffsets:
@@ -160,7 +160,7 @@ void TradeEditor::selectTrade(int trade)
         view_.showSelectedTrade(selectedTrade_);
         return;
     }
-    if (!usableOrSay(location_)) {
+    if (!foundOrSay(location_)) {
         view_.showSelectedTrade(selectedTrade_);
         return;
     }
@@ -327,7 +327,7 @@ bool TradeEditor::saveRom()
         return false;
     }
     const int trade = *selectedTrade_;
-    if (!usableOrSay(location_))
+    if (!foundOrSay(location_))
         return false;
 
     // Every value is judged before the file is opened. The four fields are

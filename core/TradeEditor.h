@@ -63,7 +63,6 @@ public:
     // The last file whose game code was accepted: the trade commands act on
     // this one alone, so a refused or cancelled open never redirects a save.
     const std::string& activeRomPath() const { return activeRomPath_; }
-    bool hasRom() const { return !activeRomPath_.empty(); }
     // Where the trades of the ROM in use were found when it was opened.
     const TradeLocation& location() const { return location_; }
     std::optional<int> selectedTrade() const { return selectedTrade_; }
@@ -115,7 +114,7 @@ public:
     static bool isWindowField(RecordField field);
 
 private:
-    bool usableOrSay(const TradeLocation& location);
+    bool foundOrSay(const TradeLocation& location);
     void loadTrade(int trade);
     void showLoaded();
     void forgetTrade();
