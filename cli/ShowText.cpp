@@ -37,14 +37,14 @@ namespace {
         out << line << '\n';
     }
 
-    std::string value(const TradeRom::Loaded& loaded, RecordField field)
+    std::string value(const RomHandle::TradeRead& loaded, RecordField field)
     {
         if (!loaded.known(field))
             return "?";
         return FieldText::shown(field, loaded.record.value(field));
     }
 
-    std::string numbers(const TradeRom::Loaded& loaded, std::initializer_list<RecordField> fields)
+    std::string numbers(const RomHandle::TradeRead& loaded, std::initializer_list<RecordField> fields)
     {
         std::string text;
         for (RecordField field : fields)
@@ -61,15 +61,15 @@ namespace {
 
 } // namespace
 
-void ShowText::write(const TradeSnapshot& snapshot, std::ostream& out)
+void ShowText::write(RomHandle& rom, std::ostream& out)
 {
-    const auto& opened = snapshot.opened();
-    out << opened.gameName << " (" << opened.gameCode << ")\n\n";
+    out << rom.gameName() << " (" << rom.gameCode() << ")\n\n";
+    const auto& names = rom.names();
     const std::vector<std::string> head { "Trade", "Place", "You give", "Offered", "Hold item",
         "ID No." };
     std::vector<std::vector<std::string>> rows { head };
     for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade) {
-        const auto& loaded = snapshot.trade(trade);
+        const auto& loaded = rom.trade(trade);
         rows.push_back({ std::to_string(trade), TradeTable::placeName(trade),
             value(loaded, RecordField::RequestedSpecies),
             value(loaded, RecordField::OfferedSpecies), value(loaded, RecordField::HeldItem),
@@ -84,12 +84,12 @@ void ShowText::write(const TradeSnapshot& snapshot, std::ostream& out)
         row(out, cells, widths);
 
     for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade) {
-        const auto& loaded = snapshot.trade(trade);
+        const auto& loaded = rom.trade(trade);
         const TradeRecord& record = loaded.record;
         out << "\nTrade " << trade << " (" << TradeTable::placeName(trade) << ")\n";
-        if (snapshot.hasNames()) {
-            out << "  Nickname:        \"" << snapshot.names()[TradeNames::nicknameIndex(trade)]
-                << "\"\n  Trainer name:    \"" << snapshot.names()[TradeNames::trainerIndex(trade)]
+        if (names.names) {
+            out << "  Nickname:        \"" << (*names.names)[TradeNames::nicknameIndex(trade)]
+                << "\"\n  Trainer name:    \"" << (*names.names)[TradeNames::trainerIndex(trade)]
                 << "\"\n";
         }
         out << "  Trainer gender:  " << value(loaded, RecordField::TrainerGender) << '\n'
@@ -124,8 +124,8 @@ void ShowText::write(const TradeSnapshot& snapshot, std::ostream& out)
                        RecordField::RequestedSpeciesHigh })
             << " (offered/item/requested)\n";
     }
-    if (!snapshot.hasNames())
-        out << "\nNames unavailable: " << snapshot.namesProblem() << '\n';
+    if (!names.names)
+        out << "\nNames unavailable: " << names.problem << '\n';
 }
 
 } // namespace quendle

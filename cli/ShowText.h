@@ -1,7 +1,7 @@
 #pragma once
 
 // ours
-#include "TradeSnapshot.h"
+#include "RomHandle.h"
 
 // std
 #include <ostream>
@@ -12,7 +12,7 @@ namespace quendle {
 // window's fields, then every other field of each trade.
 class ShowText {
 public:
-    static void write(const TradeSnapshot& snapshot, std::ostream& out);
+    static void write(RomHandle& rom, std::ostream& out);
 };
 
 } // namespace quendle

@@ -9,6 +9,7 @@
 #include "TradeTable.h"
 
 // std
+#include <algorithm>
 #include <set>
 
 namespace quendle {
@@ -98,9 +99,9 @@ namespace {
 
 } // namespace
 
-json TradeJson::trade(const TradeSnapshot& snapshot, int number)
+json TradeJson::trade(RomHandle& rom, int number)
 {
-    const auto& loaded = snapshot.trade(number);
+    const auto& loaded = rom.trade(number);
     const TradeRecord& record = loaded.record;
     json out;
     out["trade"] = number;
@@ -129,9 +130,10 @@ json TradeJson::trade(const TradeSnapshot& snapshot, int number)
         out["shiny"] = Personality::isShiny(personality, id, secret);
     else
         out["shiny"] = nullptr;
-    if (snapshot.hasNames()) {
-        out["nickname"] = snapshot.names()[TradeNames::nicknameIndex(number)];
-        out["trainer_name"] = snapshot.names()[TradeNames::trainerIndex(number)];
+    const auto& names = rom.names();
+    if (names.names) {
+        out["nickname"] = (*names.names)[TradeNames::nicknameIndex(number)];
+        out["trainer_name"] = (*names.names)[TradeNames::trainerIndex(number)];
     } else {
         out["nickname"] = nullptr;
         out["trainer_name"] = nullptr;
@@ -139,40 +141,42 @@ json TradeJson::trade(const TradeSnapshot& snapshot, int number)
     return out;
 }
 
-json TradeJson::document(const TradeSnapshot& snapshot)
+json TradeJson::document(RomHandle& rom)
 {
     json doc;
-    doc["game"]
-        = { { "code", snapshot.opened().gameCode }, { "name", snapshot.opened().gameName } };
-    if (!snapshot.hasNames())
-        doc["names_unavailable"] = snapshot.namesProblem();
+    doc["format"] = kFormat;
+    doc["game"] = { { "code", rom.gameCode() }, { "name", rom.gameName() } };
+    const auto& names = rom.names();
+    if (!names.names)
+        doc["names_unavailable"] = names.problem;
     json trades = json::array();
     for (int number = 1; number <= TradeTable::kTradeCount; ++number)
-        trades.push_back(trade(snapshot, number));
+        trades.push_back(trade(rom, number));
     doc["trades"] = trades;
     return doc;
 }
 
-void TradeJson::planTrade(const json& entry, const TradeSnapshot& snapshot,
-    std::vector<TradeChange>& changes, std::vector<std::string>& errors)
+void TradeJson::planTrade(const json& entry, RomHandle& rom, std::vector<int>& seen,
+    ChangeSet& changes, std::vector<std::string>& errors)
 {
     if (!entry.is_object() || !entry.contains("trade") || !entry["trade"].is_number_integer()) {
         errors.push_back("every entry of \"trades\" must be an object with \"trade\": 1 to 4");
         return;
     }
-    const long long number = entry["trade"].get<long long>();
-    const std::string prefix = "trade " + std::to_string(number) + ": ";
-    if (number < 1 || number > TradeTable::kTradeCount) {
+    const long long given = entry["trade"].get<long long>();
+    const std::string prefix = "trade " + std::to_string(given) + ": ";
+    if (given < 1 || given > TradeTable::kTradeCount) {
         errors.push_back(prefix + "there are trades 1 to 4 only");
         return;
     }
-    for (const TradeChange& earlier : changes) {
-        if (earlier.trade() == number) {
-            errors.push_back(prefix + "appears more than once");
-            return;
-        }
+    const int number = static_cast<int>(given);
+    if (std::find(seen.begin(), seen.end(), number) != seen.end()) {
+        errors.push_back(prefix + "appears more than once");
+        return;
     }
-    TradeChange change(snapshot, static_cast<int>(number));
+    seen.push_back(number);
+    const auto& loaded = rom.trade(number);
+    TradeRecord values = loaded.record;
     const auto fail = [&](const std::string& key, const std::string& why) {
         errors.push_back(prefix + key + ": " + why);
     };
@@ -180,10 +184,9 @@ void TradeJson::planTrade(const json& entry, const TradeSnapshot& snapshot,
         if (key == "trade" || key == "nature" || key == "shiny")
             continue;
         if (key == "place") {
-            if (item != json(TradeTable::placeName(static_cast<int>(number))))
+            if (item != json(TradeTable::placeName(number)))
                 fail(key,
-                    "trade " + std::to_string(number) + " is at "
-                        + TradeTable::placeName(static_cast<int>(number))
+                    "trade " + std::to_string(number) + " is at " + TradeTable::placeName(number)
                         + "; the place cannot be changed");
             continue;
         }
@@ -194,11 +197,20 @@ void TradeJson::planTrade(const json& entry, const TradeSnapshot& snapshot,
                 fail(key, "must be text or null");
                 continue;
             }
-            const std::string why = key == "nickname"
-                ? change.setNickname(item.get<std::string>())
-                : change.setTrainerName(item.get<std::string>());
-            if (!why.empty())
+            const auto& names = rom.names();
+            if (!names.names) {
+                fail(key, names.problem);
+                continue;
+            }
+            const std::size_t index = key == "nickname" ? TradeNames::nicknameIndex(number)
+                                                        : TradeNames::trainerIndex(number);
+            const std::string text = item.get<std::string>();
+            if (text == (*names.names)[index])
+                continue;
+            if (const std::string why = TradeNames::check(index, text); !why.empty())
                 fail(key, why);
+            else
+                changes.setName(index, text);
             continue;
         }
         const auto field = TradeRecord::fieldNamed(key);
@@ -208,14 +220,15 @@ void TradeJson::planTrade(const json& entry, const TradeSnapshot& snapshot,
         }
         if (item.is_null())
             continue;
-        const bool known = change.known(*field);
-        // What the ROM holds already is never written, so it needs no check.
-        if (known && sameAsRom(*field, item, change.current(*field)))
+        const bool known = loaded.known(*field);
+        const std::uint32_t current = loaded.record.value(*field);
+        // What the ROM holds already is not this document's change.
+        if (known && sameAsRom(*field, item, current))
             continue;
         if (!TradeRecord::info(*field).editable()) {
             fail(key,
                 "is read-only: the ROM holds "
-                    + (known ? std::to_string(change.current(*field)) : std::string("?"))
+                    + (known ? std::to_string(current) : std::string("?"))
                     + "; leave it as exported or remove it");
             continue;
         }
@@ -224,22 +237,23 @@ void TradeJson::planTrade(const json& entry, const TradeSnapshot& snapshot,
             fail(key, value.error);
             continue;
         }
-        change.set(*field, *value.value);
+        values.setValue(*field, *value.value);
+        if (*value.value != current || !known)
+            changes.setField(number, *field, *value.value);
     }
     // Derived values must agree with the record as it will be.
-    const TradeRecord& values = change.values();
     const std::uint32_t personality = values.value(RecordField::Personality);
     if (entry.contains("nature") && !entry["nature"].is_null()) {
         const json& item = entry["nature"];
-        const json given
+        const json asked
             = item.is_object() ? item.value("value", item.value("name", json())) : item;
         FieldInput::Result nature;
-        if (given.is_number_integer())
-            nature.value = given.get<long long>() >= 0 && given.get<long long>() < 25
-                ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(given.get<long long>()))
+        if (asked.is_number_integer())
+            nature.value = asked.get<long long>() >= 0 && asked.get<long long>() < 25
+                ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(asked.get<long long>()))
                 : std::nullopt;
-        else if (given.is_string())
-            nature = FieldInput::nature(given.get<std::string>());
+        else if (asked.is_string())
+            nature = FieldInput::nature(asked.get<std::string>());
         const int follows = Personality::nature(personality);
         if (!nature.value || static_cast<int>(*nature.value) != follows)
             fail("nature",
@@ -257,13 +271,12 @@ void TradeJson::planTrade(const json& entry, const TradeSnapshot& snapshot,
                     + (shiny ? "true" : "false")
                     + "; change \"personality\" instead (quendle-trades set --shiny picks one)");
     }
-    changes.push_back(std::move(change));
 }
 
-std::vector<TradeChange> TradeJson::plan(
-    const json& document, const TradeSnapshot& snapshot, const std::string& source)
+ChangeSet TradeJson::plan(const json& document, RomHandle& rom, const std::string& source)
 {
-    std::vector<TradeChange> changes;
+    ChangeSet changes;
+    std::vector<int> seen;
     std::vector<std::string> errors;
     if (!document.is_object()) {
         errors.push_back("the document must be an object with \"trades\"");
@@ -271,14 +284,22 @@ std::vector<TradeChange> TradeJson::plan(
         for (const auto& [key, item] : document.items()) {
             if (key == "game" || key == "names_unavailable")
                 continue;
+            if (key == "format") {
+                if (item != json(kFormat))
+                    errors.push_back("\"format\" is " + item.dump()
+                        + ", and this program reads format " + std::to_string(kFormat));
+                continue;
+            }
             if (key != "trades")
                 errors.push_back("unknown key \"" + key + "\"");
         }
         if (!document.contains("trades") || !document["trades"].is_array())
             errors.push_back("\"trades\" must be a list of trades");
+        else if (!rom.location().found())
+            errors.push_back("the ROM has no trades to change");
         else {
             for (const json& entry : document["trades"])
-                planTrade(entry, snapshot, changes, errors);
+                planTrade(entry, rom, seen, changes, errors);
         }
     }
     if (!errors.empty()) {

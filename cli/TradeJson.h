@@ -1,8 +1,8 @@
 #pragma once
 
 // ours
-#include "TradeChange.h"
-#include "TradeSnapshot.h"
+#include "ChangeSet.h"
+#include "RomHandle.h"
 
 // std
 #include <string>
@@ -20,19 +20,23 @@ namespace quendle {
 // an import must leave as they are.
 class TradeJson {
 public:
-    static nlohmann::ordered_json document(const TradeSnapshot& snapshot);
+    // The version of the document's form; see quendle-trades(1) for what it keeps.
+    static constexpr int kFormat = 1;
+
+    static nlohmann::ordered_json document(RomHandle& rom);
 
     // The changes a document asks for, every value checked; throws
     // CommandFailure (kRefused) listing every problem when any value is bad.
     // Trades the document leaves out are not changed, nor are fields it
-    // leaves out or gives as null.
-    static std::vector<TradeChange> plan(const nlohmann::ordered_json& document,
-        const TradeSnapshot& snapshot, const std::string& source);
+    // leaves out, gives as null or gives as the ROM held them when read: a
+    // field counts as changed only when the document says otherwise.
+    static ChangeSet plan(
+        const nlohmann::ordered_json& document, RomHandle& rom, const std::string& source);
 
 private:
-    static nlohmann::ordered_json trade(const TradeSnapshot& snapshot, int trade);
-    static void planTrade(const nlohmann::ordered_json& entry, const TradeSnapshot& snapshot,
-        std::vector<TradeChange>& changes, std::vector<std::string>& errors);
+    static nlohmann::ordered_json trade(RomHandle& rom, int trade);
+    static void planTrade(const nlohmann::ordered_json& entry, RomHandle& rom,
+        std::vector<int>& seen, ChangeSet& changes, std::vector<std::string>& errors);
 };
 
 } // namespace quendle

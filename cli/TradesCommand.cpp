@@ -1,26 +1,18 @@
 // ours
 #include "TradesCommand.h"
-#include "ChangeWriter.h"
 #include "CommandFailure.h"
-#include "ErrorSink.h"
 #include "FieldInput.h"
 #include "FieldText.h"
-#include "HexFunctions.h"
-#include "Personality.h"
-#include "ShowText.h"
-#include "TradeJson.h"
-#include "TradeRom.h"
-#include "TradeSnapshot.h"
+#include "ImportCommand.h"
+#include "RawCommand.h"
+#include "SetCommand.h"
+#include "ShowCommand.h"
+#include "TradeTable.h"
 #include "Version.h"
 
 // std
-#include <cerrno>
+#include <algorithm>
 #include <climits>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <set>
-#include <sstream>
 
 // CLI11
 #include <CLI/CLI.hpp>
@@ -28,10 +20,6 @@
 namespace quendle {
 
 namespace {
-
-    // The cartridge header and the reserved bytes after it, up to where the
-    // program code begins: nothing a trade edit has any business touching.
-    constexpr std::int64_t kProtectedEnd = 0x4000;
 
     const char* const kExitCodes = "Exit status: 0 done; 1 the ROM or the input was refused (not "
                                    "a Diamond/Pearl ROM, no trade file, a bad value); 2 usage "
@@ -106,8 +94,10 @@ int TradesCommand::run(int argc, const char* const* argv)
 {
     CLI::App app { "Read and set the in-game trades of a Pokémon Diamond or Pearl ROM.",
         "quendle-trades" };
-    app.set_version_flag("--version", std::string("quendle-trades ") + kVersion);
+    app.set_version_flag("-V,--version", std::string("quendle-trades ") + kVersion);
     app.require_subcommand(1);
+    app.fallthrough();
+    app.add_flag("-q,--quiet", quiet_, "Print only errors");
     app.footer(kExitCodes);
 
     std::string rom;
@@ -120,7 +110,7 @@ int TradesCommand::run(int argc, const char* const* argv)
         = app.add_subcommand("export", "Write the four trades as JSON to standard output");
     exportCommand->add_option("ROM", rom, "The ROM file (.nds)")->required();
 
-    SetOptions options;
+    SetCommand::Options options;
     auto* set
         = app.add_subcommand("set", "Set fields of one trade, leaving the others as they are");
     set->add_option("ROM", rom, "The ROM file (.nds)")->required();
@@ -131,10 +121,11 @@ int TradesCommand::run(int argc, const char* const* argv)
     for (const auto& info : TradeRecord::fields()) {
         if (!info.editable())
             continue;
-        auto* option
-            = set->add_option(optionNames(info.field), values[info.field], optionHelp(info.field));
+        const std::string names = optionNames(info.field);
+        auto* option = set->add_option(names, values[info.field], optionHelp(info.field));
         option->option_text(" X");
         given[info.field] = option;
+        options.optionNames[info.field] = names.substr(0, names.find(','));
         if (info.name.substr(0, 3) == "iv_")
             ivOptions.push_back(option);
     }
@@ -180,19 +171,30 @@ int TradesCommand::run(int argc, const char* const* argv)
     for (auto* command : app.get_subcommands({}))
         command->footer(kExitCodes);
 
+    if (auto unknown = unknownCommand(app, argc, argv)) {
+        err_ << "quendle-trades: " << *unknown << '\n';
+        return kUsage;
+    }
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, out_, err_) == 0 ? kDone : kUsage;
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out_, err_) == 0 ? kDone : kUsage;
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e, out_, err_) == 0 ? kDone : kUsage;
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e, out_, err_);
-        return code == 0 ? kDone : kUsage;
+        err_ << "quendle-trades: " << e.what() << "\nRun \"quendle-trades --help\" for how to use it.\n";
+        return kUsage;
     }
 
     int result = kDone;
     try {
-        if (show->parsed()) {
-            this->show(rom, json);
-        } else if (exportCommand->parsed()) {
-            exportTrades(rom);
+        if (show->parsed() || exportCommand->parsed()) {
+            auto handle = openRom(rom, RomHandle::Access::Read, true);
+            CommandContext context { *handle, in_, out_, err_, quiet_ };
+            loadAll(*handle);
+            ShowCommand::run(context, exportCommand->parsed() || json);
         } else if (set->parsed()) {
             for (const auto& [field, option] : given) {
                 if (option->count() > 0)
@@ -202,13 +204,37 @@ int TradesCommand::run(int argc, const char* const* argv)
                 options.nickname = nickname->as<std::string>();
             if (trainer->count() > 0)
                 options.trainer = trainer->as<std::string>();
-            this->set(rom, options);
+            if (SetCommand::empty(options))
+                throw CommandFailure(kUsage, "set: give at least one field to set (see set --help)");
+            auto handle = openRom(
+                rom, options.dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite, true);
+            CommandContext context { *handle, in_, out_, err_, quiet_ };
+            SetCommand::run(context, options);
+            closeRom(*handle);
         } else if (import->parsed()) {
-            this->import(rom, file, importDryRun);
+            auto handle = openRom(
+                rom, importDryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite, true);
+            CommandContext context { *handle, in_, out_, err_, quiet_ };
+            ImportCommand::run(context, file, importDryRun);
+            closeRom(*handle);
         } else if (read->parsed()) {
-            readBytes(rom, offset, count);
+            const std::int32_t at = rawNumber(offset, "OFFSET");
+            const std::int32_t length = rawNumber(count, "COUNT");
+            auto handle = openRom(rom, RomHandle::Access::Read, false);
+            CommandContext context { *handle, in_, out_, err_, quiet_ };
+            RawCommand::read(context, at, length);
         } else if (write->parsed()) {
-            writeBytes(rom, offset, hex, force);
+            const std::int32_t at = rawNumber(offset, "OFFSET");
+            if (hex.empty())
+                throw CommandFailure(kUsage, "HEX must hold at least one hex digit");
+            if (at < RawCommand::kProtectedEnd && !force)
+                throw CommandFailure(kRefused,
+                    "bytes 0x0000 to 0x3FFF hold the ROM's header and are not written without "
+                    "--force. Nothing was written.");
+            auto handle = openRom(rom, RomHandle::Access::ReadWrite, false);
+            CommandContext context { *handle, in_, out_, err_, quiet_ };
+            RawCommand::write(context, at, hex);
+            closeRom(*handle);
         }
     } catch (const CommandFailure& failure) {
         err_ << "quendle-trades: " << failure.what() << '\n';
@@ -222,252 +248,96 @@ int TradesCommand::run(int argc, const char* const* argv)
     return result;
 }
 
-void TradesCommand::show(const std::string& rom, bool json)
+std::optional<std::string> TradesCommand::unknownCommand(
+    CLI::App& app, int argc, const char* const* argv)
 {
-    const TradeSnapshot snapshot = TradeSnapshot::load(files_, rom);
-    if (json)
-        writeJson(snapshot);
-    else
-        ShowText::write(snapshot, out_);
+    // The first word that is no option names the command; CLI11 would only
+    // say that one is required.
+    std::vector<std::string> known;
+    for (auto* command : app.get_subcommands({}))
+        known.push_back(command->get_name());
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.empty() || word[0] == '-')
+            continue;
+        if (std::find(known.begin(), known.end(), word) != known.end())
+            return std::nullopt;
+        std::string list;
+        for (std::size_t k = 0; k < known.size(); ++k)
+            list += (k == 0 ? "" : k + 1 == known.size() ? " and " : ", ") + known[k];
+        return "\"" + word + "\" is not a command. The commands are " + list
+            + ". Run \"quendle-trades --help\" for how to use them.";
+    }
+    return std::nullopt;
 }
 
-void TradesCommand::exportTrades(const std::string& rom)
+std::unique_ptr<RomHandle> TradesCommand::openRom(
+    const std::string& path, RomHandle::Access access, bool needTrades)
 {
-    writeJson(TradeSnapshot::load(files_, rom));
-}
-
-void TradesCommand::writeJson(const TradeSnapshot& snapshot)
-{
-    out_ << TradeJson::document(snapshot).dump(
-        2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-         << '\n';
-}
-
-void TradesCommand::set(const std::string& rom, const SetOptions& options)
-{
-    if (options.fields.empty() && options.ivs.empty() && options.nature.empty() && !options.shiny
-        && !options.notShiny && !options.nickname && !options.trainer)
-        throw CommandFailure(kUsage, "set: give at least one field to set (see set --help)");
-    const TradeSnapshot snapshot = TradeSnapshot::load(files_, rom);
-    TradeChange change(snapshot, options.trade);
-    std::vector<std::string> errors;
-    const auto take = [&](RecordField field, const std::string& text) {
-        const auto parsed = FieldInput::fromText(field, text);
-        if (parsed.value)
-            change.set(field, *parsed.value);
-        else
-            errors.push_back(
-                optionNames(field).substr(0, optionNames(field).find(',')) + ": " + parsed.error);
-    };
-    for (const auto& [field, text] : options.fields)
-        take(field, text);
-    if (!options.ivs.empty()) {
-        static const RecordField kIvs[]
-            = { RecordField::IvHp, RecordField::IvAttack, RecordField::IvDefense,
-                  RecordField::IvSpeed, RecordField::IvSpAtk, RecordField::IvSpDef };
-        std::vector<std::string> parts;
-        std::stringstream list(options.ivs);
-        for (std::string part; std::getline(list, part, ',');)
-            parts.push_back(part);
-        if (parts.size() != 6 || options.ivs.back() == ',') {
-            errors.push_back("--ivs: give six numbers separated by commas, HP,Attack,Defense,"
-                             "Speed,SpAtk,SpDef, each 0 to 31");
-        } else {
-            for (std::size_t i = 0; i < parts.size(); ++i)
-                take(kIvs[i], parts[i]);
+    RomHandle::Opening opening;
+    auto handle = RomHandle::open(files_, path, access, opening);
+    for (const std::string& notice : opening.notices)
+        err_ << "quendle-trades: " << path << ": " << notice << '\n';
+    const std::string nothing = access == RomHandle::Access::Read
+        ? "Nothing was read."
+        : "Nothing was read or written.";
+    if (!handle) {
+        if (opening.status == RomHandle::Opening::Status::Refused) {
+            const std::string why = opening.gameCode.empty()
+                ? "it holds no game code"
+                : "its game code is \"" + opening.gameCode + "\", not ADAE or APAE";
+            throw CommandFailure(kRefused,
+                path + " is not a Pokémon Diamond or Pearl ROM: " + why + ". " + nothing);
         }
+        std::string text = opening.message;
+        if (opening.error)
+            text += (text.empty() ? "" : " ") + opening.error->description;
+        throw CommandFailure(kIoFailure, text + (text.empty() ? "" : ". ") + nothing);
     }
-    const auto ids = [&change] {
-        return std::make_pair(static_cast<std::uint16_t>(change.values().value(RecordField::Id)),
-            static_cast<std::uint16_t>(change.values().value(RecordField::SecretId)));
-    };
-    if (!options.nature.empty() && errors.empty()) {
-        const auto nature = FieldInput::nature(options.nature);
-        if (!nature.value) {
-            errors.push_back("--nature: " + nature.error);
-        } else {
-            const auto [id, secret] = ids();
-            const auto picked
-                = Personality::withNature(change.values().value(RecordField::Personality), id,
-                    secret, static_cast<int>(*nature.value));
-            if (picked)
-                change.set(RecordField::Personality, *picked);
-            else
-                errors.push_back("--nature: no personality value at or above the current one has "
-                                 "that nature and the same shininess");
-        }
-    }
-    if ((options.shiny || options.notShiny) && errors.empty()) {
-        const auto [id, secret] = ids();
-        const auto picked = Personality::withShininess(
-            change.values().value(RecordField::Personality), id, secret, options.shiny);
-        if (picked)
-            change.set(RecordField::Personality, *picked);
-        else
-            errors.push_back(std::string(options.shiny ? "--shiny" : "--not-shiny")
-                + ": no personality value at or above the current one has that shininess and "
-                  "the same nature");
-    }
-    if (options.nickname) {
-        if (auto why = change.setNickname(*options.nickname); !why.empty())
-            errors.push_back("--nickname: " + why);
-    }
-    if (options.trainer) {
-        if (auto why = change.setTrainerName(*options.trainer); !why.empty())
-            errors.push_back("--trainer: " + why);
-    }
-    if (!errors.empty()) {
-        std::string message
-            = "trade " + std::to_string(options.trade) + " was not changed; nothing was written:";
-        for (const auto& error : errors)
-            message += "\n  " + error;
-        throw CommandFailure(kRefused, message);
-    }
-    ChangeWriter(files_, snapshot, out_, err_).apply({ change }, options.dryRun);
-}
-
-std::string TradesCommand::readInput(const std::string& file)
-{
-    if (file == "-") {
-        std::string text((std::istreambuf_iterator<char>(in_)), std::istreambuf_iterator<char>());
-        if (in_.bad())
-            throw CommandFailure(kIoFailure, "cannot read standard input");
-        return text;
-    }
-    errno = 0;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-        throw CommandFailure(kIoFailure,
-            "cannot open " + file + ": " + (errno ? std::strerror(errno) : "unknown reason"));
-    std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad())
-        throw CommandFailure(kIoFailure,
-            "cannot read " + file + ": " + (errno ? std::strerror(errno) : "unknown reason"));
-    return text;
-}
-
-void TradesCommand::import(const std::string& rom, const std::string& file, bool dryRun)
-{
-    const TradeSnapshot snapshot = TradeSnapshot::load(files_, rom);
-    const std::string source = file == "-" ? std::string("standard input") : file;
-    const std::string text = readInput(file);
-    using json = nlohmann::ordered_json;
-    // The parser keeps the last of two equal keys; a file that says two
-    // things about one field is refused instead.
-    std::vector<std::set<std::string>> keys;
-    std::string duplicate;
-    const json::parser_callback_t noDuplicates = [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start)
-            keys.emplace_back();
-        else if (event == json::parse_event_t::object_end && !keys.empty())
-            keys.pop_back();
-        else if (event == json::parse_event_t::key && !keys.empty()
-            && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
-            duplicate = parsed.get<std::string>();
-        return true;
-    };
-    json document;
-    try {
-        document = json::parse(text, noDuplicates);
-    } catch (const json::parse_error& e) {
-        throw CommandFailure(
-            kRefused, source + " is not JSON (" + e.what() + "); nothing was written.");
-    }
-    if (!duplicate.empty())
+    if (!needTrades)
+        return handle;
+    const TradeLocation& location = handle->location();
+    const std::string tradeFile(TradeTable::kTradeFilePath);
+    const std::string reason
+        = location.reason.empty() ? std::string() : " (" + location.reason + ")";
+    switch (location.kind) {
+    case TradeLocation::Kind::FixedOffsets:
+    case TradeLocation::Kind::FileTable:
+        break;
+    case TradeLocation::Kind::NotFound:
         throw CommandFailure(kRefused,
-            source + " gives the key \"" + duplicate
-                + "\" twice in one object; nothing was written.");
-    const auto changes = TradeJson::plan(document, snapshot, source);
-    ChangeWriter(files_, snapshot, out_, err_).apply(changes, dryRun);
-}
-
-void TradesCommand::acceptedForRaw(const std::string& rom)
-{
-    refuseUnlessAccepted(rom, TradeRom::open(files_, rom));
-}
-
-void TradesCommand::refuseUnlessAccepted(const std::string& rom, const TradeRom::Opened& opened)
-{
-    if (opened.status == TradeRom::Opened::Status::Failed)
-        throw CommandFailure(kIoFailure, opened.error ? opened.error->description : rom);
-    if (opened.status == TradeRom::Opened::Status::Refused)
+            path + ": the trade file " + tradeFile + " was not found" + reason
+                + ". Nothing was read or changed.");
+    case TradeLocation::Kind::Damaged:
         throw CommandFailure(kRefused,
-            rom + " is not a Pokémon Diamond or Pearl ROM"
-                + (opened.gameCode.empty() ? std::string(": it holds no game code")
-                                           : ": its game code is \"" + opened.gameCode + "\"")
-                + ". Nothing was read or written.");
+            path + ": the trade file " + tradeFile + " is damaged" + reason
+                + ". Nothing was read or changed.");
+    case TradeLocation::Kind::ReadFailed:
+        throw CommandFailure(kIoFailure, location.error ? location.error->description : path);
+    }
+    return handle;
 }
 
-namespace {
-
-    // Requests outside the file or bad hex are the input's fault; the rest is
-    // the system's.
-    int exitFor(int number)
-    {
-        switch (number) {
-        case FileError::TypeMismatch:
-        case FileError::InputPastEnd:
-        case FileError::BadFilePosition:
-        case FileError::WritePastEnd:
-            return kRefused;
-        default:
-            return kIoFailure;
-        }
-    }
-
-} // namespace
-
-void TradesCommand::readBytes(
-    const std::string& rom, const std::string& offset, const std::string& count)
+void TradesCommand::loadAll(RomHandle& rom)
 {
-    const std::int32_t at = rawNumber(offset, "OFFSET");
-    const std::int32_t length = rawNumber(count, "COUNT");
-    acceptedForRaw(rom);
-    ErrorSink sink(err_);
-    const std::string text = HexFunctions(sink, files_).ReadHex(rom, at, length);
-    if (sink.reported())
-        throw CommandFailure(
-            static_cast<ExitCode>(exitFor(sink.lastNumber())), "nothing was read.");
-    out_ << text << '\n';
+    // Everything a listing shows is read before a line of it is written, so
+    // that a failed read leaves no half listing behind.
+    for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade) {
+        const auto& loaded = rom.trade(trade);
+        // A record the file cuts short still has the fields before its end.
+        if (loaded.error && loaded.error->number != FileError::InputPastEnd)
+            throw CommandFailure(kIoFailure, loaded.error->description);
+    }
+    const auto& names = rom.names();
+    if (names.error)
+        throw CommandFailure(kIoFailure, names.error->description);
 }
 
-void TradesCommand::writeBytes(
-    const std::string& rom, const std::string& offset, const std::string& hex, bool force)
+void TradesCommand::closeRom(RomHandle& rom)
 {
-    const std::int32_t at = rawNumber(offset, "OFFSET");
-    if (hex.empty())
-        throw CommandFailure(kUsage, "HEX must hold at least one hex digit");
-    if (at < kProtectedEnd && !force)
-        throw CommandFailure(kRefused,
-            "bytes 0x0000 to 0x3FFF hold the ROM's header and are not written without --force. "
-            "Nothing was written.");
-    // The game code is checked on the descriptor that writes, under a lock on
-    // the bytes written: they go to the file that was checked or nowhere.
-    std::unique_ptr<RomFile> file;
-    if (auto failure = files_.open(rom, FileSystem::Mode::ReadWrite, file))
-        throw CommandFailure(kIoFailure, failure->description + " Nothing was written.");
-    // A position before the start is the write's own refusal (Error 63).
-    if (at >= 0) {
-        const auto length = static_cast<std::int64_t>((hex.size() + 1) / 2);
-        if (auto failure = file->lock(at, length))
-            throw CommandFailure(kIoFailure, failure->description + " Nothing was written.");
-    }
-    refuseUnlessAccepted(rom, TradeRom::identify(*file));
-    ErrorSink sink(err_);
-    const bool written = HexFunctions(sink, files_).WriteHex(*file, at, hex);
-    auto closed = file->close();
-    if (sink.reported()) {
-        const int number = sink.lastNumber();
-        throw CommandFailure(static_cast<ExitCode>(exitFor(number)),
-            number == FileError::TypeMismatch || number == FileError::WritePastEnd
-                ? "nothing was written."
-                : "the bytes may not have been written.");
-    }
-    if (closed)
+    if (auto failure = rom.close())
         throw CommandFailure(
-            kIoFailure, closed->description + " The bytes may not have been written.");
-    if (!written)
-        throw CommandFailure(kIoFailure, "the bytes may not have been written.");
+            kIoFailure, failure->description + ". The bytes may not have reached the disk.");
 }
 
 } // namespace quendle

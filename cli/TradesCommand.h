@@ -2,16 +2,18 @@
 
 // ours
 #include "FileSystem.h"
-#include "TradeRecord.h"
-#include "TradeRom.h"
-#include "TradeSnapshot.h"
+#include "RomHandle.h"
 
 // std
 #include <istream>
-#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+
+namespace CLI {
+class App;
+}
 
 namespace quendle {
 
@@ -24,36 +26,19 @@ public:
     int run(int argc, const char* const* argv);
 
 private:
-    struct SetOptions {
-        int trade = 0;
-        std::map<RecordField, std::string> fields;
-        std::string ivs;
-        std::string nature;
-        bool shiny = false;
-        bool notShiny = false;
-        std::optional<std::string> nickname;
-        std::optional<std::string> trainer;
-        bool dryRun = false;
-    };
-
-    void show(const std::string& rom, bool json);
-    void exportTrades(const std::string& rom);
-    void writeJson(const TradeSnapshot& snapshot);
-    void set(const std::string& rom, const SetOptions& options);
-    void import(const std::string& rom, const std::string& file, bool dryRun);
-    void readBytes(const std::string& rom, const std::string& offset, const std::string& count);
-    void writeBytes(
-        const std::string& rom, const std::string& offset, const std::string& hex, bool force);
-
-    void acceptedForRaw(const std::string& rom);
-
-    void refuseUnlessAccepted(const std::string& rom, const TradeRom::Opened& opened);
-    std::string readInput(const std::string& file);
+    // Opens the ROM once for the command, or throws CommandFailure saying why
+    // not; with `needTrades`, a ROM without its trade file is refused too.
+    std::unique_ptr<RomHandle> openRom(
+        const std::string& path, RomHandle::Access access, bool needTrades);
+    static void loadAll(RomHandle& rom);
+    static void closeRom(RomHandle& rom);
+    static std::optional<std::string> unknownCommand(CLI::App& app, int argc, const char* const* argv);
 
     FileSystem& files_;
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
+    bool quiet_ = false;
 };
 
 } // namespace quendle

@@ -2,46 +2,28 @@
 
 // ours
 #include "ExitCode.h"
+#include "FdOutput.h"
 #include "PosixFileSystem.h"
 #include "TradesCommand.h"
 
 // std
-#include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <sstream>
+#include <ostream>
 
 // POSIX
 #include <unistd.h>
 
-namespace {
-
-// The data is written here rather than through std::cout so that a failed
-// write (a full disk, a closed pipe) is seen with the system's reason.
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    std::ostringstream out;
+    quendle::FdOutput buffer(STDOUT_FILENO);
+    std::ostream out(&buffer);
     quendle::TradesCommand command(quendle::PosixFileSystem::instance(), std::cin, out, std::cerr);
     const int code = command.run(argc, argv);
-    if (!writeAll(STDOUT_FILENO, out.str())) {
-        std::cerr << "quendle-trades: cannot write to standard output: " << std::strerror(errno)
-                  << '\n';
+    out.flush();
+    if (buffer.error() != 0) {
+        std::cerr << "quendle-trades: cannot write to standard output: "
+                  << std::strerror(buffer.error()) << '\n';
         return quendle::kIoFailure;
     }
     return code;

@@ -28,9 +28,13 @@ public:
     Result size(std::int64_t& out) override { return file_.size(out); }
     Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override;
     Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) override;
-    Result lock(std::int64_t offset, std::int64_t length) override
+    Result lock(std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override
     {
-        return file_.lock(offset, length);
+        return file_.lock(offset, length, wait);
+    }
+    Result reserve(std::int64_t offset, std::int64_t length) override
+    {
+        return file_.reserve(offset, length);
     }
     Result flush() override { return file_.flush(); }
     Result close() override { return file_.close(); }

@@ -1,5 +1,7 @@
 // ours
 #include "CartridgeFileSystem.h"
+#include "ByteReader.h"
+#include "LittleEndian.h"
 
 // std
 #include <algorithm>
@@ -10,11 +12,7 @@ namespace quendle {
 
 namespace {
 
-    std::uint32_t le32(const std::uint8_t* p)
-    {
-        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
-            | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-    }
+    std::uint32_t le32(const std::uint8_t* p) { return LittleEndian::u32(p); }
 
     std::string hex(std::uint64_t value)
     {
@@ -51,12 +49,17 @@ CartridgeFileSystem::CartridgeFileSystem(RomFile& file, std::int64_t fileSize)
 {
 }
 
+// Every caller has checked `at` against the table first; a number that still
+// falls outside reads as one no walk accepts.
 std::uint16_t CartridgeFileSystem::u16(std::size_t at) const
 {
-    return static_cast<std::uint16_t>(names_[at] | names_[at + 1] << 8);
+    return ByteReader(names_.data(), names_.size()).u16(at).value_or(0xFFFF);
 }
 
-std::uint32_t CartridgeFileSystem::u32(std::size_t at) const { return le32(&names_[at]); }
+std::uint32_t CartridgeFileSystem::u32(std::size_t at) const
+{
+    return ByteReader(names_.data(), names_.size()).u32(at).value_or(0xFFFFFFFF);
+}
 
 SpanLookup CartridgeFileSystem::load()
 {
@@ -73,14 +76,27 @@ SpanLookup CartridgeFileSystem::load()
         const std::uint64_t fntSize = le32(&fields[4]);
         const std::uint64_t fatOffset = le32(&fields[8]);
         const std::uint64_t fatSize = le32(&fields[12]);
-        if (fntOffset == 0 || fntSize == 0 || fatOffset == 0 || fatSize == 0)
+        if (fntOffset == 0 && fntSize == 0 && fatOffset == 0 && fatSize == 0)
             return SpanLookup::noFileTable("the header names no file table");
+        // A table that the header names but that can't be where it says is a
+        // damaged ROM: taking it for "no table" would write at fixed offsets
+        // into whatever file lies there now.
         const auto size = static_cast<std::uint64_t>(fileSize_);
+        if (fntSize == 0 || fatSize == 0)
+            return SpanLookup::damaged("the header gives its file table a size of 0");
         if (fntOffset + fntSize > size || fatOffset + fatSize > size)
-            return SpanLookup::noFileTable("the header's file table lies outside the file");
+            return SpanLookup::damaged("the header's file table lies outside the file");
         nameTable_ = { static_cast<std::int64_t>(fntOffset), static_cast<std::int64_t>(fntSize) };
         allocationTable_
             = { static_cast<std::int64_t>(fatOffset), static_cast<std::int64_t>(fatSize) };
+        const FileSpan header { 0, kHeaderSpan };
+        if (nameTable_.overlaps(header) || allocationTable_.overlaps(header))
+            return SpanLookup::damaged("the header's file table lies over the header itself");
+        if (nameTable_.overlaps(allocationTable_))
+            return SpanLookup::damaged("the file name table and the file allocation table overlap");
+        if (fatSize % 8 != 0)
+            return SpanLookup::damaged("the file allocation table is " + hex(fatSize)
+                + " bytes long, which is no whole number of entries");
 
         if (fntSize > static_cast<std::uint64_t>(kMaxNameTableSize))
             return SpanLookup::damaged(

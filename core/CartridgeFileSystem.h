@@ -24,6 +24,8 @@ public:
     static constexpr std::int64_t kAllocationTableField = 0x48; // u32 offset, u32 size
     // A file shorter than this has no file table at all.
     static constexpr std::int64_t kHeaderSize = 0x50;
+    // The header proper: no table and no file the program writes lies in it.
+    static constexpr std::int64_t kHeaderSpan = 0x200;
     static constexpr std::int64_t kMaxNameTableSize = 1 << 20;
     static constexpr int kMaxDirectories = 0x1000; // ids 0xF000 to 0xFFFF
     static constexpr std::uint16_t kFirstDirectoryId = 0xF000;
@@ -33,7 +35,8 @@ public:
 
     // Looks up a file such as "fielddata/pokemon_trade/fld_trade.narc": Found
     // with its span inside the file, NotFound, NoFileTable when the header
-    // names no table inside the file, Damaged or ReadFailed.
+    // names no table at all, Damaged (a table that lies outside the file,
+    // over the header or over itself counts) or ReadFailed.
     SpanLookup find(std::string_view path);
 
     // The tables' spans, known once a look-up got past the header.

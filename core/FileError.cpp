@@ -18,6 +18,8 @@ const char* FileError::text(Number number)
         return "File not found";
     case NotARegularFile:
         return "Not a regular file";
+    case FileInUse:
+        return "File in use: another program kept it locked for longer than a save waits";
     case DeviceIoError:
         return "Device I/O error";
     case DiskFull:

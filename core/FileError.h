@@ -13,6 +13,7 @@ namespace quendle {
 //   52  Bad file name: the path is empty or cannot name a file
 //   53  File not found
 //   54  Not a regular file: a folder, a pipe, a device or a socket
+//   55  File in use: another program held a lock on it for longer than a save waits
 //   57  Device I/O error
 //   61  Disk full
 //   62  Input past end of file: a read reaches beyond the last byte
@@ -26,6 +27,7 @@ struct FileError {
         BadFileName = 52,
         FileNotFound = 53,
         NotARegularFile = 54,
+        FileInUse = 55,
         DeviceIoError = 57,
         DiskFull = 61,
         InputPastEnd = 62,

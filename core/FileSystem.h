@@ -5,9 +5,12 @@
 #include "RomFile.h"
 
 // std
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quendle {
 
@@ -31,6 +34,23 @@ public:
 
     // Whether two paths name the same file, through links too.
     virtual bool sameFile(const std::string& a, const std::string& b) = 0;
+
+    // The small files beside a ROM that make a save of several runs all or
+    // nothing (its rollback journal).
+    //
+    // Makes a new file holding `bytes` and flushes it; fails when the file
+    // exists already or can't be made, with the system's reason.
+    virtual Result createFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+        = 0;
+    // The whole file, at most `limit` bytes; `found` is false, with no
+    // failure, when there is no such file.
+    virtual Result readFile(
+        const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out, bool& found)
+        = 0;
+    virtual Result removeFile(const std::string& path) = 0;
+    // Flushes the folder that holds `path`, so that a file made or removed
+    // there stays made or removed through a power cut.
+    virtual Result syncFolder(const std::string& path) = 0;
 };
 
 } // namespace quendle

@@ -168,12 +168,10 @@ std::vector<std::size_t> MessageFile::fileOrder() const
 
 std::size_t MessageFile::room() const
 {
-    if (entries_.empty())
-        return bytes_.size() - tableEnd(0);
-    std::uint64_t used = entries_[fileOrder().front()].offset;
+    std::uint64_t used = tableEnd(texts_.size());
     for (const Codes& text : texts_)
         used += bytesOf(text);
-    return bytes_.size() - used;
+    return used > bytes_.size() ? 0 : static_cast<std::size_t>(bytes_.size() - used);
 }
 
 std::optional<std::vector<std::uint8_t>> MessageFile::relaid(
@@ -182,47 +180,16 @@ std::optional<std::vector<std::uint8_t>> MessageFile::relaid(
     overflow = 0;
     if (texts.size() != entries_.size())
         return std::nullopt;
-    const std::vector<std::size_t> order = fileOrder();
-    std::vector<Entry> placed(entries_.size());
-
-    // First try to move only what a longer text pushes along, so that the
-    // write stays small; when the gaps of that layout cost the room, pack.
-    auto lay = [&](bool pack) {
-        std::uint64_t end = 0;
-        for (std::size_t n = 0; n < order.size(); ++n) {
-            const std::size_t i = order[n];
-            const std::uint64_t wanted = entries_[i].offset;
-            const std::uint64_t offset = n == 0 ? wanted : pack ? end : std::max(wanted, end);
-            end = offset + bytesOf(texts[i]);
-            if (end > bytes_.size())
-                return end;
-            placed[i] = { static_cast<std::uint32_t>(offset),
-                static_cast<std::uint32_t>(texts[i].size() + 1) };
-        }
-        return end;
-    };
-    if (lay(false) > bytes_.size()) {
-        const std::uint64_t end = lay(true);
-        if (end > bytes_.size()) {
-            // The packed layout may stop at the first text past the end: add the rest.
-            std::uint64_t need = entries_.empty() ? 0 : entries_[order.front()].offset;
-            for (const Codes& text : texts)
-                need += bytesOf(text);
-            overflow = static_cast<std::size_t>(need - bytes_.size());
-            return std::nullopt;
-        }
+    // Back to back in entry order, as the games ship them: tools that read
+    // each text where the one before it ends can read the file too.
+    std::uint64_t need = tableEnd(texts.size());
+    for (const Codes& text : texts)
+        need += bytesOf(text);
+    if (need > bytes_.size()) {
+        overflow = static_cast<std::size_t>(need - bytes_.size());
+        return std::nullopt;
     }
-
-    Bytes out = bytes_;
-    // What held old text and holds nothing now is cleared, not left to be
-    // read as a stale tail of a name.
-    for (const Entry& old : entries_)
-        std::fill_n(out.begin() + old.offset, 2 * std::size_t { old.length }, std::uint8_t { 0 });
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        writeEntry(out, i + 1, key_, placed[i]);
-        writeText(out, i + 1, placed[i].offset, texts[i]);
-    }
-    return out;
+    return encode(texts, key_, static_cast<std::size_t>(bytes_.size() - need));
 }
 
 } // namespace quendle

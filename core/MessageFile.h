@@ -15,7 +15,8 @@ namespace quendle {
 //
 // Reading checks everything before it trusts a number, and its work is
 // bounded by the file's size. Laying texts out again never changes the
-// file's size or anything outside its texts and entry table.
+// file's size; the texts then lie back to back in entry order right after
+// the entry table, and the room left over is zeros at the end.
 class MessageFile {
 public:
     using Codes = std::vector<std::uint16_t>; // one text, without its end mark
@@ -43,15 +44,13 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
-    // The bytes of this same file holding `texts` (one per entry) instead.
-    // Texts keep their order in the file and move only towards its end, as
-    // far as a longer text before them needs; when that does not fit, they
-    // are packed without gaps. None when even that needs more than the
-    // file's size; `overflow` then says by how many bytes.
+    // The bytes of this same file, of its size, holding `texts` (one per
+    // entry) back to back. None when they need more than the file's size;
+    // `overflow` then says by how many bytes.
     std::optional<std::vector<std::uint8_t>> relaid(
         const std::vector<Codes>& texts, std::size_t& overflow) const;
 
-    // Bytes left after the texts when they are packed without gaps.
+    // Bytes left after the entry table and the texts back to back.
     std::size_t room() const;
 
 private:

@@ -4,6 +4,7 @@
 
 // std
 #include <cerrno>
+#include <utility>
 
 // POSIX
 #include <fcntl.h>
@@ -68,6 +69,113 @@ bool PosixFileSystem::sameFile(const std::string& a, const std::string& b)
     struct stat sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev
         && sa.st_ino == sb.st_ino;
+}
+
+namespace {
+
+    int openRetrying(const char* path, int flags, mode_t mode = 0)
+    {
+        int fd;
+        do {
+            fd = ::open(path, flags, mode);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    }
+
+    // Closes `fd` and gives the first failure of the step before or of the close.
+    FileSystem::Result closeAfter(int fd, FileSystem::Result failure, const std::string& path)
+    {
+        if (::close(fd) != 0 && errno != EINTR && !failure)
+            failure = FileError::fromErrno(errno, path);
+        return failure;
+    }
+
+} // namespace
+
+FileSystem::Result PosixFileSystem::createFile(
+    const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return FileError::make(FileError::BadFileName, path);
+    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return FileError::fromErrno(errno, path);
+    std::size_t done = 0;
+    Result failure;
+    while (done < bytes.size() && !failure) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failure = FileError::fromErrno(n < 0 ? errno : EIO, path);
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    if (!failure && ::fsync(fd) != 0 && errno != EINVAL)
+        failure = FileError::fromErrno(errno, path);
+    failure = closeAfter(fd, failure, path);
+    // A half-made file would read as a damaged journal; none is better.
+    if (failure)
+        ::unlink(path.c_str());
+    return failure;
+}
+
+FileSystem::Result PosixFileSystem::readFile(
+    const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out, bool& found)
+{
+    out.clear();
+    found = false;
+    const int fd = openRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? std::nullopt : Result(FileError::fromErrno(errno, path));
+    found = true;
+    struct stat st;
+    Result failure;
+    if (::fstat(fd, &st) != 0)
+        failure = FileError::fromErrno(errno, path);
+    else if (!S_ISREG(st.st_mode))
+        failure = FileError::make(FileError::NotARegularFile, path);
+    else if (static_cast<std::uint64_t>(st.st_size) > limit)
+        failure = FileError::make(FileError::PathFileAccessError, path + " is too large");
+    else {
+        out.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < out.size() && !failure) {
+            const ssize_t n = ::pread(fd, out.data() + done, out.size() - done,
+                static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                failure = FileError::fromErrno(errno, path);
+            else if (n == 0)
+                out.resize(done);
+            else
+                done += static_cast<std::size_t>(n);
+        }
+    }
+    return closeAfter(fd, failure, path);
+}
+
+FileSystem::Result PosixFileSystem::removeFile(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return FileError::fromErrno(errno, path);
+    return std::nullopt;
+}
+
+FileSystem::Result PosixFileSystem::syncFolder(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+        : slash == 0                                       ? std::string("/")
+                                                           : path.substr(0, slash);
+    const int fd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FileError::fromErrno(errno, folder);
+    Result failure;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        failure = FileError::fromErrno(errno, folder);
+    return closeAfter(fd, failure, folder);
 }
 
 } // namespace quendle

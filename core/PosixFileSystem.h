@@ -13,6 +13,11 @@ public:
     Result open(const std::string& path, Mode mode, std::unique_ptr<RomFile>& out) override;
     Result resetAttributes(const std::string& path) override;
     bool sameFile(const std::string& a, const std::string& b) override;
+    Result createFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    Result readFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out,
+        bool& found) override;
+    Result removeFile(const std::string& path) override;
+    Result syncFolder(const std::string& path) override;
 };
 
 } // namespace quendle

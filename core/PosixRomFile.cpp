@@ -2,7 +2,9 @@
 #include "PosixRomFile.h"
 
 // std
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 // POSIX
@@ -114,19 +116,47 @@ RomFile::Result PosixRomFile::write(
     return std::nullopt;
 }
 
-RomFile::Result PosixRomFile::lock(std::int64_t offset, std::int64_t length)
+RomFile::Result PosixRomFile::lock(
+    std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait)
 {
     // An open-file-description lock: held by this descriptor alone, so two
-    // editors in one process exclude each other as two processes do.
+    // editors in one process exclude each other as two processes do. Asked
+    // without blocking and again after short sleeps, so that a reader who
+    // never lets go costs a bounded wait rather than a frozen window.
     struct flock range { };
     range.l_type = F_WRLCK;
     range.l_whence = SEEK_SET;
     range.l_start = static_cast<off_t>(offset);
     range.l_len = static_cast<off_t>(length);
-    while (::fcntl(fd_, F_OFD_SETLKW, &range) != 0) {
-        if (errno != EINTR)
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(1);
+    while (::fcntl(fd_, F_OFD_SETLK, &range) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES)
             return FileError::fromErrno(errno, path_);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return FileError::make(FileError::FileInUse, path_);
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
+    return std::nullopt;
+}
+
+RomFile::Result PosixRomFile::reserve(std::int64_t offset, std::int64_t length)
+{
+    if (length <= 0)
+        return std::nullopt;
+    int result;
+    do {
+        result = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+            static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    // A file system that can't reserve still takes the write: only a real
+    // lack of room is a failure.
+    if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        return FileError::fromErrno(errno, path_);
     return std::nullopt;
 }
 

@@ -23,7 +23,9 @@ public:
     Result size(std::int64_t& out) override;
     Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override;
     Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) override;
-    Result lock(std::int64_t offset, std::int64_t length) override;
+    Result lock(
+        std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override;
+    Result reserve(std::int64_t offset, std::int64_t length) override;
     Result flush() override;
     Result close() override;
 

@@ -5,6 +5,7 @@
 
 // std
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -35,9 +36,15 @@ public:
     // when it would reach past the end).
     virtual Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) = 0;
 
-    // Waits for and takes an exclusive lock on a run of bytes, held by this
-    // open file until it is closed, so that two saves never interleave.
-    virtual Result lock(std::int64_t offset, std::int64_t length) = 0;
+    // Takes an exclusive lock on a run of bytes, held by this open file until
+    // it is closed, so that two saves never interleave. Waits at most `wait`
+    // for another program's lock to go, then fails with FileInUse.
+    virtual Result lock(std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait)
+        = 0;
+
+    // Makes sure the disk holds room for the run without changing the size,
+    // so that a full disk fails here rather than halfway through a save.
+    virtual Result reserve(std::int64_t offset, std::int64_t length) = 0;
 
     // Puts what was written on the disk.
     virtual Result flush() = 0;

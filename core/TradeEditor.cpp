@@ -1,17 +1,44 @@
 // ours
 #include "TradeEditor.h"
 #include "IdNumber.h"
-#include "TradeRom.h"
 
 // std
 #include <vector>
 
 namespace quendle {
 
-TradeEditor::TradeEditor(TradeView& view, FileSystem& files)
+TradeEditor::TradeEditor(TradeView& view, FileSystem& files, RomHandle::Options options)
     : view_(view)
     , files_(files)
+    , options_(options)
 {
+}
+
+void TradeEditor::sayNotices(const RomHandle::Opening& opening)
+{
+    for (const std::string& notice : opening.notices)
+        view_.showMessage(notice, MessageIcon::Information, {});
+}
+
+std::unique_ptr<RomHandle> TradeEditor::openActive(RomHandle::Access access)
+{
+    RomHandle::Opening opening;
+    auto rom = RomHandle::open(files_, activeRomPath_, access, opening, options_);
+    sayNotices(opening);
+    if (rom)
+        return rom;
+    if (opening.status == RomHandle::Opening::Status::Refused && !opening.error) {
+        view_.showMessage(kNoLongerARom, MessageIcon::Warning, {});
+        dropActiveRomIf(activeRomPath_);
+    } else if (opening.error) {
+        FileError error = *opening.error;
+        if (!opening.message.empty())
+            error.description = opening.message + " " + error.description;
+        report(error);
+    } else {
+        view_.showMessage(opening.message, MessageIcon::Warning, {});
+    }
+    return nullptr;
 }
 
 std::optional<TradeList> TradeEditor::listOf(TradeField field)
@@ -95,21 +122,28 @@ void TradeEditor::openRom(const std::string& path)
     if (romPath_.empty())
         return;
 
-    const TradeRom::Opened opened = TradeRom::open(files_, romPath_);
-    gameCode_ = opened.gameCode;
-    if (opened.status != TradeRom::Opened::Status::Accepted) {
+    RomHandle::Opening opening;
+    auto rom = RomHandle::open(files_, romPath_, RomHandle::Access::Read, opening, options_);
+    sayNotices(opening);
+    gameCode_ = opening.gameCode;
+    if (!rom) {
         dropActiveRomIf(romPath_);
-        if (opened.error)
-            report(*opened.error);
-        else
+        if (opening.status == RomHandle::Opening::Status::Refused)
             view_.showMessage(kUnsupportedRom, MessageIcon::Warning, {});
+        else if (opening.error) {
+            FileError error = *opening.error;
+            if (!opening.message.empty())
+                error.description = opening.message + " " + error.description;
+            report(error);
+        } else
+            view_.showMessage(opening.message, MessageIcon::Warning, {});
         return;
     }
 
     activeRomPath_ = romPath_;
-    location_ = opened.location;
+    location_ = rom->location();
     names_.reset();
-    view_.showGameName(opened.gameName);
+    view_.showGameName(rom->gameName());
     editingEnabled_ = true;
     view_.enableEditing();
     if (auto failure = files_.resetAttributes(romPath_)) {
@@ -120,7 +154,7 @@ void TradeEditor::openRom(const std::string& path)
     // What is shown belongs to the ROM in use: the trade is read again from it.
     if (selectedTrade_) {
         if (location_.found())
-            loadTrade(*selectedTrade_);
+            loadTrade(*rom, *selectedTrade_);
         else
             forgetTrade();
     }
@@ -129,22 +163,22 @@ void TradeEditor::openRom(const std::string& path)
 void TradeEditor::dropActiveRomIf(const std::string& refusedPath)
 {
     // The ROM in use was itself just refused: it is no ROM any more, so no
-    // trade command may read or write it.
+    // trade command may read or write it, and nothing of it stays on show.
     if (activeRomPath_.empty() || !files_.sameFile(activeRomPath_, refusedPath))
         return;
     activeRomPath_.clear();
     location_ = {};
-    selectedTrade_.reset();
     names_.reset();
-    dropEdits();
     view_.showGameName({});
-    view_.showSelectedTrade(std::nullopt);
+    forgetTrade();
 }
 
 void TradeEditor::forgetTrade()
 {
     selectedTrade_.reset();
     known_.clear();
+    record_ = {};
+    recordBytes_ = 0;
     dropEdits();
     view_.showSelectedTrade(std::nullopt);
     view_.showPlaceName({});
@@ -164,16 +198,30 @@ void TradeEditor::selectTrade(int trade)
         view_.showSelectedTrade(selectedTrade_);
         return;
     }
+    auto rom = openActive(RomHandle::Access::Read);
+    if (!rom) {
+        view_.showSelectedTrade(selectedTrade_);
+        return;
+    }
+    // Rebuilt since it was opened: the trades are where the file has them now.
+    location_ = rom->location();
+    if (!foundOrSay(location_)) {
+        forgetTrade();
+        return;
+    }
     view_.showPlaceName(TradeTable::placeName(trade));
     selectedTrade_ = trade;
     view_.showSelectedTrade(trade);
-    loadTrade(trade);
+    loadTrade(*rom, trade);
 }
 
-void TradeEditor::loadTrade(int trade)
+void TradeEditor::loadTrade(RomHandle& rom, int trade)
 {
-    const TradeRom::Loaded loaded = TradeRom::read(files_, activeRomPath_, location_, trade);
+    const RomHandle::TradeRead& loaded = rom.trade(trade);
     record_ = loaded.record;
+    recordBytes_ = loaded.error && loaded.error->number != FileError::InputPastEnd
+        ? 0
+        : loaded.available;
     dropEdits();
     known_.clear();
     for (const auto& info : TradeRecord::fields()) {
@@ -244,7 +292,12 @@ TradeNames::Reading TradeEditor::readNames()
         reading.problem = kOpenRomFirst;
         return reading;
     }
-    reading = TradeRom::readNames(files_, activeRomPath_);
+    auto rom = openActive(RomHandle::Access::Read);
+    if (!rom) {
+        reading.problem = "The names could not be read.";
+        return reading;
+    }
+    reading = rom->names();
     names_ = reading.names;
     if (!names_) {
         nicknameEdit_.reset();
@@ -322,19 +375,19 @@ bool TradeEditor::saveRom()
         view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
         return false;
     }
+    // Without a trade file there is no trade to choose: say why, not "choose".
+    if (!foundOrSay(location_))
+        return false;
     if (!selectedTrade_) {
         view_.showMessage(kChooseTrade, MessageIcon::Warning, {});
         return false;
     }
     const int trade = *selectedTrade_;
-    if (!foundOrSay(location_))
-        return false;
 
     // Every value is judged before the file is opened. The four fields are
-    // written back as read unless the user changed them; one that could not
+    // written back as shown unless the user changed them; one that could not
     // be read is left alone unless the user set it.
-    TradeRecord values = record_;
-    std::set<RecordField> changed;
+    ChangeSet changes;
     std::array<int, 3> rows {};
     for (TradeField field : kTradeFields) {
         const RecordField target = recordField(field);
@@ -342,11 +395,10 @@ bool TradeEditor::saveRom()
             const auto index = static_cast<std::size_t>(*list);
             rows[index] = view_.selectedListRow(*list);
             if (rows[index] != shownRows_[index])
-                values.setValue(
-                    target, static_cast<std::uint16_t>(static_cast<std::int16_t>(rows[index])));
-            else if (!known(field))
-                continue;
-            changed.insert(target);
+                changes.setField(trade, target,
+                    static_cast<std::uint16_t>(static_cast<std::int16_t>(rows[index])));
+            else if (known(field))
+                changes.setField(trade, target, record_.value(target));
         }
     }
     const std::string idText = view_.idText();
@@ -356,50 +408,62 @@ bool TradeEditor::saveRom()
             view_.showMessage(kIdOutOfRange, MessageIcon::Warning, {});
             return false;
         }
-        values.setValue(RecordField::Id, *id);
-        changed.insert(RecordField::Id);
+        changes.setField(trade, RecordField::Id, *id);
     }
-    for (RecordField field : edited_) {
-        values.setValue(field, editedValues_.value(field));
-        changed.insert(field);
-    }
-    if (changed.empty()) {
+    for (RecordField field : edited_)
+        changes.setField(trade, field, editedValues_.value(field));
+    if (nicknameEdit_)
+        changes.setName(TradeNames::nicknameIndex(trade), *nicknameEdit_);
+    if (trainerEdit_)
+        changes.setName(TradeNames::trainerIndex(trade), *trainerEdit_);
+    if (changes.empty()) {
         view_.showMessage(kNothingToSave, MessageIcon::Warning, {});
         return false;
     }
-
-    // The names first: they are the part that can be refused for want of
-    // room, and a refusal must leave the whole trade unwritten.
-    if ((nicknameEdit_ || trainerEdit_) && !saveNames())
-        return false;
-
-    const TradeRom::Saved saved
-        = TradeRom::save(files_, activeRomPath_, location_, trade, values, changed);
-    switch (saved.status) {
-    case TradeRom::Saved::Status::Saved:
-        break;
-    case TradeRom::Saved::Status::NotAccepted:
-        view_.showMessage(kNoLongerAccepted, MessageIcon::Warning, {});
-        return false;
-    case TradeRom::Saved::Status::Moved:
-        view_.showMessage(kTradeFileMoved, MessageIcon::Warning, {});
-        location_ = saved.location;
-        forgetTrade();
-        return false;
-    case TradeRom::Saved::Status::SizeChanged:
-        view_.showMessage(kSizeChanged, MessageIcon::Warning, {});
-        return false;
-    case TradeRom::Saved::Status::NothingChanged:
-        view_.showMessage(kNothingToSave, MessageIcon::Warning, {});
-        return false;
-    case TradeRom::Saved::Status::Failed:
-        report(saved.error.value_or(FileError::make(FileError::DeviceIoError, activeRomPath_)));
-        return false;
+    // What was shown is what the file must still hold, or the user is asked.
+    changes.expectRecord(trade, record_, recordBytes_);
+    if (names_) {
+        if (nicknameEdit_)
+            changes.expectName(TradeNames::nicknameIndex(trade),
+                (*names_)[TradeNames::nicknameIndex(trade)]);
+        if (trainerEdit_)
+            changes.expectName(TradeNames::trainerIndex(trade),
+                (*names_)[TradeNames::trainerIndex(trade)]);
     }
 
-    for (RecordField field : changed) {
-        record_.setValue(field, values.value(field));
-        known_.insert(field);
+    for (;;) {
+        auto rom = openActive(RomHandle::Access::ReadWrite);
+        if (!rom)
+            return false;
+        lastCommit_ = rom->commit(changes);
+        if (auto closed = rom->close(); closed && lastCommit_.status == CommitResult::Status::Saved) {
+            report(*closed);
+            return false;
+        }
+        if (lastCommit_.status != CommitResult::Status::Conflict)
+            break;
+        switch (view_.askAboutOutsideChange(describeOutsideChange(lastCommit_))) {
+        case OutsideChangeAnswer::Overwrite:
+            changes.dropExpectations();
+            continue;
+        case OutsideChangeAnswer::ShowCurrent:
+            if (auto again = openActive(RomHandle::Access::Read))
+                showCurrent(*again, trade);
+            return false;
+        case OutsideChangeAnswer::Cancel:
+            return false;
+        }
+    }
+    if (!reportCommit(lastCommit_))
+        return false;
+
+    for (const auto& written : lastCommit_.fields) {
+        record_.setValue(written.field, written.after);
+        known_.insert(written.field);
+    }
+    if (names_) {
+        for (const auto& name : lastCommit_.names)
+            (*names_)[name.index] = name.after;
     }
     shownRows_ = rows;
     shownIdText_ = idText;
@@ -408,30 +472,108 @@ bool TradeEditor::saveRom()
     return true;
 }
 
-bool TradeEditor::saveNames()
+void TradeEditor::showCurrent(RomHandle& rom, int trade)
 {
-    TradeNames::Names names = *names_;
-    if (nicknameEdit_)
-        names[TradeNames::nicknameIndex(*selectedTrade_)] = *nicknameEdit_;
-    if (trainerEdit_)
-        names[TradeNames::trainerIndex(*selectedTrade_)] = *trainerEdit_;
-    const TradeRom::NamesSaved saved = TradeRom::saveNames(files_, activeRomPath_, names);
-    switch (saved.status) {
-    case TradeRom::NamesSaved::Status::Saved:
-    case TradeRom::NamesSaved::Status::Unchanged:
-        names_ = names;
-        nicknameEdit_.reset();
-        trainerEdit_.reset();
+    // The user's changes stay; every value the user left alone now shows
+    // what the file holds.
+    const std::array<int, 3> userRows { view_.selectedListRow(TradeList::RequestedSpecies),
+        view_.selectedListRow(TradeList::OfferedSpecies),
+        view_.selectedListRow(TradeList::HeldItem) };
+    const std::array<int, 3> oldShown = shownRows_;
+    const std::string userId = view_.idText();
+    const std::string oldId = shownIdText_;
+    const auto edited = edited_;
+    const auto values = editedValues_;
+    const auto nickname = nicknameEdit_;
+    const auto trainer = trainerEdit_;
+    loadTrade(rom, trade);
+    if (names_) {
+        const auto& reading = rom.names();
+        if (reading.names)
+            names_ = reading.names;
+    }
+    for (TradeList list :
+        { TradeList::RequestedSpecies, TradeList::OfferedSpecies, TradeList::HeldItem }) {
+        const auto index = static_cast<std::size_t>(list);
+        if (userRows[index] != oldShown[index])
+            view_.selectListRow(list, userRows[index]);
+    }
+    if (userId != oldId)
+        view_.setIdText(userId);
+    edited_.clear();
+    for (RecordField field : edited) {
+        if (values.value(field) != record_.value(field))
+            edited_.insert(field);
+    }
+    editedValues_ = values;
+    nicknameEdit_ = nickname;
+    trainerEdit_ = trainer;
+}
+
+std::string TradeEditor::describeOutsideChange(const CommitResult& result) const
+{
+    std::string text = "Another program has changed trade " + std::to_string(*selectedTrade_)
+        + " since it was shown here:";
+    for (const auto& difference : result.differences) {
+        if (difference.field) {
+            std::string subject(TradeRecord::info(*difference.field).subject);
+            if (!subject.empty() && subject[0] >= 'a' && subject[0] <= 'z')
+                subject[0] = static_cast<char>(subject[0] - 'a' + 'A');
+            text += "\n" + subject + ": " + std::to_string(difference.shown) + " shown here, "
+                + std::to_string(difference.now) + " in the file now";
+        } else if (difference.nameIndex) {
+            text += "\n" + TradeNames::label(*difference.nameIndex) + ": \""
+                + difference.shownName + "\" shown here, \"" + difference.nowName
+                + "\" in the file now";
+        }
+    }
+    return text
+        + "\n\nNothing was saved. Show the trade as it is now (your changes are kept), or "
+          "overwrite it with what is shown here?";
+}
+
+bool TradeEditor::reportCommit(const CommitResult& result)
+{
+    switch (result.status) {
+    case CommitResult::Status::Saved:
+    case CommitResult::Status::Unchanged:
         return true;
-    case TradeRom::NamesSaved::Status::Refused:
-        view_.showMessage(saved.message, MessageIcon::Warning, {});
+    case CommitResult::Status::Planned:
+    case CommitResult::Status::Conflict:
         return false;
-    case TradeRom::NamesSaved::Status::NotAccepted:
+    case CommitResult::Status::Refused:
+        break;
+    case CommitResult::Status::Failed: {
+        if (result.reason == CommitResult::Reason::SizeChanged) {
+            view_.showMessage(kSizeChanged, MessageIcon::Warning, {});
+            return false;
+        }
+        FileError error = result.error.value_or(FileError::make(FileError::DeviceIoError, activeRomPath_));
+        if (!result.message.empty())
+            error.description += "\n\n" + result.message;
+        report(error);
+        return false;
+    }
+    }
+    switch (result.reason) {
+    case CommitResult::Reason::NotAccepted:
         view_.showMessage(kNoLongerAccepted, MessageIcon::Warning, {});
-        return false;
-    case TradeRom::NamesSaved::Status::Failed:
-        report(saved.error.value_or(FileError::make(FileError::DeviceIoError, activeRomPath_)));
-        return false;
+        break;
+    case CommitResult::Reason::Moved:
+        view_.showMessage(result.message == RomHandle::kNamesMoved
+                ? std::string(RomHandle::kNamesMoved) + " Nothing was saved. Choose the trade again."
+                : std::string(kTradeFileMoved),
+            MessageIcon::Warning, {});
+        if (auto rom = openActive(RomHandle::Access::Read))
+            location_ = rom->location();
+        forgetTrade();
+        break;
+    default:
+        view_.showMessage(result.message + (result.message.find("Nothing was") == std::string::npos
+                                  ? " Nothing was saved."
+                                  : ""),
+            MessageIcon::Warning, {});
+        break;
     }
     return false;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // ours
+#include "CommitResult.h"
 #include "FileSystem.h"
 #include "PosixFileSystem.h"
+#include "RomHandle.h"
 #include "TradeLocator.h"
 #include "TradeNames.h"
 #include "TradeRecord.h"
@@ -45,8 +47,11 @@ public:
     static constexpr const char* kSizeChanged
         = "The file changed size while saving. Another program is using it; the trade may not "
           "have been saved as shown.";
+    static constexpr const char* kNoLongerARom
+        = "The file no longer holds the game code of Pokémon Diamond or Pearl. Nothing was read.";
 
-    explicit TradeEditor(TradeView& view, FileSystem& files = PosixFileSystem::instance());
+    explicit TradeEditor(TradeView& view, FileSystem& files = PosixFileSystem::instance(),
+        RomHandle::Options options = {});
 
     // Takes the path the user chose; empty means the dialog was cancelled.
     void openRom(const std::string& path);
@@ -71,6 +76,9 @@ public:
     // Whether the view shows values for the selected trade other than those
     // read from (or last saved to) the ROM, or the record has edits of its own.
     bool hasUnsavedEdits() const;
+
+    // How the last Save ended; Failed before any.
+    const CommitResult& lastCommit() const { return lastCommit_; }
 
     // The selected trade's record as read or last saved, and the fields that
     // could be read at all.
@@ -115,7 +123,12 @@ public:
 
 private:
     bool foundOrSay(const TradeLocation& location);
-    void loadTrade(int trade);
+    std::unique_ptr<RomHandle> openActive(RomHandle::Access access);
+    void sayNotices(const RomHandle::Opening& opening);
+    void loadTrade(RomHandle& rom, int trade);
+    void showCurrent(RomHandle& rom, int trade);
+    bool reportCommit(const CommitResult& result);
+    std::string describeOutsideChange(const CommitResult& result) const;
     void showLoaded();
     void forgetTrade();
     void report(const FileError& error);
@@ -124,6 +137,8 @@ private:
 
     TradeView& view_;
     FileSystem& files_;
+    RomHandle::Options options_;
+    CommitResult lastCommit_;
 
     std::string romPath_;
     std::string gameCode_;
@@ -134,8 +149,9 @@ private:
     bool editingEnabled_ = false;
 
     // The selected trade as read or last saved, and which of its fields could
-    // be read at all.
+    // be read at all: what a Save expects to find under the lock.
     TradeRecord record_;
+    std::size_t recordBytes_ = 0;
     std::set<RecordField> known_;
     // What the view was given for it.
     std::array<int, 3> shownRows_ { -1, -1, -1 };
@@ -149,7 +165,6 @@ private:
     std::optional<std::string> nicknameEdit_;
     std::optional<std::string> trainerEdit_;
     void dropEdits();
-    bool saveNames();
 };
 
 } // namespace quendle

@@ -2,6 +2,7 @@
 
 // ours
 #include "FileError.h"
+#include "FileSpan.h"
 
 // std
 #include <array>
@@ -24,6 +25,8 @@ struct TradeLocation {
     Kind kind = Kind::NotFound;
     // Absolute offset of trade 1 to 4's record, for FixedOffsets and FileTable.
     std::array<std::int64_t, 4> recordOffsets {};
+    // The trade file's span (FileTable), or the four records' (FixedOffsets).
+    FileSpan archive;
     std::string reason; // for NotFound and Damaged
     std::optional<FileError> error; // for ReadFailed
 

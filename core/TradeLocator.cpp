@@ -45,6 +45,11 @@ namespace {
 TradeLocation TradeLocator::locate(RomFile& file, std::int64_t fileSize)
 {
     CartridgeFileSystem files(file, fileSize);
+    return locate(file, files);
+}
+
+TradeLocation TradeLocator::locate(RomFile& file, CartridgeFileSystem& files)
+{
     const SpanLookup tradeFile = files.find(TradeTable::kTradeFilePath);
     if (tradeFile.kind == SpanLookup::Kind::NoFileTable) {
         TradeLocation location;
@@ -52,24 +57,30 @@ TradeLocation TradeLocator::locate(RomFile& file, std::int64_t fileSize)
         for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade)
             location.recordOffsets[static_cast<std::size_t>(trade - 1)]
                 = TradeTable::fieldOffset(trade, TradeField::OfferedSpecies);
+        location.archive = { TradeTable::kTableOffset,
+            TradeTable::kRecordSize * TradeTable::kTradeCount };
         return location;
     }
     if (tradeFile.kind != SpanLookup::Kind::Found)
         return failed(tradeFile);
 
+    // A file or record laid over the header, a table or another record would
+    // let an edit of one trade break something else.
+    const FileSpan header { 0, CartridgeFileSystem::kHeaderSpan };
     NarcArchive archive(file, tradeFile.span);
     const SpanLookup opened = archive.open();
     if (opened.kind != SpanLookup::Kind::Found)
         return failed(opened);
-    if (archive.memberCount() < TradeTable::kTradeCount)
+    if (archive.memberCount() != TradeTable::kTradeCount)
         return damaged("the trade file holds " + std::to_string(archive.memberCount())
             + " trades instead of " + std::to_string(TradeTable::kTradeCount));
 
-    // A record laid over the header, a table or another record would let an
-    // edit of one trade break something else.
-    const FileSpan header { 0, CartridgeFileSystem::kHeaderSize };
+    if (tradeFile.span.overlaps(header) || tradeFile.span.overlaps(files.nameTable())
+        || tradeFile.span.overlaps(files.allocationTable()))
+        return damaged("the trade file lies over the ROM's header or file table");
     TradeLocation location;
     location.kind = TradeLocation::Kind::FileTable;
+    location.archive = tradeFile.span;
     FileSpan records[TradeTable::kTradeCount];
     for (int index = 0; index < TradeTable::kTradeCount; ++index) {
         const SpanLookup member = archive.member(index);

@@ -1,6 +1,7 @@
 #pragma once
 
 // ours
+#include "CartridgeFileSystem.h"
 #include "RomFile.h"
 #include "TradeLocation.h"
 
@@ -17,6 +18,9 @@ namespace quendle {
 class TradeLocator {
 public:
     static TradeLocation locate(RomFile& file, std::int64_t fileSize);
+    // The same through a table the caller has read already, so that one
+    // command reads the file name table once for all its look-ups.
+    static TradeLocation locate(RomFile& file, CartridgeFileSystem& table);
 };
 
 } // namespace quendle

@@ -95,9 +95,22 @@ TradeNames::Reading TradeNames::read(RomFile& file, std::int64_t offset, std::in
     return reading;
 }
 
-std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
-    const Bytes& old, const Names& names, std::string& refusal)
+std::optional<TradeNames::Names> TradeNames::decodeNames(const Bytes& bytes, std::string& problem)
 {
+    const auto message = decode(bytes, problem);
+    if (!message)
+        return std::nullopt;
+    Names names;
+    for (std::size_t i = 0; i < kCount; ++i)
+        names[i] = TextCodec::decode(message->texts()[i]);
+    return names;
+}
+
+std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
+    const Bytes& old, const Names& names, std::string& refusal, bool* tooLong)
+{
+    if (tooLong)
+        *tooLong = false;
     const auto message = decode(old, refusal);
     if (!message)
         return std::nullopt;
@@ -118,6 +131,8 @@ std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
     std::size_t overflow = 0;
     auto bytes = message->relaid(texts, overflow);
     if (!bytes) {
+        if (tooLong)
+            *tooLong = true;
         const std::string tooLong = characters((overflow + 1) / 2) + " too long: shorten ";
         refusal = grown.size() == 1
             ? label(grown.front()) + " is " + tooLong + "this or another name of this ROM"
@@ -125,46 +140,6 @@ std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
         refusal += " (" + characters(message->room() / 2) + " free).";
     }
     return bytes;
-}
-
-TradeNames::Saving TradeNames::save(
-    RomFile& file, std::int64_t offset, std::int64_t size, const Names& names)
-{
-    Saving saving;
-    auto fail = [&](const std::optional<FileError>& error) {
-        saving.status = Saving::Failed;
-        saving.error = error;
-        saving.message = error->description;
-        return saving;
-    };
-    saving.message = spanProblem(offset, size);
-    if (!saving.message.empty())
-        return saving;
-    // Held from before the read, so that the bytes replaced are the ones
-    // the new layout was computed from.
-    if (auto error = file.lock(offset, size))
-        return fail(error);
-    Bytes old;
-    if (auto error = readSpan(file, offset, size, old))
-        return fail(error);
-    const auto bytes = rewrite(old, names, saving.message);
-    if (!bytes)
-        return saving;
-
-    const auto first = std::mismatch(old.begin(), old.end(), bytes->begin()).first - old.begin();
-    if (first == static_cast<std::ptrdiff_t>(old.size())) {
-        saving.status = Saving::Unchanged;
-        return saving;
-    }
-    const auto last = old.rend() - std::mismatch(old.rbegin(), old.rend(), bytes->rbegin()).first;
-    if (auto error
-        = file.write(offset + first, bytes->data() + first, static_cast<std::size_t>(last - first)))
-        return fail(error);
-    if (auto error = file.flush())
-        return fail(error);
-    saving.status = Saving::Saved;
-    saving.message.clear();
-    return saving;
 }
 
 } // namespace quendle

@@ -17,9 +17,8 @@ namespace quendle {
 
 // The nicknames and trainer names of the four trades: the eight texts of
 // one message file (member 326 of msgdata/msg.narc), nicknames of trades 1
-// to 4 first. The file is given by its absolute span in the ROM; it is
-// changed in place, never moved or resized, and nothing outside it is
-// written.
+// to 4 first, and the game's rules for them. Reading is given the file's
+// absolute span in the ROM; writing is the commit's, through rewrite().
 class TradeNames {
 public:
     static constexpr std::size_t kCount = 8;
@@ -38,31 +37,19 @@ public:
         std::size_t freeCharacters = 0; // how far the names can grow in all
     };
 
-    struct Saving {
-        enum Status {
-            Saved, // written and flushed
-            Unchanged, // the names were already these: nothing written
-            Refused, // a name or the file is not acceptable: nothing written
-            Failed, // the file layer failed: see `error`
-        };
-        Status status = Refused;
-        std::string message; // why it was refused
-        std::optional<FileError> error;
-    };
-
     static Reading read(RomFile& file, std::int64_t offset, std::int64_t size);
 
-    // Locks the span, reads and checks it, checks the changed names, then
-    // writes the changed bytes in one run and flushes. Success is told only
-    // after the flush.
-    static Saving save(RomFile& file, std::int64_t offset, std::int64_t size, const Names& names);
+    // The eight names a message file holds, or none with the reason.
+    static std::optional<Names> decodeNames(
+        const std::vector<std::uint8_t>& bytes, std::string& problem);
 
-    // The bytes of the message file `old` with `names` in it, or none with
-    // the reason in `refusal`. Names equal to the ones already stored keep
+    // The bytes of the message file `old` with `names` in it, the texts back
+    // to back, or none with the reason in `refusal` (and `tooLong` set when
+    // the reason is the room). Names equal to the ones already stored keep
     // their stored codes, even ones the table lacks; changed ones must meet
     // the game's limits.
-    static std::optional<std::vector<std::uint8_t>> rewrite(
-        const std::vector<std::uint8_t>& old, const Names& names, std::string& refusal);
+    static std::optional<std::vector<std::uint8_t>> rewrite(const std::vector<std::uint8_t>& old,
+        const Names& names, std::string& refusal, bool* tooLong = nullptr);
 
     // Where trade 1 to 4's names stand among the eight: the nicknames first,
     // then the trainer names.

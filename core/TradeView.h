@@ -18,6 +18,10 @@ inline const GameList& rowsOf(TradeList list)
     return list == TradeList::HeldItem ? GameList::items() : GameList::species();
 }
 
+// What the user may do when a Save finds that another program changed the
+// trade since it was shown.
+enum class OutsideChangeAnswer { ShowCurrent, Overwrite, Cancel };
+
 // What the editing commands need of the main window. Rows are 0-based and −1
 // means no row is selected.
 class TradeView : public MessageSink {
@@ -31,6 +35,12 @@ public:
     virtual void setIdText(const std::string& text) = 0;
     virtual std::string idText() const = 0;
     virtual void enableEditing() = 0;
+    // Asks what to do about another program's change, told in `text`.
+    virtual OutsideChangeAnswer askAboutOutsideChange(const std::string& text)
+    {
+        (void)text;
+        return OutsideChangeAnswer::Cancel;
+    }
 };
 
 } // namespace quendle

@@ -2,7 +2,7 @@
 #include "CliTest.h"
 #include "PosixFileSystem.h"
 #include "RomFixture.h"
-#include "TradeRom.h"
+#include "RomProbe.h"
 
 // std
 #include <memory>
@@ -39,14 +39,9 @@ FileSpan CliTest::fieldSpan(const Rom& rom, int trade, RecordField field)
 
 FileSpan CliTest::namesSpan(const Rom& rom)
 {
-    std::unique_ptr<RomFile> file;
-    EXPECT_FALSE(PosixFileSystem::instance().open(rom.path, FileSystem::Mode::Read, file));
-    std::int64_t size = 0;
-    EXPECT_FALSE(file->size(size));
-    const SpanLookup where = TradeRom::locateNames(*file, size);
-    file->close();
-    EXPECT_EQ(where.kind, SpanLookup::Kind::Found);
-    return where.span;
+    const FileSpan span = RomProbe::namesSpan(rom.path);
+    EXPECT_GE(span.offset, 0);
+    return span;
 }
 
 TradeRecord CliTest::record(const Rom& rom, int trade)
@@ -58,7 +53,7 @@ TradeRecord CliTest::record(const Rom& rom, int trade)
 
 TradeNames::Names CliTest::names(const Rom& rom)
 {
-    const auto reading = TradeRom::readNames(PosixFileSystem::instance(), rom.path);
+    const auto reading = RomProbe::names(rom.path);
     EXPECT_TRUE(reading.names) << reading.problem;
     return reading.names.value_or(TradeNames::Names {});
 }

@@ -99,7 +99,7 @@ namespace {
         const std::string path = makeFile("l.bin", std::string(160, 'x'));
         std::unique_ptr<RomFile> file;
         ASSERT_FALSE(files.open(path, Mode::ReadWrite, file));
-        ASSERT_FALSE(file->lock(80, 80));
+        ASSERT_FALSE(file->lock(80, 80, std::chrono::milliseconds(100)));
 
         // Asked from a second open file description, even in this process.
         const int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);

@@ -49,49 +49,11 @@ namespace {
         return rom(MessageFile::encode(codesOf(kShipped), 0x1234, spare));
     }
 
-    // Records what a save asks of the file, and fails one kind of call.
-    class RecordingRomFile : public MemoryRomFile {
-    public:
-        enum Op { None, Lock, Read, Write, Flush };
-        RecordingRomFile(Bytes bytes, Op failing = None)
-            : MemoryRomFile(std::move(bytes))
-            , failing_(failing)
-        {
-        }
-        Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override
-        {
-            if (failing_ == Read)
-                return FileError::make(FileError::DeviceIoError, "rom");
-            return MemoryRomFile::read(offset, data, count);
-        }
-        Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) override
-        {
-            writes.push_back({ offset, static_cast<std::int64_t>(count) });
-            if (failing_ == Write)
-                return FileError::make(FileError::DiskFull, "rom");
-            return MemoryRomFile::write(offset, data, count);
-        }
-        Result lock(std::int64_t offset, std::int64_t length) override
-        {
-            locks.push_back({ offset, length });
-            if (failing_ == Lock)
-                return FileError::make(FileError::PermissionDenied, "rom");
-            return std::nullopt;
-        }
-        Result flush() override
-        {
-            ++flushes;
-            if (failing_ == Flush)
-                return FileError::make(FileError::DeviceIoError, "rom");
-            return std::nullopt;
-        }
-
-        std::vector<std::pair<std::int64_t, std::int64_t>> writes;
-        std::vector<std::pair<std::int64_t, std::int64_t>> locks;
-        int flushes = 0;
-
-    private:
-        Op failing_;
+    // The message file's bytes laid out anew with `names`, as a commit writes
+    // them into the ROM: the rules alone, no file.
+    struct Saved {
+        enum Status { Saved, Unchanged, Refused } status;
+        std::string message;
     };
 
     Bytes span(const Bytes& bytes, std::int64_t size)
@@ -107,6 +69,20 @@ namespace {
         return out;
     }
 
+    Saved save(Bytes& bytes, std::int64_t size, const Names& names)
+    {
+        const Bytes old = span(bytes, size);
+        std::string refusal;
+        const auto laid = TradeNames::rewrite(old, names, refusal);
+        if (!laid)
+            return { Saved::Refused, refusal };
+        EXPECT_EQ(laid->size(), old.size());
+        if (*laid == old)
+            return { Saved::Unchanged, {} };
+        std::copy(laid->begin(), laid->end(), bytes.begin() + kAt);
+        return { Saved::Saved, {} };
+    }
+
     TEST(TradeNamesTest, ReadsTheShippedNamesAndTheirRoom)
     {
         const Rom r = shippedRom(7);
@@ -119,7 +95,7 @@ namespace {
         EXPECT_EQ(file.bytesRead(), static_cast<std::uint64_t>(r.size));
     }
 
-    TEST(TradeNamesTest, ShorterAndLongerNamesAreWrittenInPlaceAlone)
+    TEST(TradeNamesTest, ShorterAndLongerNamesStayInTheFileAndReadBack)
     {
         const Names cases[] = {
             { "Kaz", "Charap", "Gaspar", "Foppa", "Hilary", "Norton", "Mindy", "Meister" },
@@ -129,18 +105,12 @@ namespace {
         };
         for (const Names& names : cases) {
             const Rom r = shippedRom(12);
-            RecordingRomFile file(r.bytes);
-            const auto saving = TradeNames::save(file, kAt, r.size, names);
-            ASSERT_EQ(saving.status, TradeNames::Saving::Saved) << names[0] << saving.message;
-            EXPECT_EQ(outside(file.bytes(), r.size), outside(r.bytes, r.size));
-            ASSERT_EQ(file.writes.size(), 1u);
-            EXPECT_GE(file.writes[0].first, kAt);
-            EXPECT_LE(file.writes[0].first + file.writes[0].second, kAt + r.size);
-            EXPECT_EQ(file.locks,
-                (std::vector<std::pair<std::int64_t, std::int64_t>> { { kAt, r.size } }));
-            EXPECT_EQ(file.flushes, 1);
+            Bytes bytes = r.bytes;
+            const auto saving = save(bytes, r.size, names);
+            ASSERT_EQ(saving.status, Saved::Saved) << names[0] << saving.message;
+            EXPECT_EQ(outside(bytes, r.size), outside(r.bytes, r.size));
 
-            MemoryRomFile after(file.bytes());
+            MemoryRomFile after(bytes);
             const auto reading = TradeNames::read(after, kAt, r.size);
             ASSERT_TRUE(reading.names) << reading.problem;
             EXPECT_EQ(*reading.names, names);
@@ -154,28 +124,26 @@ namespace {
         names[4] = "Hilaryx"; // one more
         names[0] = "Kazzax"; // and another: the room is full
         {
-            RecordingRomFile file(r.bytes);
-            EXPECT_EQ(TradeNames::save(file, kAt, r.size, names).status, TradeNames::Saving::Saved);
+            Bytes bytes = r.bytes;
+            EXPECT_EQ(save(bytes, r.size, names).status, Saved::Saved);
         }
         names[5] = "Nortony";
-        RecordingRomFile file(r.bytes);
-        const auto saving = TradeNames::save(file, kAt, r.size, names);
-        EXPECT_EQ(saving.status, TradeNames::Saving::Refused);
+        Bytes bytes = r.bytes;
+        const auto saving = save(bytes, r.size, names);
+        EXPECT_EQ(saving.status, Saved::Refused);
         EXPECT_EQ(saving.message,
             "The new names are 1 character too long: shorten one of them or another name of this "
             "ROM (2 characters free).");
-        EXPECT_EQ(file.bytes(), r.bytes);
-        EXPECT_TRUE(file.writes.empty());
+        EXPECT_EQ(bytes, r.bytes);
 
         names = kShipped;
         names[2] = "Gasparzzzz"; // four more, two free
-        RecordingRomFile one(r.bytes);
-        EXPECT_EQ(TradeNames::save(one, kAt, r.size, names).message,
+        Bytes one = r.bytes;
+        EXPECT_EQ(save(one, r.size, names).message,
             "Nickname of trade 3 is 2 characters too long: shorten this or another name of this "
             "ROM "
             "(2 characters free).");
-        EXPECT_EQ(one.bytes(), r.bytes);
-        EXPECT_TRUE(one.writes.empty());
+        EXPECT_EQ(one, r.bytes);
     }
 
     TEST(TradeNamesTest, NamesTheGameCannotShowAreRefused)
@@ -200,12 +168,11 @@ namespace {
         for (std::size_t i = 0; i < std::size(refused); ++i) {
             Names names = kShipped;
             names[refused[i].first] = refused[i].second;
-            RecordingRomFile file(r.bytes);
-            const auto saving = TradeNames::save(file, kAt, r.size, names);
-            EXPECT_EQ(saving.status, TradeNames::Saving::Refused) << i;
+            Bytes bytes = r.bytes;
+            const auto saving = save(bytes, r.size, names);
+            EXPECT_EQ(saving.status, Saved::Refused) << i;
             EXPECT_EQ(saving.message.rfind(reasons[i], 0), 0u) << saving.message;
-            EXPECT_EQ(file.bytes(), r.bytes);
-            EXPECT_TRUE(file.writes.empty());
+            EXPECT_EQ(bytes, r.bytes);
             EXPECT_EQ(TradeNames::check(refused[i].first, refused[i].second), saving.message);
         }
         EXPECT_EQ(TradeNames::check(0, "Kazzamataz"), "");
@@ -224,10 +191,10 @@ namespace {
 
         Names names = read;
         names[0] = "Kaz";
-        RecordingRomFile file(r.bytes);
-        ASSERT_EQ(TradeNames::save(file, kAt, r.size, names).status, TradeNames::Saving::Saved);
+        Bytes bytes = r.bytes;
+        ASSERT_EQ(save(bytes, r.size, names).status, Saved::Saved);
         std::string problem;
-        const Bytes now = span(file.bytes(), r.size);
+        const Bytes now = span(bytes, r.size);
         const auto message = MessageFile::decode(now.data(), now.size(), problem);
         ASSERT_TRUE(message) << problem;
         texts[0] = { 0x0135, 0x0145, 0x015E }; // "Kaz"
@@ -237,11 +204,9 @@ namespace {
     TEST(TradeNamesTest, TheSameNamesWriteNothing)
     {
         const Rom r = shippedRom(0);
-        RecordingRomFile file(r.bytes);
-        EXPECT_EQ(
-            TradeNames::save(file, kAt, r.size, kShipped).status, TradeNames::Saving::Unchanged);
-        EXPECT_TRUE(file.writes.empty());
-        EXPECT_EQ(file.bytes(), r.bytes);
+        Bytes bytes = r.bytes;
+        EXPECT_EQ(save(bytes, r.size, kShipped).status, Saved::Unchanged);
+        EXPECT_EQ(bytes, r.bytes);
     }
 
     TEST(TradeNamesTest, DamagedFilesMakeTheNamesUnavailable)
@@ -268,12 +233,9 @@ namespace {
             EXPECT_FALSE(reading.error);
             EXPECT_NE(reading.problem.find(reason), std::string::npos) << reading.problem;
 
-            RecordingRomFile saved(r.bytes);
-            const auto saving = TradeNames::save(saved, kAt, r.size, kShipped);
-            EXPECT_EQ(saving.status, TradeNames::Saving::Refused);
-            EXPECT_EQ(saving.message, reading.problem);
-            EXPECT_EQ(saved.bytes(), r.bytes);
-            EXPECT_TRUE(saved.writes.empty());
+            std::string refusal;
+            EXPECT_FALSE(TradeNames::rewrite(span(r.bytes, r.size), kShipped, refusal));
+            EXPECT_EQ(refusal, reading.problem);
         }
     }
 
@@ -293,42 +255,12 @@ namespace {
             EXPECT_FALSE(reading.names);
             EXPECT_FALSE(reading.problem.empty());
             EXPECT_EQ(file.reads(), 0);
-            RecordingRomFile saved(r.bytes);
-            EXPECT_EQ(TradeNames::save(saved, offset, size, kShipped).status,
-                TradeNames::Saving::Refused);
-            EXPECT_TRUE(saved.locks.empty());
         }
         // Past the ROM's end: the file layer's own error.
         MemoryRomFile file(r.bytes);
         const auto reading = TradeNames::read(file, whole - 10, r.size);
         ASSERT_TRUE(reading.error);
         EXPECT_EQ(reading.error->number, FileError::InputPastEnd);
-    }
-
-    TEST(TradeNamesTest, AFailingFileNeverReportsSuccess)
-    {
-        using Op = RecordingRomFile::Op;
-        const std::pair<Op, int> cases[] = {
-            { Op::Lock, FileError::PermissionDenied },
-            { Op::Read, FileError::DeviceIoError },
-            { Op::Write, FileError::DiskFull },
-            { Op::Flush, FileError::DeviceIoError },
-        };
-        const Rom r = shippedRom(4);
-        Names names = kShipped;
-        names[3] = "Foppaa";
-        for (const auto& [op, number] : cases) {
-            RecordingRomFile file(r.bytes, op);
-            const auto saving = TradeNames::save(file, kAt, r.size, names);
-            EXPECT_EQ(saving.status, TradeNames::Saving::Failed) << op;
-            ASSERT_TRUE(saving.error) << op;
-            EXPECT_EQ(saving.error->number, number);
-            EXPECT_FALSE(saving.message.empty());
-            EXPECT_LE(file.writes.size(), 1u);
-            if (op != Op::Flush) {
-                EXPECT_EQ(file.bytes(), r.bytes) << op;
-            }
-        }
     }
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "FaultyFileSystem.h"
 #include "PosixFileSystem.h"
 
+// std
+#include <cerrno>
+
 namespace quendle {
 
 namespace {
@@ -35,11 +38,18 @@ namespace {
                 return FileError::fromErrno(error, path_);
             return file_->write(offset, data, count);
         }
-        Result lock(std::int64_t offset, std::int64_t length) override
+        Result lock(
+            std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override
         {
             if (const int error = files_.take(FileOp::Lock))
                 return FileError::fromErrno(error, path_);
-            return file_->lock(offset, length);
+            return file_->lock(offset, length, wait);
+        }
+        Result reserve(std::int64_t offset, std::int64_t length) override
+        {
+            if (const int error = files_.take(FileOp::Reserve))
+                return FileError::fromErrno(error, path_);
+            return file_->reserve(offset, length);
         }
         Result flush() override
         {
@@ -84,6 +94,16 @@ const char* fileOpName(FileOp op)
         return "close";
     case FileOp::ResetAttributes:
         return "reset attributes";
+    case FileOp::Reserve:
+        return "reserve";
+    case FileOp::CreateFile:
+        return "create file";
+    case FileOp::ReadFile:
+        return "read file";
+    case FileOp::RemoveFile:
+        return "remove file";
+    case FileOp::SyncFolder:
+        return "sync folder";
     }
     return "?";
 }
@@ -103,9 +123,18 @@ void FaultyFileSystem::hookBefore(FileOp op, int nth, std::function<void()> hook
     hooks_[{ op, calls(op) + nth }] = std::move(hook);
 }
 
+void FaultyFileSystem::crashBefore(FileOp op, int nth)
+{
+    crashOp_ = op;
+    crashNth_ = calls(op) + nth;
+    crashed_ = false;
+}
+
 void FaultyFileSystem::reset()
 {
     counts_.fill(0);
+    crashNth_ = 0;
+    crashed_ = false;
     armedNth_ = 0;
     armedError_ = 0;
     armedTimes_ = 0;
@@ -118,6 +147,10 @@ int FaultyFileSystem::calls(FileOp op) const { return counts_[static_cast<std::s
 int FaultyFileSystem::take(FileOp op)
 {
     const int n = ++counts_[static_cast<std::size_t>(op)];
+    if (crashNth_ > 0 && op == crashOp_ && n == crashNth_)
+        crashed_ = true;
+    if (crashed_)
+        return EIO;
     if (const auto hook = hooks_.find({ op, n }); hook != hooks_.end()) {
         const auto run = std::move(hook->second);
         hooks_.erase(hook);
@@ -152,6 +185,37 @@ FileSystem::Result FaultyFileSystem::resetAttributes(const std::string& path)
 bool FaultyFileSystem::sameFile(const std::string& a, const std::string& b)
 {
     return PosixFileSystem::instance().sameFile(a, b);
+}
+
+FileSystem::Result FaultyFileSystem::createFile(
+    const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    if (const int error = take(FileOp::CreateFile))
+        return FileError::fromErrno(error, path);
+    return PosixFileSystem::instance().createFile(path, bytes);
+}
+
+FileSystem::Result FaultyFileSystem::readFile(
+    const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out, bool& found)
+{
+    found = false;
+    if (const int error = take(FileOp::ReadFile))
+        return FileError::fromErrno(error, path);
+    return PosixFileSystem::instance().readFile(path, limit, out, found);
+}
+
+FileSystem::Result FaultyFileSystem::removeFile(const std::string& path)
+{
+    if (const int error = take(FileOp::RemoveFile))
+        return FileError::fromErrno(error, path);
+    return PosixFileSystem::instance().removeFile(path);
+}
+
+FileSystem::Result FaultyFileSystem::syncFolder(const std::string& path)
+{
+    if (const int error = take(FileOp::SyncFolder))
+        return FileError::fromErrno(error, path);
+    return PosixFileSystem::instance().syncFolder(path);
 }
 
 } // namespace quendle

@@ -10,9 +10,25 @@
 
 namespace quendle {
 
-enum class FileOp { Open, Size, Read, Write, Lock, Flush, Close, ResetAttributes };
-inline constexpr std::array<FileOp, 8> kFileOps { FileOp::Open, FileOp::Size, FileOp::Read,
-    FileOp::Write, FileOp::Lock, FileOp::Flush, FileOp::Close, FileOp::ResetAttributes };
+enum class FileOp {
+    Open,
+    Size,
+    Read,
+    Write,
+    Lock,
+    Flush,
+    Close,
+    ResetAttributes,
+    Reserve,
+    CreateFile,
+    ReadFile,
+    RemoveFile,
+    SyncFolder,
+};
+inline constexpr std::array<FileOp, 13> kFileOps { FileOp::Open, FileOp::Size, FileOp::Read,
+    FileOp::Write, FileOp::Lock, FileOp::Flush, FileOp::Close, FileOp::ResetAttributes,
+    FileOp::Reserve, FileOp::CreateFile, FileOp::ReadFile, FileOp::RemoveFile,
+    FileOp::SyncFolder };
 const char* fileOpName(FileOp op);
 
 // The system's files, with a fault or a pause where a test wants one. Tests run
@@ -27,6 +43,11 @@ public:
     void arm(FileOp op, int nth, int error, int times = 1);
     // Runs `hook` just before the nth call of `op` from now on goes ahead.
     void hookBefore(FileOp op, int nth, std::function<void()> hook);
+    // Stands for a process killed just before the nth call of `op` from now
+    // on: that call and every later call of any operation fail with EIO, so
+    // nothing more reaches the file, as after a kill.
+    void crashBefore(FileOp op, int nth);
+    bool crashed() const { return crashed_; }
     // Forgets faults and hooks and clears every counter.
     void reset();
     int calls(FileOp op) const;
@@ -35,6 +56,11 @@ public:
     Result open(const std::string& path, Mode mode, std::unique_ptr<RomFile>& out) override;
     Result resetAttributes(const std::string& path) override;
     bool sameFile(const std::string& a, const std::string& b) override;
+    Result createFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
+    Result readFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out,
+        bool& found) override;
+    Result removeFile(const std::string& path) override;
+    Result syncFolder(const std::string& path) override;
 
     // Counts the call and returns the errno to fail it with, or 0.
     int take(FileOp op);
@@ -46,6 +72,9 @@ private:
     int armedError_ = 0;
     int armedTimes_ = 0;
     bool fired_ = false;
+    FileOp crashOp_ = FileOp::Open;
+    int crashNth_ = 0;
+    bool crashed_ = false;
     std::map<std::pair<FileOp, int>, std::function<void()>> hooks_;
 };
 

@@ -22,7 +22,11 @@ public:
     Result size(std::int64_t& out) override;
     Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override;
     Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) override;
-    Result lock(std::int64_t, std::int64_t) override { return std::nullopt; }
+    Result lock(std::int64_t, std::int64_t, std::chrono::milliseconds) override
+    {
+        return std::nullopt;
+    }
+    Result reserve(std::int64_t, std::int64_t) override { return std::nullopt; }
     Result flush() override { return std::nullopt; }
     Result close() override { return std::nullopt; }
 

@@ -7,7 +7,7 @@
 #include "RecordingView.h"
 #include "ScratchDir.h"
 #include "TradeEditor.h"
-#include "TradeRom.h"
+#include "RomProbe.h"
 #include "TradeRomLayouts.h"
 
 // Qt
@@ -388,11 +388,7 @@ namespace {
         }
         FileSpan namesSpan()
         {
-            std::unique_ptr<RomFile> file;
-            EXPECT_FALSE(files.open(rom, FileSystem::Mode::Read, file));
-            std::int64_t size = 0;
-            EXPECT_FALSE(file->size(size));
-            return TradeRom::locateNames(*file, size).span;
+            return RomProbe::namesSpan(rom);
         }
         bool edit(const DetailsDialog::Run& run)
         {
@@ -444,7 +440,7 @@ namespace {
             after, std::vector<std::uint8_t>(expected.bytes().begin(), expected.bytes().end()));
         EXPECT_EQ(Personality::nature(picked), 0);
 
-        const auto names = TradeRom::readNames(files, rom);
+        const auto names = RomProbe::names(rom);
         ASSERT_TRUE(names.names.has_value()) << names.problem;
         TradeNames::Names expectedNames = MessageArchiveFixture::shippedNames();
         expectedNames[0] = "Kazzie";
@@ -508,7 +504,7 @@ namespace {
     TEST_F(DetailsEditTest, ADamagedMessageFileLeavesTheNamesOutAndTheRecordEditable)
     {
         const CartridgeImage image = make(MessageArchiveFixture::Names::LengthPastSpan);
-        const std::string problem = TradeRom::readNames(files, rom).problem;
+        const std::string problem = RomProbe::names(rom).problem;
         ASSERT_FALSE(problem.empty());
         const bool kept = edit([&](DetailsDialog& dialog) {
             EXPECT_EQ(text(dialog, "namesNote"), problem);

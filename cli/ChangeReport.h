@@ -1,0 +1,36 @@
+#pragma once
+
+// ours
+#include "CommitResult.h"
+#include "RomHandle.h"
+
+// std
+#include <ostream>
+#include <string>
+
+namespace quendle {
+
+// Tells what a commit of `set`, `import` or `apply` came to: one line per
+// change on `out` (the same for a dry run and a real one), and on `err` the
+// outcome, or the failure with what it left behind as a CommandFailure.
+class ChangeReport {
+public:
+    struct Streams {
+        std::ostream& out;
+        std::ostream& err;
+        bool quiet = false;
+    };
+
+    // Throws CommandFailure for anything but a save, an unchanged ROM or a
+    // dry run.
+    static void tell(const CommitResult& result, const std::string& path, Streams streams);
+
+    // "trade 2: offered_species 441 (Chatot) -> 25 (Pikachu)", one a change.
+    static void lines(const CommitResult& result, std::ostream& out);
+
+    // The exit code and message of a commit that did not end well.
+    static int exitCode(const CommitResult& result);
+    static std::string failure(const CommitResult& result, const std::string& path);
+};
+
+} // namespace quendle

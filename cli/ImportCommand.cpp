@@ -1,0 +1,113 @@
+// ours
+#include "ImportCommand.h"
+#include "ChangeReport.h"
+#include "CommandFailure.h"
+#include "JsonError.h"
+#include "TradeJson.h"
+
+// std
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <vector>
+
+// POSIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quendle {
+
+namespace {
+
+    std::string tooLarge(const std::string& source)
+    {
+        return source + " is larger than " + std::to_string(ImportCommand::kLargestDocument >> 20)
+            + " MiB, far more than a document of trades needs; nothing was read or written.";
+    }
+
+} // namespace
+
+std::string ImportCommand::readDocument(const std::string& file, std::istream& in)
+{
+    const std::size_t limit = kLargestDocument;
+    std::string text;
+    if (file == "-") {
+        std::vector<char> buffer(64 * 1024);
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+            if (text.size() > limit)
+                throw CommandFailure(kRefused, tooLarge("standard input"));
+        }
+        if (in.bad())
+            throw CommandFailure(kIoFailure, "cannot read standard input");
+        return text;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw CommandFailure(kIoFailure, "cannot open " + file + ": " + std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw CommandFailure(kIoFailure, "cannot read " + file + ": " + std::strerror(EISDIR));
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw CommandFailure(kIoFailure, "cannot read " + file + ": " + std::strerror(error));
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > limit) {
+            ::close(fd);
+            throw CommandFailure(kRefused, tooLarge(file));
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+void ImportCommand::run(CommandContext& context, const std::string& file, bool dryRun)
+{
+    const std::string source = file == "-" ? std::string("standard input") : file;
+    const std::string text = readDocument(file, context.in);
+    using json = nlohmann::ordered_json;
+    // The parser keeps the last of two equal keys; a file that says two
+    // things about one field is refused instead.
+    std::vector<std::set<std::string>> keys;
+    std::string duplicate;
+    const json::parser_callback_t noDuplicates = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start)
+            keys.emplace_back();
+        else if (event == json::parse_event_t::object_end && !keys.empty())
+            keys.pop_back();
+        else if (event == json::parse_event_t::key && !keys.empty()
+            && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
+    json document;
+    try {
+        document = json::parse(text, noDuplicates);
+    } catch (const json::exception& e) {
+        throw CommandFailure(
+            kRefused, source + " is not JSON that can be read: " + JsonError::describe(e, text)
+                + "; nothing was written.");
+    }
+    if (!duplicate.empty())
+        throw CommandFailure(kRefused,
+            source + " gives the key \"" + duplicate
+                + "\" twice in one object; nothing was written.");
+    const ChangeSet changes = TradeJson::plan(document, context.rom, source);
+    ChangeReport::tell(context.rom.commit(changes, dryRun), context.rom.path(),
+        { context.out, context.err, context.quiet });
+}
+
+} // namespace quendle

@@ -1,0 +1,25 @@
+#pragma once
+
+// ours
+#include "CommandContext.h"
+
+// std
+#include <string>
+
+namespace quendle {
+
+// `import`: a JSON document as `export` writes it, applied in one commit.
+class ImportCommand {
+public:
+    // No document of four trades comes near this; more is not read at all.
+    static constexpr std::size_t kLargestDocument = 1u << 20;
+
+    static void run(CommandContext& context, const std::string& file, bool dryRun);
+
+    // The document's text, read from `file` or, for "-", from `in`, at most
+    // kLargestDocument bytes; throws CommandFailure (3 when it can't be read,
+    // 1 when it is larger).
+    static std::string readDocument(const std::string& file, std::istream& in);
+};
+
+} // namespace quendle

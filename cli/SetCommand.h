@@ -1,0 +1,34 @@
+#pragma once
+
+// ours
+#include "CommandContext.h"
+#include "TradeRecord.h"
+
+// std
+#include <map>
+#include <optional>
+#include <string>
+
+namespace quendle {
+
+// `set`: fields of one trade as the command line gives them, in one commit.
+class SetCommand {
+public:
+    struct Options {
+        int trade = 0;
+        std::map<RecordField, std::string> fields;
+        std::map<RecordField, std::string> optionNames; // for messages: "--id"
+        std::string ivs;
+        std::string nature;
+        bool shiny = false;
+        bool notShiny = false;
+        std::optional<std::string> nickname;
+        std::optional<std::string> trainer;
+        bool dryRun = false;
+    };
+
+    static bool empty(const Options& options);
+    static void run(CommandContext& context, const Options& options);
+};
+
+} // namespace quendle

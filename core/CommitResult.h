@@ -1,0 +1,81 @@
+#pragma once
+
+// ours
+#include "FileError.h"
+#include "TradeRecord.h"
+
+// std
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quendle {
+
+// What one commit came to. It names exactly what was written (or, for a dry
+// run, what would be), and says "nothing was written" only when nothing was.
+struct CommitResult {
+    enum class Status {
+        Saved, // written and flushed
+        Unchanged, // the file held every value already: nothing written
+        Planned, // a dry run: nothing written
+        Refused, // see `reason`: nothing written
+        Conflict, // another program changed what was shown: nothing written
+        Failed, // the file layer failed: `error`, and `romChanged` says whether bytes moved
+    };
+    enum class Reason {
+        None,
+        Value, // a value or a name the game can't take
+        NoTrades, // the ROM's trade file is missing or damaged
+        NoNames, // the ROM's names are missing or damaged
+        NamesTooLong, // the names don't fit their file
+        PastEnd, // a record or a run lies past the file's end
+        NotAccepted, // the file no longer holds the game code it was opened with
+        Moved, // another program rebuilt the ROM: its archives moved
+        NoJournal, // a write of several runs, and no journal can be made beside the ROM
+        SizeChanged, // for Failed: written, but another program changed the file's size
+    };
+
+    struct Field {
+        int trade = 0;
+        RecordField field {};
+        std::uint32_t before = 0;
+        std::uint32_t after = 0;
+        bool known = true; // whether `before` could be read at all
+    };
+    struct Name {
+        std::size_t index = 0;
+        std::string before;
+        std::string after;
+    };
+    // What the window showed and what the file holds now, field by field.
+    struct Difference {
+        int trade = 0;
+        std::optional<RecordField> field;
+        std::optional<std::size_t> nameIndex;
+        std::uint32_t shown = 0;
+        std::uint32_t now = 0;
+        std::string shownName;
+        std::string nowName;
+    };
+
+    Status status = Status::Failed;
+    Reason reason = Reason::None;
+    std::string message; // for the user: why it was refused or how it failed
+    std::optional<FileError> error;
+    // For Failed: whether any byte of the ROM may differ from before.
+    bool romChanged = false;
+
+    std::vector<Field> fields;
+    std::vector<Name> names;
+    std::vector<Difference> differences; // for Conflict
+    std::int64_t rawOffset = 0;
+    std::size_t rawCount = 0; // bytes of the raw run that differed
+    int runs = 0; // runs written (or to be written)
+    bool journalled = false;
+
+    bool wrote() const { return status == Status::Saved || romChanged; }
+};
+
+} // namespace quendle

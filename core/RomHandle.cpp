@@ -1,0 +1,717 @@
+// ours
+#include "RomHandle.h"
+#include "CachedRomFile.h"
+#include "CartridgeFileSystem.h"
+#include "Journal.h"
+#include "NarcArchive.h"
+#include "Personality.h"
+#include "SignalHold.h"
+#include "TextCodec.h"
+#include "TradeLocator.h"
+#include "TradeTable.h"
+
+// std
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace quendle {
+
+namespace {
+
+    // Every commit of either program holds this lock from before its first
+    // write until its journal is gone, and so does a rollback: one commit at
+    // a time writes a ROM, and a journal found by the holder belongs to a
+    // commit that was cut short, never to one still running.
+    constexpr FileSpan kCommitLock { TradeTable::kGameCodeOffset, TradeTable::kGameCodeLength };
+
+    std::string plural(std::size_t n, const char* one, const char* many)
+    {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    }
+
+    std::string namesUnavailable(const SpanLookup& where)
+    {
+        const std::string why = where.reason.empty() ? std::string() : " (" + where.reason + ")";
+        switch (where.kind) {
+        case SpanLookup::Kind::NoFileTable:
+        case SpanLookup::Kind::NotFound:
+            return "This ROM has no trade names to edit: its message archive "
+                + std::string(TradeTable::kMessageArchivePath) + " was not found" + why + ".";
+        default:
+            return "The trade names of this ROM cannot be edited: its message archive "
+                + std::string(TradeTable::kMessageArchivePath) + " is damaged" + why + ".";
+        }
+    }
+
+    std::string tradesUnavailable(const TradeLocation& location)
+    {
+        const std::string file(TradeTable::kTradeFilePath);
+        const std::string why
+            = location.reason.empty() ? std::string() : " (" + location.reason + ")";
+        if (location.kind == TradeLocation::Kind::NotFound)
+            return "This ROM's trade file (" + file + ") was not found" + why + ".";
+        return "This ROM's trade file (" + file + ") is damaged" + why + ".";
+    }
+
+    // Puts a journal's runs back into the ROM open on `file`, under the
+    // commit lock; true when there was nothing to do or it was done.
+    // `failure` and `message` say why not.
+    bool rollBack(FileSystem& files, RomFile& file, const std::string& path,
+        std::vector<std::string>& notices,
+        std::optional<FileError>& failure, std::string& message)
+    {
+        const std::string journalPath = Journal::pathFor(path);
+        std::vector<std::uint8_t> bytes;
+        bool found = false;
+        if ((failure = files.readFile(journalPath, Journal::kLargest, bytes, found))) {
+            message = "The rollback journal " + journalPath + " could not be read.";
+            return false;
+        }
+        if (!found)
+            return true;
+        std::string problem;
+        const auto journal = Journal::decode(bytes, problem);
+        if (!journal) {
+            // Cut short before the ROM was written to, or not ours at all:
+            // applying it could only do harm.
+            notices.push_back("The file " + journalPath + " beside this ROM is no usable journal ("
+                + problem + "). It was left as it is and not applied.");
+            return true;
+        }
+        std::int64_t size = 0;
+        if ((failure = file.size(size))) {
+            message = "An interrupted save left a journal beside this ROM (" + journalPath
+                + "), and it could not be rolled back.";
+            return false;
+        }
+        for (const Journal::Run& run : journal->runs) {
+            if (run.offset < 0 || run.offset + static_cast<std::int64_t>(run.bytes.size()) > size) {
+                message = "An interrupted save left a journal beside this ROM (" + journalPath
+                    + "), but the ROM is now too short to roll it back. Nothing was changed.";
+                return false;
+            }
+        }
+        for (const Journal::Run& run : journal->runs) {
+            if ((failure = file.write(run.offset, run.bytes.data(), run.bytes.size())))
+                break;
+        }
+        if (!failure)
+            failure = file.flush();
+        if (!failure)
+            failure = files.removeFile(journalPath);
+        if (failure) {
+            message = "An interrupted save left a journal beside this ROM (" + journalPath
+                + "), and rolling it back failed; it is kept for the next try.";
+            return false;
+        }
+        files.syncFolder(journalPath);
+        notices.push_back("A save of this ROM was interrupted before it ended. It was rolled back: "
+            + plural(journal->runs.size(), "run", "runs")
+            + " of bytes are as they were before it, from " + journalPath + ".");
+        return true;
+    }
+
+    bool journalExists(FileSystem& files, const std::string& path)
+    {
+        std::vector<std::uint8_t> bytes;
+        bool found = false;
+        files.readFile(Journal::pathFor(path), 0, bytes, found);
+        return found;
+    }
+
+} // namespace
+
+bool RomHandle::TradeRead::known(RecordField field) const
+{
+    const auto& info = TradeRecord::info(field);
+    return (!error || error->number == FileError::InputPastEnd)
+        && info.offset + info.width <= available;
+}
+
+RomHandle::RomHandle(FileSystem& files, std::string path, Access access, Options options)
+    : files_(files)
+    , path_(std::move(path))
+    , access_(access)
+    , options_(options)
+{
+}
+
+RomHandle::~RomHandle()
+{
+    if (file_)
+        file_->close();
+}
+
+std::unique_ptr<RomHandle> RomHandle::open(
+    FileSystem& files, const std::string& path, Access access, Opening& out, Options options)
+{
+    out = {};
+    std::unique_ptr<RomHandle> handle(new RomHandle(files, path, access, options));
+    const auto mode = access == Access::Read ? FileSystem::Mode::Read : FileSystem::Mode::ReadWrite;
+    std::unique_ptr<RomFile> file;
+    if (auto failure = files.open(path, mode, file)) {
+        // A folder, a pipe or a device is no ROM, not a failure to read one.
+        if (failure->number == FileError::NotARegularFile)
+            out.status = Opening::Status::Refused;
+        out.error = failure;
+        return nullptr;
+    }
+
+    // A save cut short is undone before anything is read, so that no command
+    // ever shows or builds on half of one.
+    if (journalExists(files, path)) {
+        std::unique_ptr<RomFile> writable;
+        RomFile* target = file.get();
+        if (mode == FileSystem::Mode::Read) {
+            if (auto failure = files.open(path, FileSystem::Mode::ReadWrite, writable)) {
+                out.error = failure;
+                out.message = "An interrupted save left a journal beside this ROM ("
+                    + Journal::pathFor(path)
+                    + "), and the ROM can't be opened for writing to roll it back.";
+                return nullptr;
+            }
+            target = writable.get();
+        }
+        if (auto failure = target->lock(kCommitLock.offset, kCommitLock.size, options.lockWait)) {
+            out.error = failure;
+            out.message = "Another program is saving this ROM; try again when it is done.";
+            return nullptr;
+        }
+        std::optional<FileError> failure;
+        if (!rollBack(files, *target, path, out.notices, failure, out.message)) {
+            out.error = failure;
+            return nullptr;
+        }
+        if (writable)
+            writable->close();
+    }
+
+    handle->size_ = file->sizeAtOpen();
+    CachedRomFile cached(*file);
+    if (handle->size_ >= TradeTable::kMinimumRomSize) {
+        std::uint8_t code[TradeTable::kGameCodeLength] {};
+        if (auto failure = cached.read(TradeTable::kGameCodeOffset, code, sizeof code)) {
+            out.error = failure;
+            return nullptr;
+        }
+        out.gameCode.assign(code, code + sizeof code);
+    }
+    const auto game = TradeTable::gameName(out.gameCode);
+    if (!game) {
+        out.status = Opening::Status::Refused;
+        return nullptr;
+    }
+    handle->gameCode_ = out.gameCode;
+    handle->gameName_ = *game;
+    Places places = handle->locate(cached, handle->size_);
+    if (places.trades.kind == TradeLocation::Kind::ReadFailed) {
+        out.error = places.trades.error;
+        return nullptr;
+    }
+    if (places.names.kind == SpanLookup::Kind::ReadFailed) {
+        out.error = places.names.error;
+        return nullptr;
+    }
+    handle->location_ = std::move(places.trades);
+    handle->namesAt_ = std::move(places.names);
+    handle->file_ = std::move(file);
+    out.status = Opening::Status::Opened;
+    return handle;
+}
+
+RomHandle::Places RomHandle::locate(RomFile& file, std::int64_t size) const
+{
+    CartridgeFileSystem table(file, size);
+    Places places;
+    places.trades = TradeLocator::locate(file, table);
+    if (places.trades.kind == TradeLocation::Kind::ReadFailed)
+        return places;
+    places.names = locateNames(file, table, places.trades);
+    return places;
+}
+
+SpanLookup RomHandle::locateNames(
+    RomFile& file, CartridgeFileSystem& table, const TradeLocation& trades)
+{
+    SpanLookup archive = table.find(TradeTable::kMessageArchivePath);
+    if (archive.kind != SpanLookup::Kind::Found)
+        return archive;
+    // The names are written inside this file: it must not share a byte with
+    // the header, the tables or the trades.
+    const FileSpan header { 0, CartridgeFileSystem::kHeaderSpan };
+    if (archive.span.overlaps(header) || archive.span.overlaps(table.nameTable())
+        || archive.span.overlaps(table.allocationTable()))
+        return SpanLookup::damaged("it lies over the ROM's header or file table");
+    if (trades.found() && archive.span.overlaps(trades.archive))
+        return SpanLookup::damaged("it lies over the trade file");
+    NarcArchive narc(file, archive.span);
+    if (SpanLookup opened = narc.open(); opened.kind != SpanLookup::Kind::Found)
+        return opened;
+    return narc.member(TradeTable::kTradeNamesMember);
+}
+
+const RomHandle::TradeRead& RomHandle::trade(int trade)
+{
+    auto& slot = trades_[static_cast<std::size_t>(trade - 1)];
+    if (slot)
+        return *slot;
+    slot.emplace();
+    TradeRead& out = *slot;
+    // A record the file cuts short gives the fields that lie before its end.
+    const std::int64_t start = location_.recordOffset(trade);
+    out.available = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(size_ - start, 0, TradeRecord::kSize));
+    TradeRecord::Bytes bytes {};
+    if (out.available > 0) {
+        if (auto failure = file_->read(start, bytes.data(), out.available)) {
+            out.available = 0;
+            out.error = failure;
+            return out;
+        }
+    }
+    out.record = TradeRecord(bytes);
+    if (out.available < TradeRecord::kSize)
+        out.error = FileError::make(FileError::InputPastEnd, path_);
+    return out;
+}
+
+const TradeNames::Reading& RomHandle::names()
+{
+    if (names_)
+        return *names_;
+    names_.emplace();
+    if (namesAt_.kind != SpanLookup::Kind::Found)
+        names_->problem = namesUnavailable(namesAt_);
+    else
+        *names_ = TradeNames::read(*file_, namesAt_.span.offset, namesAt_.span.size);
+    return *names_;
+}
+
+std::optional<FileError> RomHandle::readRaw(std::int64_t offset, std::int64_t count,
+    const std::function<bool(const std::uint8_t*, std::size_t)>& sink)
+{
+    if (offset < 0)
+        return FileError::make(FileError::BadFilePosition, path_);
+    if (count < 0 || offset > size_ || count > size_ - offset)
+        return FileError::make(FileError::InputPastEnd, path_);
+    constexpr std::int64_t kChunk = 64 * 1024;
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min(count, kChunk)));
+    for (std::int64_t done = 0; done < count;) {
+        const auto n = static_cast<std::size_t>(std::min(kChunk, count - done));
+        if (auto failure = file_->read(offset + done, chunk.data(), n))
+            return failure;
+        if (!sink(chunk.data(), n))
+            break;
+        done += static_cast<std::int64_t>(n);
+    }
+    return std::nullopt;
+}
+
+std::optional<FileError> RomHandle::close()
+{
+    if (!file_)
+        return std::nullopt;
+    auto failure = file_->close();
+    file_.reset();
+    return failure;
+}
+
+namespace {
+
+    CommitResult refused(CommitResult::Reason reason, std::string message)
+    {
+        CommitResult out;
+        out.status = CommitResult::Status::Refused;
+        out.reason = reason;
+        out.message = std::move(message);
+        return out;
+    }
+
+    CommitResult failed(std::optional<FileError> error, std::string message = {})
+    {
+        CommitResult out;
+        out.status = CommitResult::Status::Failed;
+        out.error = std::move(error);
+        out.message = std::move(message);
+        return out;
+    }
+
+    // The one run between the first and the last byte that differ, or none.
+    std::optional<std::pair<std::size_t, std::size_t>> differing(
+        const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after)
+    {
+        const auto first = std::mismatch(before.begin(), before.end(), after.begin()).first;
+        if (first == before.end())
+            return std::nullopt;
+        const auto last = std::mismatch(before.rbegin(), before.rend(), after.rbegin()).first;
+        return std::make_pair(static_cast<std::size_t>(first - before.begin()),
+            static_cast<std::size_t>(before.rend() - last));
+    }
+
+} // namespace
+
+CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
+{
+    if (!file_)
+        return failed(FileError::make(FileError::BadFileName, path_));
+    if (changes.empty()) {
+        CommitResult out;
+        out.status = CommitResult::Status::Unchanged;
+        return out;
+    }
+    if (!dryRun && access_ != Access::ReadWrite)
+        return failed(FileError::make(FileError::PermissionDenied, path_));
+
+    // Every value is judged before any lock is taken or byte written.
+    const std::vector<int> trades = changes.trades();
+    if (!trades.empty() && !location_.found())
+        return refused(CommitResult::Reason::NoTrades, tradesUnavailable(location_));
+    for (const auto& [key, value] : changes.fields()) {
+        if (!TradeTable::isValidTrade(key.first))
+            return refused(CommitResult::Reason::Value,
+                "There is no trade " + std::to_string(key.first) + ".");
+        if (auto problem = TradeRecord::check(key.second, value))
+            return refused(CommitResult::Reason::Value, *problem);
+    }
+    for (const auto& [trade, pick] : changes.personality()) {
+        if (!TradeTable::isValidTrade(trade))
+            return refused(
+                CommitResult::Reason::Value, "There is no trade " + std::to_string(trade) + ".");
+        if (pick.nature && (*pick.nature < 0 || *pick.nature >= Personality::kNatureCount))
+            return refused(CommitResult::Reason::Value, "A nature is a number from 0 to 24.");
+    }
+    if (!changes.names().empty() && namesAt_.kind != SpanLookup::Kind::Found)
+        return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_));
+    for (const auto& [index, text] : changes.names()) {
+        if (index >= TradeNames::kCount)
+            return refused(CommitResult::Reason::Value, "There is no name " + std::to_string(index) + ".");
+    }
+    if (const auto& raw = changes.raw(); raw && (raw->offset < 0 || raw->bytes.empty()))
+        return refused(CommitResult::Reason::Value, "A raw write needs an offset and bytes.");
+
+    // The spans this commit may write, each locked whole before the first
+    // write, in the order of their offsets.
+    std::vector<FileSpan> spans;
+    for (int trade : trades)
+        spans.push_back({ location_.recordOffset(trade), TradeRecord::kSize });
+    if (!changes.names().empty())
+        spans.push_back(namesAt_.span);
+    if (const auto& raw = changes.raw())
+        spans.push_back({ raw->offset, static_cast<std::int64_t>(raw->bytes.size()) });
+    std::sort(spans.begin(), spans.end(),
+        [](const FileSpan& a, const FileSpan& b) { return a.offset < b.offset; });
+    if (!dryRun) {
+        if (auto failure = file_->lock(kCommitLock.offset, kCommitLock.size, options_.lockWait))
+            return failed(failure, "Nothing was written.");
+        for (const FileSpan& span : spans) {
+            if (auto failure = file_->lock(span.offset, span.size, options_.lockWait))
+                return failed(failure, "Nothing was written.");
+        }
+        // Under the commit lock a journal is one that nobody is writing.
+        std::vector<std::string> notices;
+        std::optional<FileError> failure;
+        std::string message;
+        if (!rollBack(files_, *file_, path_, notices, failure, message))
+            return failed(failure, message + " Nothing was written.");
+    }
+
+    // From here on the file is judged as it is now, on this descriptor.
+    std::int64_t sizeNow = 0;
+    if (auto failure = file_->size(sizeNow))
+        return failed(failure, "Nothing was written.");
+    {
+        std::uint8_t code[TradeTable::kGameCodeLength] {};
+        if (sizeNow < TradeTable::kMinimumRomSize)
+            return refused(CommitResult::Reason::NotAccepted,
+                "The file no longer holds the game code of " + gameName_ + ".");
+        if (auto failure = file_->read(TradeTable::kGameCodeOffset, code, sizeof code))
+            return failed(failure, "Nothing was written.");
+        if (std::string(code, code + sizeof code) != gameCode_)
+            return refused(CommitResult::Reason::NotAccepted,
+                "The file no longer holds the game code of " + gameName_ + ".");
+    }
+    if (!trades.empty() || !changes.names().empty()) {
+        CachedRomFile fresh(*file_);
+        Places now = locate(fresh, sizeNow);
+        if (now.trades.kind == TradeLocation::Kind::ReadFailed)
+            return failed(now.trades.error, "Nothing was written.");
+        if (now.names.kind == SpanLookup::Kind::ReadFailed)
+            return failed(now.names.error, "Nothing was written.");
+        if (!trades.empty()
+            && (!now.trades.found() || now.trades.recordOffsets != location_.recordOffsets))
+            return refused(CommitResult::Reason::Moved, kTradesMoved);
+        if (!changes.names().empty()
+            && (now.names.kind != SpanLookup::Kind::Found || !(now.names.span == namesAt_.span)))
+            return refused(CommitResult::Reason::Moved, kNamesMoved);
+    }
+    for (const FileSpan& span : spans) {
+        if (span.end() > sizeNow) {
+            const bool raw = changes.raw() && changes.raw()->offset == span.offset;
+            std::string what = raw ? std::string("The bytes to write reach")
+                                   : std::string("A record or the names' file to write reaches");
+            for (int trade : trades) {
+                if (location_.recordOffset(trade) == span.offset)
+                    what = "The record of trade " + std::to_string(trade) + " reaches";
+            }
+            return refused(CommitResult::Reason::PastEnd,
+                what + " past the end of the file, which is " + std::to_string(sizeNow)
+                    + " bytes long.");
+        }
+    }
+
+    CommitResult out;
+    std::vector<Run> runs;
+
+    // The trades: the bytes as they are now, with only the asked fields set.
+    for (int trade : trades) {
+        const std::int64_t start = location_.recordOffset(trade);
+        TradeRecord::Bytes bytes {};
+        if (auto failure = file_->read(start, bytes.data(), bytes.size()))
+            return failed(failure, "Nothing was written.");
+        const TradeRecord before(bytes);
+        if (auto expected = changes.expectedRecords().find(trade);
+            expected != changes.expectedRecords().end()) {
+            for (const auto& info : TradeRecord::fields()) {
+                if (info.offset + info.width > expected->second.second)
+                    continue;
+                const std::uint32_t shown = expected->second.first.value(info.field);
+                if (shown != before.value(info.field)) {
+                    CommitResult::Difference difference;
+                    difference.trade = trade;
+                    difference.field = info.field;
+                    difference.shown = shown;
+                    difference.now = before.value(info.field);
+                    out.differences.push_back(difference);
+                }
+            }
+        }
+        TradeRecord after = before;
+        for (const auto& [key, value] : changes.fields()) {
+            if (key.first == trade)
+                after.setValue(key.second, value);
+        }
+        if (auto pick = changes.personality().find(trade); pick != changes.personality().end()) {
+            const auto id = static_cast<std::uint16_t>(after.value(RecordField::Id));
+            const auto secret = static_cast<std::uint16_t>(after.value(RecordField::SecretId));
+            std::uint32_t value = after.value(RecordField::Personality);
+            if (pick->second.nature) {
+                const auto picked = Personality::withNature(value, id, secret, *pick->second.nature);
+                if (!picked)
+                    return refused(CommitResult::Reason::Value,
+                        "Trade " + std::to_string(trade)
+                            + ": no personality value at or above the current one has that "
+                              "nature and the same shininess.");
+                value = *picked;
+            }
+            if (pick->second.shiny) {
+                const auto picked = Personality::withShininess(value, id, secret, *pick->second.shiny);
+                if (!picked)
+                    return refused(CommitResult::Reason::Value,
+                        "Trade " + std::to_string(trade)
+                            + ": no personality value at or above the current one has that "
+                              "shininess and the same nature.");
+                value = *picked;
+            }
+            after.setValue(RecordField::Personality, value);
+        }
+        for (const auto& info : TradeRecord::fields()) {
+            if (before.value(info.field) != after.value(info.field))
+                out.fields.push_back({ trade, info.field, before.value(info.field),
+                    after.value(info.field), true });
+        }
+        const std::vector<std::uint8_t> old(before.bytes().begin(), before.bytes().end());
+        const std::vector<std::uint8_t> now(after.bytes().begin(), after.bytes().end());
+        if (const auto run = differing(old, now)) {
+            runs.push_back({ start + static_cast<std::int64_t>(run->first),
+                { old.begin() + static_cast<std::ptrdiff_t>(run->first),
+                    old.begin() + static_cast<std::ptrdiff_t>(run->second) },
+                { now.begin() + static_cast<std::ptrdiff_t>(run->first),
+                    now.begin() + static_cast<std::ptrdiff_t>(run->second) } });
+        }
+    }
+
+    // The names: only the asked ones replace what the file holds now.
+    if (!changes.names().empty()) {
+        if (namesAt_.span.size > TradeNames::kLargestFile)
+            return refused(CommitResult::Reason::NoNames,
+                namesUnavailable(SpanLookup::damaged("its names' file is far too large")));
+        std::vector<std::uint8_t> old(static_cast<std::size_t>(namesAt_.span.size));
+        if (auto failure = file_->read(namesAt_.span.offset, old.data(), old.size()))
+            return failed(failure, "Nothing was written.");
+        std::string problem;
+        const auto current = TradeNames::decodeNames(old, problem);
+        if (!current)
+            return refused(CommitResult::Reason::NoNames,
+                namesUnavailable(SpanLookup::damaged(problem)));
+        for (const auto& [index, shown] : changes.expectedNames()) {
+            if ((*current)[index] != shown) {
+                CommitResult::Difference difference;
+                difference.trade = static_cast<int>(index % 4) + 1;
+                difference.nameIndex = index;
+                difference.shownName = shown;
+                difference.nowName = (*current)[index];
+                out.differences.push_back(difference);
+            }
+        }
+        TradeNames::Names wanted = *current;
+        std::set<std::size_t> asked;
+        for (const auto& [index, text] : changes.names()) {
+            wanted[index] = text;
+            asked.insert(index);
+        }
+        std::string refusal;
+        bool tooLong = false;
+        const auto bytes = TradeNames::rewrite(old, wanted, refusal, &tooLong);
+        if (!bytes)
+            return refused(
+                tooLong ? CommitResult::Reason::NamesTooLong : CommitResult::Reason::Value, refusal);
+        for (std::size_t index : asked) {
+            if ((*current)[index] != wanted[index])
+                out.names.push_back({ index, (*current)[index], wanted[index] });
+        }
+        if (const auto run = differing(old, *bytes)) {
+            runs.push_back({ namesAt_.span.offset + static_cast<std::int64_t>(run->first),
+                { old.begin() + static_cast<std::ptrdiff_t>(run->first),
+                    old.begin() + static_cast<std::ptrdiff_t>(run->second) },
+                { bytes->begin() + static_cast<std::ptrdiff_t>(run->first),
+                    bytes->begin() + static_cast<std::ptrdiff_t>(run->second) } });
+        }
+    }
+
+    if (const auto& raw = changes.raw()) {
+        std::vector<std::uint8_t> old(raw->bytes.size());
+        if (auto failure = file_->read(raw->offset, old.data(), old.size()))
+            return failed(failure, "Nothing was written.");
+        out.rawOffset = raw->offset;
+        if (const auto run = differing(old, raw->bytes)) {
+            out.rawCount = run->second - run->first;
+            runs.push_back({ raw->offset + static_cast<std::int64_t>(run->first),
+                { old.begin() + static_cast<std::ptrdiff_t>(run->first),
+                    old.begin() + static_cast<std::ptrdiff_t>(run->second) },
+                { raw->bytes.begin() + static_cast<std::ptrdiff_t>(run->first),
+                    raw->bytes.begin() + static_cast<std::ptrdiff_t>(run->second) } });
+        }
+    }
+
+    if (!out.differences.empty()) {
+        out.status = CommitResult::Status::Conflict;
+        out.fields.clear();
+        out.names.clear();
+        return out;
+    }
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.offset < b.offset; });
+    out.runs = static_cast<int>(runs.size());
+    out.journalled = runs.size() > 1;
+    if (runs.empty()) {
+        out.status = CommitResult::Status::Unchanged;
+        return out;
+    }
+    if (dryRun) {
+        out.status = CommitResult::Status::Planned;
+        return out;
+    }
+    return writeRuns(std::move(runs), sizeNow, std::move(out));
+}
+
+bool RomHandle::putBack(const std::vector<Run>& runs, std::size_t written)
+{
+    for (std::size_t i = written; i-- > 0;) {
+        if (file_->write(runs[i].offset, runs[i].before.data(), runs[i].before.size()))
+            return false;
+    }
+    return !file_->flush();
+}
+
+CommitResult RomHandle::writeRuns(std::vector<Run> runs, std::int64_t sizeBefore, CommitResult out)
+{
+    // Room first: a full disk fails here, before the journal or the ROM
+    // holds a byte of this commit.
+    for (const Run& run : runs) {
+        if (auto failure = file_->reserve(run.offset, static_cast<std::int64_t>(run.after.size())))
+            return failed(failure, "Nothing was written.");
+    }
+    const std::string journalPath = Journal::pathFor(path_);
+    if (out.journalled) {
+        Journal journal;
+        journal.romSize = sizeBefore;
+        for (const Run& run : runs)
+            journal.runs.push_back({ run.offset, run.before });
+        auto failure = files_.createFile(journalPath, journal.encode());
+        if (!failure)
+            failure = files_.syncFolder(journalPath);
+        if (failure) {
+            files_.removeFile(journalPath);
+            CommitResult refusal = refused(CommitResult::Reason::NoJournal,
+                "This save changes " + plural(runs.size(), "place", "places")
+                    + " of the ROM, and it needs a rollback journal beside the ROM to be all or "
+                      "nothing, but "
+                    + journalPath + " could not be written: " + failure->description
+                    + ". Nothing was written.");
+            refusal.error = failure;
+            return refusal;
+        }
+    }
+
+    SignalHold hold;
+    std::optional<FileError> failure;
+    std::size_t written = 0;
+    for (; written < runs.size() && !failure; ++written) {
+        failure = file_->write(runs[written].offset, runs[written].after.data(),
+            runs[written].after.size());
+        if (failure && failure->number == FileError::WritePastEnd)
+            break; // refused before a byte of it moved
+    }
+    if (!failure)
+        failure = file_->flush();
+    if (failure) {
+        CommitResult out2 = failed(failure);
+        if (putBack(runs, written)) {
+            if (out.journalled)
+                files_.removeFile(journalPath);
+            out2.message = "Nothing was saved: the ROM was put back as it was.";
+        } else {
+            out2.romChanged = true;
+            out2.message = out.journalled
+                ? "The ROM may hold part of this save; it is put back from its journal ("
+                    + journalPath + ") when it is next opened."
+                : "The ROM may hold part of this save.";
+        }
+        return out2;
+    }
+    if (out.journalled) {
+        // The commit point: once the journal is gone, the save stands.
+        if (auto removed = files_.removeFile(journalPath)) {
+            CommitResult out2 = failed(removed);
+            if (putBack(runs, runs.size())) {
+                out2.message = "The rollback journal " + journalPath
+                    + " could not be removed, so the save was undone: nothing was saved.";
+            } else {
+                out2.romChanged = true;
+                out2.message = "The rollback journal " + journalPath
+                    + " could not be removed; the ROM is put back from it when it is next opened.";
+            }
+            return out2;
+        }
+        files_.syncFolder(journalPath);
+    }
+    std::int64_t after = 0;
+    if (auto sized = file_->size(after)) {
+        CommitResult out2 = failed(sized, "The save was written, but the file's size could not be checked.");
+        out2.romChanged = true;
+        return out2;
+    }
+    if (after != sizeBefore) {
+        CommitResult out2 = failed(std::nullopt,
+            "The save was written, but the file changed size while saving (from "
+                + std::to_string(sizeBefore) + " to " + std::to_string(after)
+                + " bytes): another program is using it, and it may not hold what was saved.");
+        out2.reason = CommitResult::Reason::SizeChanged;
+        out2.romChanged = true;
+        return out2;
+    }
+    out.status = CommitResult::Status::Saved;
+    return out;
+}
+
+} // namespace quendle

@@ -1,0 +1,139 @@
+#pragma once
+
+// ours
+#include "ChangeSet.h"
+#include "CommitResult.h"
+#include "FileSpan.h"
+#include "FileSystem.h"
+#include "SpanLookup.h"
+#include "TradeLocation.h"
+#include "TradeNames.h"
+#include "TradeRecord.h"
+
+// std
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quendle {
+
+class CartridgeFileSystem;
+
+struct RomHandleOptions {
+    // How long a commit waits for another program's lock.
+    std::chrono::milliseconds lockWait { 5000 };
+};
+
+// One ROM, opened once for one command: read-only for a command that only
+// reads, read-write for one that saves. Everything the command shows is read
+// through this one descriptor, the file name table once, and everything it
+// changes goes through commit(). Both programs use it; neither keeps a model
+// of the file of its own.
+class RomHandle {
+public:
+    enum class Access { Read, ReadWrite };
+
+    using Options = RomHandleOptions;
+
+    struct Opening {
+        enum class Status {
+            Opened, // the game code is accepted; the trades may still be missing
+            Refused, // not a ROM of an accepted game (or no regular file)
+            Failed, // the file layer failed, or a journal could not be rolled back
+        };
+        Status status = Status::Failed;
+        std::string gameCode; // as read; empty when the file holds none
+        std::optional<FileError> error;
+        std::string message; // for Failed without a file error of its own
+        // What the open did on its way: a journal rolled back or left alone.
+        std::vector<std::string> notices;
+    };
+
+    static std::unique_ptr<RomHandle> open(FileSystem& files, const std::string& path,
+        Access access, Opening& out, Options options = {});
+    ~RomHandle();
+    RomHandle(const RomHandle&) = delete;
+    RomHandle& operator=(const RomHandle&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& gameCode() const { return gameCode_; }
+    const std::string& gameName() const { return gameName_; }
+    std::int64_t size() const { return size_; }
+    // Where the trades are, found at open.
+    const TradeLocation& location() const { return location_; }
+    // Where the names' message file is, found at open (Found, or why not).
+    const SpanLookup& namesPlace() const { return namesAt_; }
+
+    struct TradeRead {
+        TradeRecord record;
+        // Bytes of the record inside the file; a field is known when it lies
+        // wholly within them.
+        std::size_t available = 0;
+        // A failed read (nothing known), or InputPastEnd for a record the
+        // file cuts short.
+        std::optional<FileError> error;
+
+        bool known(RecordField field) const;
+    };
+    // Trade 1 to 4 of a found location, read on first ask.
+    const TradeRead& trade(int trade);
+
+    // The trades' names, read on first ask; without them `problem` says why.
+    const TradeNames::Reading& names();
+
+    // Streams `count` bytes from `offset` to `sink` in chunks, so that memory
+    // stays flat whatever the count; a false from the sink stops it.
+    std::optional<FileError> readRaw(std::int64_t offset, std::int64_t count,
+        const std::function<bool(const std::uint8_t*, std::size_t)>& sink);
+
+    // Applies the change set as one transaction, or with `dryRun` works out
+    // what it would write and writes nothing.
+    CommitResult commit(const ChangeSet& changes, bool dryRun = false);
+
+    // Closes the descriptor; a failure means written bytes may not be on disk.
+    std::optional<FileError> close();
+
+    static constexpr const char* kNamesMoved
+        = "Another program has rebuilt this ROM since it was read: its message archive has "
+          "moved.";
+    static constexpr const char* kTradesMoved
+        = "Another program has rebuilt this ROM since it was read: its trade file has moved.";
+
+private:
+    RomHandle(FileSystem& files, std::string path, Access access, Options options);
+
+    struct Places {
+        TradeLocation trades;
+        SpanLookup names; // the names' message file
+    };
+    Places locate(RomFile& file, std::int64_t size) const;
+    static SpanLookup locateNames(
+        RomFile& file, CartridgeFileSystem& table, const TradeLocation& trades);
+
+    struct Run {
+        std::int64_t offset = 0;
+        std::vector<std::uint8_t> before;
+        std::vector<std::uint8_t> after;
+    };
+    CommitResult writeRuns(std::vector<Run> runs, std::int64_t sizeBefore, CommitResult out);
+    bool putBack(const std::vector<Run>& runs, std::size_t written);
+
+    FileSystem& files_;
+    std::string path_;
+    Access access_;
+    Options options_;
+    std::unique_ptr<RomFile> file_;
+    std::int64_t size_ = 0;
+    std::string gameCode_;
+    std::string gameName_;
+    TradeLocation location_;
+    SpanLookup namesAt_;
+    std::array<std::optional<TradeRead>, 4> trades_;
+    std::optional<TradeNames::Reading> names_;
+};
+
+} // namespace quendle

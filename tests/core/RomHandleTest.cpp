@@ -1,0 +1,490 @@
+// ours
+#include "CartridgeImage.h"
+#include "FaultyFileSystem.h"
+#include "Journal.h"
+#include "MessageArchiveFixture.h"
+#include "MessageFile.h"
+#include "Personality.h"
+#include "PosixFileSystem.h"
+#include "RomHandle.h"
+#include "ScratchDir.h"
+#include "TradeRomLayouts.h"
+
+// std
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+// POSIX
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quendle {
+namespace {
+
+    using Bytes = std::vector<std::uint8_t>;
+    using Form = MessageArchiveFixture::Names;
+    using Status = CommitResult::Status;
+    using Reason = CommitResult::Reason;
+
+    // A generated ROM with its names, opened through the handle the programs
+    // use, and its bytes checked after each commit.
+    class RomHandleTest : public ::testing::Test {
+    protected:
+        CartridgeImage make(Form form = Form::WithSpareRoom)
+        {
+            CartridgeBuilder builder = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped);
+            MessageArchiveFixture::addTo(builder, form);
+            CartridgeImage image = builder.build();
+            EXPECT_TRUE(image.write(rom));
+            return image;
+        }
+        std::unique_ptr<RomHandle> open(FileSystem& through,
+            RomHandle::Access access = RomHandle::Access::ReadWrite,
+            RomHandle::Options options = {})
+        {
+            opening = {};
+            auto handle = RomHandle::open(through, rom, access, opening, options);
+            EXPECT_TRUE(handle) << opening.message;
+            return handle;
+        }
+        std::unique_ptr<RomHandle> open() { return open(files); }
+        FileSpan namesSpan()
+        {
+            auto handle = open(PosixFileSystem::instance(), RomHandle::Access::Read);
+            return handle->namesPlace().span;
+        }
+        TradeNames::Names namesNow()
+        {
+            auto handle = open(PosixFileSystem::instance(), RomHandle::Access::Read);
+            return handle->names().names.value_or(TradeNames::Names {});
+        }
+        TradeRecord recordNow(int trade)
+        {
+            auto handle = open(PosixFileSystem::instance(), RomHandle::Access::Read);
+            return handle->trade(trade).record;
+        }
+        FileSpan record(int trade)
+        {
+            return { TradeTable::fieldOffset(trade, TradeField::OfferedSpecies),
+                TradeTable::kRecordSize };
+        }
+        bool journalLeft() { return ::access(Journal::pathFor(rom).c_str(), F_OK) == 0; }
+
+        // Names and two trades: three runs, so a journal.
+        static ChangeSet threeRuns()
+        {
+            ChangeSet changes;
+            changes.setName(0, "Alakazam");
+            changes.setField(1, RecordField::Id, 77);
+            changes.setField(3, RecordField::HeldItem, 1);
+            return changes;
+        }
+
+        ScratchDir dir;
+        const std::string rom = dir.path("diamond.nds");
+        FaultyFileSystem files;
+        RomHandle::Opening opening;
+    };
+
+    TEST_F(RomHandleTest, ShowReadsTheFileTableOnceThroughOneOpen)
+    {
+        make();
+        auto handle = open(files, RomHandle::Access::Read);
+        for (int trade = 1; trade <= 4; ++trade)
+            EXPECT_FALSE(handle->trade(trade).error);
+        ASSERT_TRUE(handle->names().names) << handle->names().problem;
+        EXPECT_EQ(*handle->names().names, MessageArchiveFixture::shippedNames());
+        EXPECT_EQ(files.calls(FileOp::Open), 1);
+        EXPECT_EQ(files.calls(FileOp::Write), 0);
+        // The header, the file name table and the archives' heads, then one
+        // read per record and one for the names' file.
+        EXPECT_LE(files.calls(FileOp::Read), 12);
+    }
+
+    TEST_F(RomHandleTest, NamesAreLaidBackToBackAndNothingOutsideTheirFileChanges)
+    {
+        const CartridgeImage image = make(Form::WithSpareRoom);
+        const FileSpan span = namesSpan();
+        ChangeSet changes;
+        changes.setName(1, "Ch"); // shorter
+        changes.setName(4, "Hilarie"); // longer, at the trainer-name limit
+        auto handle = open();
+        const CommitResult result = handle->commit(changes);
+        ASSERT_EQ(result.status, Status::Saved) << result.message;
+        EXPECT_EQ(result.runs, 1);
+        EXPECT_FALSE(result.journalled);
+        EXPECT_EQ(files.calls(FileOp::Write), 1);
+        EXPECT_EQ(files.calls(FileOp::Flush), 1);
+        EXPECT_EQ(files.calls(FileOp::CreateFile), 0);
+        handle.reset();
+        EXPECT_EQ(image.firstDifference(rom, { span }), std::nullopt);
+
+        TradeNames::Names expected = MessageArchiveFixture::shippedNames();
+        expected[1] = "Ch";
+        expected[4] = "Hilarie";
+        EXPECT_EQ(namesNow(), expected);
+        // Each text right where the one before it ends, as the games lay them.
+        const Bytes bytes = RomFixture::readBytes(rom, span.offset, span.size);
+        std::string problem;
+        const auto file = MessageFile::decode(bytes.data(), bytes.size(), problem);
+        ASSERT_TRUE(file) << problem;
+        std::uint32_t at = MessageFile::kHeaderSize + 8 * MessageFile::kEntrySize;
+        for (const auto& entry : file->entries()) {
+            EXPECT_EQ(entry.offset, at);
+            at += 2 * entry.length;
+        }
+        // The room left is zeros at the end.
+        EXPECT_EQ(Bytes(bytes.begin() + at, bytes.end()), Bytes(bytes.size() - at, 0));
+    }
+
+    TEST_F(RomHandleTest, ANameThatDoesNotFitAndADamagedFileWriteNothing)
+    {
+        const CartridgeImage image = make(Form::NoSpareRoom);
+        ChangeSet changes;
+        changes.setName(0, "Kazzaa");
+        changes.setField(1, RecordField::Id, 9);
+        const CommitResult result = open()->commit(changes);
+        EXPECT_EQ(result.status, Status::Refused);
+        EXPECT_EQ(result.reason, Reason::NamesTooLong);
+        EXPECT_NE(result.message.find("1 character too long"), std::string::npos);
+        EXPECT_EQ(image.firstDifference(rom), std::nullopt);
+
+        for (Form form : { Form::LengthPastSpan, Form::OffsetIntoTable }) {
+            const CartridgeImage damaged = make(form);
+            auto handle = open();
+            EXPECT_FALSE(handle->names().names);
+            EXPECT_FALSE(handle->names().problem.empty());
+            EXPECT_FALSE(handle->trade(1).error);
+            const CommitResult refused = handle->commit(changes);
+            EXPECT_EQ(refused.status, Status::Refused);
+            EXPECT_EQ(refused.reason, Reason::NoNames);
+            EXPECT_EQ(damaged.firstDifference(rom), std::nullopt);
+        }
+    }
+
+    TEST_F(RomHandleTest, AnArchiveMovedBeforeTheLockGetsNothing)
+    {
+        make();
+        CartridgeBuilder rebuilt = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped);
+        rebuilt.addFile("a/pad.bin", CartridgeBuilder::pattern(0x1000, 7));
+        MessageArchiveFixture::addTo(rebuilt);
+        const CartridgeImage moved = rebuilt.build();
+        auto handle = open();
+        // Another tool rebuilds the ROM after it was opened, before the lock.
+        files.hookBefore(FileOp::Lock, 1, [&] { ASSERT_TRUE(moved.write(rom)); });
+        ChangeSet changes;
+        changes.setName(2, "Gaspard");
+        changes.setField(2, RecordField::Id, 5);
+        const CommitResult result = handle->commit(changes);
+        EXPECT_EQ(result.status, Status::Refused);
+        EXPECT_EQ(result.reason, Reason::Moved);
+        EXPECT_FALSE(result.wrote());
+        EXPECT_EQ(moved.firstDifference(rom), std::nullopt);
+    }
+
+    TEST_F(RomHandleTest, OnlyTheAskedFieldsAreAppliedToTheBytesUnderTheLock)
+    {
+        make();
+        auto handle = open();
+        // Read before another program sets trade 1's ID and secret ID.
+        EXPECT_EQ(handle->trade(1).record.value(RecordField::Id), 25643u);
+        {
+            auto other = open(PosixFileSystem::instance());
+            ChangeSet theirs;
+            theirs.setField(1, RecordField::Id, 1234);
+            theirs.setField(1, RecordField::SecretId, 4321);
+            ASSERT_EQ(other->commit(theirs).status, Status::Saved);
+        }
+        ChangeSet mine;
+        mine.setField(1, RecordField::HeldItem, 2);
+        mine.setNature(1, 3);
+        const CommitResult result = handle->commit(mine);
+        ASSERT_EQ(result.status, Status::Saved) << result.message;
+        const TradeRecord now = recordNow(1);
+        EXPECT_EQ(now.value(RecordField::Id), 1234u);
+        EXPECT_EQ(now.value(RecordField::SecretId), 4321u);
+        EXPECT_EQ(now.value(RecordField::HeldItem), 2u);
+        EXPECT_EQ(Personality::nature(now.value(RecordField::Personality)), 3);
+        // The result names what changed, no more.
+        std::set<RecordField> named;
+        for (const auto& field : result.fields)
+            named.insert(field.field);
+        EXPECT_EQ(named, (std::set<RecordField> { RecordField::HeldItem, RecordField::Personality }));
+    }
+
+    TEST_F(RomHandleTest, WhatTheWindowShowedMustStillBeThereOrNothingIsWritten)
+    {
+        const CartridgeImage image = make();
+        auto handle = open();
+        const RomHandle::TradeRead shown = handle->trade(2);
+        {
+            auto other = open(PosixFileSystem::instance());
+            ChangeSet theirs;
+            theirs.setField(2, RecordField::Id, 777);
+            ASSERT_EQ(other->commit(theirs).status, Status::Saved);
+        }
+        const Bytes after = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
+        ChangeSet mine;
+        mine.setField(2, RecordField::OfferedSpecies, 25);
+        mine.setField(2, RecordField::Id, shown.record.value(RecordField::Id));
+        mine.expectRecord(2, shown.record, shown.available);
+        const CommitResult result = handle->commit(mine);
+        ASSERT_EQ(result.status, Status::Conflict);
+        ASSERT_EQ(result.differences.size(), 1u);
+        EXPECT_EQ(result.differences[0].field, RecordField::Id);
+        EXPECT_EQ(result.differences[0].now, 777u);
+        EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), after);
+        mine.dropExpectations();
+        ASSERT_EQ(handle->commit(mine).status, Status::Saved);
+        EXPECT_EQ(recordNow(2).value(RecordField::Id), 44142u);
+        (void)image;
+    }
+
+    TEST_F(RomHandleTest, ACommitOfSeveralRunsKeepsAJournalOnlyWhileItWrites)
+    {
+        const CartridgeImage image = make();
+        bool journalDuringWrites = false;
+        files.hookBefore(FileOp::Write, 2, [&] { journalDuringWrites = journalLeft(); });
+        auto handle = open();
+        const CommitResult result = handle->commit(threeRuns());
+        ASSERT_EQ(result.status, Status::Saved) << result.message;
+        EXPECT_EQ(result.runs, 3);
+        EXPECT_TRUE(result.journalled);
+        EXPECT_TRUE(journalDuringWrites);
+        EXPECT_FALSE(journalLeft());
+        EXPECT_EQ(files.calls(FileOp::Write), 3);
+        EXPECT_EQ(files.calls(FileOp::Flush), 1);
+        EXPECT_EQ(files.calls(FileOp::CreateFile), 1);
+        // The commit lock, then the three spans, each once.
+        EXPECT_EQ(files.calls(FileOp::Lock), 4);
+        handle.reset();
+        EXPECT_EQ(image.firstDifference(rom, { namesSpan(), record(1), record(3) }), std::nullopt);
+    }
+
+    // A kill at any point of a commit, stood for by a file system on which
+    // nothing more happens from that call on: the next open rolls back, and
+    // the ROM is as before or, once the journal is gone, as after.
+    TEST_F(RomHandleTest, AKillAtAnyStepLeavesTheRomAsBeforeOrAsAfter)
+    {
+        const CartridgeImage image = make();
+        const Bytes before = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
+        {
+            FaultyFileSystem plain;
+            auto handle = open(plain);
+            ASSERT_EQ(handle->commit(threeRuns()).status, Status::Saved);
+        }
+        const Bytes after = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
+        struct Step {
+            FileOp op;
+            int nth;
+        };
+        const Step steps[] = { { FileOp::Reserve, 1 }, { FileOp::CreateFile, 1 },
+            { FileOp::SyncFolder, 1 }, { FileOp::Write, 1 }, { FileOp::Write, 2 },
+            { FileOp::Write, 3 }, { FileOp::Flush, 1 }, { FileOp::RemoveFile, 1 },
+            { FileOp::SyncFolder, 2 }, { FileOp::Size, 2 } };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(fileOpName(step.op)) + " " + std::to_string(step.nth));
+            ASSERT_TRUE(RomFixture::writeBytes(rom, 0, before));
+            files.reset();
+            auto handle = open();
+            files.crashBefore(step.op, step.nth);
+            const CommitResult result = handle->commit(threeRuns());
+            EXPECT_NE(result.status, Status::Saved);
+            handle.reset();
+
+            auto reopened = open(PosixFileSystem::instance(), RomHandle::Access::Read);
+            const Bytes now = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
+            EXPECT_TRUE(now == before || now == after);
+            if (now == after) {
+                EXPECT_TRUE(opening.notices.empty());
+            }
+            EXPECT_FALSE(journalLeft());
+        }
+        // Once the writes have started, the next open says what it did.
+        ASSERT_TRUE(RomFixture::writeBytes(rom, 0, before));
+        files.reset();
+        auto handle = open();
+        files.crashBefore(FileOp::Write, 2);
+        handle->commit(threeRuns());
+        handle.reset();
+        EXPECT_TRUE(journalLeft());
+        EXPECT_NE(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), before);
+        open(PosixFileSystem::instance(), RomHandle::Access::Read);
+        ASSERT_EQ(opening.notices.size(), 1u);
+        EXPECT_NE(opening.notices[0].find("rolled back"), std::string::npos);
+        EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), before);
+        (void)image;
+    }
+
+    TEST_F(RomHandleTest, AFullDiskOrNoRoomForAJournalWritesNothing)
+    {
+        const CartridgeImage image = make();
+        const struct {
+            FileOp op;
+            int error;
+            Status status;
+        } cases[] = {
+            { FileOp::Reserve, ENOSPC, Status::Failed },
+            { FileOp::CreateFile, ENOSPC, Status::Refused },
+            { FileOp::CreateFile, EROFS, Status::Refused },
+            { FileOp::SyncFolder, EIO, Status::Refused },
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(fileOpName(c.op));
+            auto handle = open();
+            files.arm(c.op, 1, c.error);
+            const CommitResult result = handle->commit(threeRuns());
+            EXPECT_EQ(result.status, c.status);
+            EXPECT_FALSE(result.wrote());
+            EXPECT_NE(result.message.find("Nothing was written"), std::string::npos)
+                << result.message;
+            EXPECT_EQ(files.calls(FileOp::Write), 0);
+            EXPECT_FALSE(journalLeft());
+            EXPECT_EQ(image.firstDifference(rom), std::nullopt);
+        }
+        // One run needs no journal, so it still saves where none can be made.
+        auto handle = open();
+        files.arm(FileOp::CreateFile, 1, EROFS);
+        ChangeSet one;
+        one.setField(4, RecordField::Id, 1);
+        EXPECT_EQ(handle->commit(one).status, Status::Saved);
+    }
+
+    TEST_F(RomHandleTest, AJournalThatFailsItsChecksumIsLeftAloneAndNeverApplied)
+    {
+        const CartridgeImage image = make();
+        Journal journal;
+        journal.romSize = RomFixture::kRomSize;
+        journal.runs = { { record(1).offset, Bytes(80, 0xEE) } };
+        Bytes bytes = journal.encode();
+        bytes.back() ^= 1;
+        { std::ofstream(Journal::pathFor(rom), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())); }
+        auto handle = open(PosixFileSystem::instance(), RomHandle::Access::Read);
+        ASSERT_EQ(opening.notices.size(), 1u);
+        EXPECT_NE(opening.notices[0].find("not applied"), std::string::npos);
+        EXPECT_TRUE(journalLeft());
+        EXPECT_EQ(image.firstDifference(rom), std::nullopt);
+        // A save that needs a journal can't make one beside it, and says so.
+        auto writer = open(PosixFileSystem::instance());
+        const CommitResult result = writer->commit(threeRuns());
+        EXPECT_EQ(result.status, Status::Refused);
+        EXPECT_EQ(result.reason, Reason::NoJournal);
+        EXPECT_EQ(image.firstDifference(rom), std::nullopt);
+    }
+
+    TEST_F(RomHandleTest, ALockHeldElsewhereIsWaitedForABoundedTime)
+    {
+        const CartridgeImage image = make();
+        const int reader = ::open(rom.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        struct flock range { };
+        range.l_type = F_RDLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = record(2).offset;
+        range.l_len = 8;
+        ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &range), 0);
+        RomHandle::Options quick;
+        quick.lockWait = std::chrono::milliseconds(50);
+        auto handle = open(files, RomHandle::Access::ReadWrite, quick);
+        ChangeSet changes;
+        changes.setField(2, RecordField::Id, 3);
+        const CommitResult result = handle->commit(changes);
+        ::close(reader);
+        EXPECT_EQ(result.status, Status::Failed);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->number, FileError::FileInUse);
+        EXPECT_FALSE(result.wrote());
+        EXPECT_EQ(image.firstDifference(rom), std::nullopt);
+    }
+
+    // Two programs at once, each with its own open file: every pair of
+    // commits ends as one after the other would, never with one undone.
+    TEST_F(RomHandleTest, ConcurrentCommitsEndInASerialOrder)
+    {
+        make();
+        auto runner = [&](std::size_t index, const char* prefix) {
+            for (int i = 0; i < 25; ++i) {
+                FaultyFileSystem own;
+                RomHandle::Opening opened;
+                auto handle = RomHandle::open(own, rom, RomHandle::Access::ReadWrite, opened);
+                ASSERT_TRUE(handle);
+                // Read first, as a command does, then commit.
+                ASSERT_TRUE(handle->names().names);
+                ChangeSet changes;
+                changes.setName(index, prefix + std::to_string(i % 10));
+                ASSERT_EQ(handle->commit(changes).status, Status::Saved);
+            }
+        };
+        std::thread first(runner, 0, "Aa");
+        std::thread second(runner, 5, "Bb");
+        first.join();
+        second.join();
+        const TradeNames::Names names = namesNow();
+        EXPECT_EQ(names[0], "Aa4");
+        EXPECT_EQ(names[5], "Bb4");
+
+        // A nature and a shininess picked at once: both hold at the end.
+        std::thread nature([&] {
+            auto handle = open(PosixFileSystem::instance());
+            ChangeSet changes;
+            changes.setNature(3, 7);
+            EXPECT_EQ(handle->commit(changes).status, Status::Saved);
+        });
+        std::thread shiny([&] {
+            auto handle = open(PosixFileSystem::instance());
+            ChangeSet changes;
+            changes.setShiny(3, true);
+            EXPECT_EQ(handle->commit(changes).status, Status::Saved);
+        });
+        nature.join();
+        shiny.join();
+        const TradeRecord now = recordNow(3);
+        const std::uint32_t personality = now.value(RecordField::Personality);
+        EXPECT_EQ(Personality::nature(personality), 7);
+        EXPECT_TRUE(Personality::isShiny(personality,
+            static_cast<std::uint16_t>(now.value(RecordField::Id)),
+            static_cast<std::uint16_t>(now.value(RecordField::SecretId))));
+    }
+
+    TEST_F(RomHandleTest, ARomEndingInsideARecordTakesNoPartOfACommit)
+    {
+        make();
+        const std::int64_t cut = record(4).offset + 40;
+        ASSERT_EQ(::truncate(rom.c_str(), cut), 0);
+        const Bytes before = RomFixture::readBytes(rom, 0, cut);
+        ChangeSet changes;
+        changes.setField(1, RecordField::Id, 1);
+        changes.setField(4, RecordField::Id, 1);
+        auto handle = open();
+        for (bool dryRun : { true, false }) {
+            const CommitResult result = handle->commit(changes, dryRun);
+            EXPECT_EQ(result.status, Status::Refused) << dryRun;
+            EXPECT_EQ(result.reason, Reason::PastEnd);
+            EXPECT_NE(result.message.find("trade 4"), std::string::npos) << result.message;
+        }
+        EXPECT_EQ(RomFixture::readBytes(rom, 0, cut), before);
+        EXPECT_EQ(RomFixture::fileSize(rom), cut);
+    }
+
+    TEST_F(RomHandleTest, ATruncationDuringACommitIsNeverCalledSaved)
+    {
+        make();
+        for (FileOp at : { FileOp::Write, FileOp::Flush }) {
+            SCOPED_TRACE(fileOpName(at));
+            make();
+            files.reset();
+            auto handle = open();
+            const std::int64_t cut = record(1).offset;
+            files.hookBefore(at, 1, [&] { ASSERT_EQ(::truncate(rom.c_str(), cut), 0); });
+            ChangeSet changes;
+            changes.setName(0, "Kaz");
+            const CommitResult result = handle->commit(changes);
+            EXPECT_EQ(result.status, Status::Failed);
+            EXPECT_EQ(result.reason, Reason::SizeChanged);
+        }
+    }
+
+} // namespace
+} // namespace quendle
