@@ -368,11 +368,10 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
     if (!trades.empty() && !location_.found())
         return refused(CommitResult::Reason::NoTrades, tradesUnavailable(location_));
     for (const auto& [key, value] : changes.fields()) {
+        (void)value;
         if (!TradeTable::isValidTrade(key.first))
             return refused(CommitResult::Reason::Value,
                 "There is no trade " + std::to_string(key.first) + ".");
-        if (auto problem = TradeRecord::check(key.second, value))
-            return refused(CommitResult::Reason::Value, *problem);
     }
     for (const auto& [trade, pick] : changes.personality()) {
         if (!TradeTable::isValidTrade(trade))
@@ -488,8 +487,15 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
         }
         TradeRecord after = before;
         for (const auto& [key, value] : changes.fields()) {
-            if (key.first == trade)
-                after.setValue(key.second, value);
+            if (key.first != trade)
+                continue;
+            // A value the file holds already is no change, whatever its range;
+            // every other one must be one the game takes.
+            if (value != before.value(key.second)) {
+                if (auto problem = TradeRecord::check(key.second, value))
+                    return refused(CommitResult::Reason::Value, *problem);
+            }
+            after.setValue(key.second, value);
         }
         if (auto pick = changes.personality().find(trade); pick != changes.personality().end()) {
             const auto id = static_cast<std::uint16_t>(after.value(RecordField::Id));

@@ -20,7 +20,7 @@ void TradeEditor::sayNotices(const RomHandle::Opening& opening)
         view_.showMessage(notice, MessageIcon::Information, {});
 }
 
-std::unique_ptr<RomHandle> TradeEditor::openActive(RomHandle::Access access)
+std::unique_ptr<RomHandle> TradeEditor::openActive(RomHandle::Access access, const char* refusal)
 {
     RomHandle::Opening opening;
     auto rom = RomHandle::open(files_, activeRomPath_, access, opening, options_);
@@ -28,8 +28,7 @@ std::unique_ptr<RomHandle> TradeEditor::openActive(RomHandle::Access access)
     if (rom)
         return rom;
     if (opening.status == RomHandle::Opening::Status::Refused && !opening.error) {
-        view_.showMessage(kNoLongerARom, MessageIcon::Warning, {});
-        dropActiveRomIf(activeRomPath_);
+        view_.showMessage(refusal, MessageIcon::Warning, {});
     } else if (opening.error) {
         FileError error = *opening.error;
         if (!opening.message.empty())
@@ -198,9 +197,17 @@ void TradeEditor::selectTrade(int trade)
         view_.showSelectedTrade(selectedTrade_);
         return;
     }
-    auto rom = openActive(RomHandle::Access::Read);
+    auto rom = openActive(RomHandle::Access::Read, kNoLongerARom);
     if (!rom) {
-        view_.showSelectedTrade(selectedTrade_);
+        // As a failed read: the trade is chosen, and nothing of it is known.
+        view_.showPlaceName(TradeTable::placeName(trade));
+        selectedTrade_ = trade;
+        view_.showSelectedTrade(trade);
+        record_ = {};
+        recordBytes_ = 0;
+        known_.clear();
+        dropEdits();
+        showLoaded();
         return;
     }
     // Rebuilt since it was opened: the trades are where the file has them now.
@@ -292,7 +299,7 @@ TradeNames::Reading TradeEditor::readNames()
         reading.problem = kOpenRomFirst;
         return reading;
     }
-    auto rom = openActive(RomHandle::Access::Read);
+    auto rom = openActive(RomHandle::Access::Read, kNoLongerARom);
     if (!rom) {
         reading.problem = "The names could not be read.";
         return reading;
@@ -432,9 +439,17 @@ bool TradeEditor::saveRom()
     }
 
     for (;;) {
-        auto rom = openActive(RomHandle::Access::ReadWrite);
+        auto rom = openActive(RomHandle::Access::ReadWrite, kNoLongerAccepted);
         if (!rom)
             return false;
+        // Rebuilt since the trade was read: what is shown belongs elsewhere.
+        if (rom->location().kind != location_.kind
+            || rom->location().recordOffsets != location_.recordOffsets) {
+            view_.showMessage(kTradeFileMoved, MessageIcon::Warning, {});
+            location_ = rom->location();
+            forgetTrade();
+            return false;
+        }
         lastCommit_ = rom->commit(changes);
         if (auto closed = rom->close(); closed && lastCommit_.status == CommitResult::Status::Saved) {
             report(*closed);
@@ -447,7 +462,7 @@ bool TradeEditor::saveRom()
             changes.dropExpectations();
             continue;
         case OutsideChangeAnswer::ShowCurrent:
-            if (auto again = openActive(RomHandle::Access::Read))
+            if (auto again = openActive(RomHandle::Access::Read, kNoLongerARom))
                 showCurrent(*again, trade);
             return false;
         case OutsideChangeAnswer::Cancel:
@@ -556,6 +571,9 @@ bool TradeEditor::reportCommit(const CommitResult& result)
     }
     }
     switch (result.reason) {
+    case CommitResult::Reason::PastEnd:
+        report(FileError::make(FileError::WritePastEnd, activeRomPath_));
+        break;
     case CommitResult::Reason::NotAccepted:
         view_.showMessage(kNoLongerAccepted, MessageIcon::Warning, {});
         break;
@@ -564,7 +582,7 @@ bool TradeEditor::reportCommit(const CommitResult& result)
                 ? std::string(RomHandle::kNamesMoved) + " Nothing was saved. Choose the trade again."
                 : std::string(kTradeFileMoved),
             MessageIcon::Warning, {});
-        if (auto rom = openActive(RomHandle::Access::Read))
+        if (auto rom = openActive(RomHandle::Access::Read, kNoLongerARom))
             location_ = rom->location();
         forgetTrade();
         break;

@@ -123,7 +123,7 @@ public:
 
 private:
     bool foundOrSay(const TradeLocation& location);
-    std::unique_ptr<RomHandle> openActive(RomHandle::Access access);
+    std::unique_ptr<RomHandle> openActive(RomHandle::Access access, const char* refusal);
     void sayNotices(const RomHandle::Opening& opening);
     void loadTrade(RomHandle& rom, int trade);
     void showCurrent(RomHandle& rom, int trade);

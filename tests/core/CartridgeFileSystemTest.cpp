@@ -71,32 +71,57 @@ namespace {
         }
     }
 
-    TEST(CartridgeFileSystemTest, AHeaderWithoutATableInsideTheFileGivesNoFileTable)
+    // Only a header that names no table at all is a file without one; a table
+    // whose numbers can't be true is a damaged ROM, never a reason to write at
+    // fixed offsets into whatever lies there.
+    TEST(CartridgeFileSystemTest, NoTableAtAllIsNoFileTableAndAnImpossibleOneIsDamaged)
     {
         const Bytes good = smallTree().build().toBytes();
         struct Case {
             const char* what;
             std::function<void(Bytes&)> change;
+            Kind kind;
         };
         const std::vector<Case> cases {
-            { "FNT offset zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0); } },
-            { "FNT size zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x44, 0); } },
-            { "FAT offset zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, 0); } },
-            { "FAT size zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x4C, 0); } },
+            { "all zero", [](Bytes& b) { std::fill(b.begin() + 0x40, b.begin() + 0x50, 0); },
+                Kind::NoFileTable },
+            { "shorter than the header", [](Bytes& b) { b.resize(0x4F); }, Kind::NoFileTable },
+            { "empty", [](Bytes& b) { b.clear(); }, Kind::NoFileTable },
+            { "FNT offset zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0); },
+                Kind::Damaged },
+            { "FNT size zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x44, 0); },
+                Kind::Damaged },
+            { "FAT offset zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, 0); },
+                Kind::Damaged },
+            { "FAT size zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x4C, 0); },
+                Kind::Damaged },
             { "FNT past the end",
-                [](Bytes& b) { LittleEndian::put32(b.data() + 0x44, kSmallRom); } },
+                [](Bytes& b) { LittleEndian::put32(b.data() + 0x44, kSmallRom); }, Kind::Damaged },
             { "FAT past the end",
-                [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, kSmallRom - 4); } },
+                [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, kSmallRom - 4); },
+                Kind::Damaged },
             { "FNT offset wraps",
-                [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0xFFFFFFF0); } },
-            { "all zero", [](Bytes& b) { std::fill(b.begin() + 0x40, b.begin() + 0x50, 0); } },
-            { "shorter than the header", [](Bytes& b) { b.resize(0x4F); } },
-            { "empty", [](Bytes& b) { b.clear(); } },
+                [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0xFFFFFFF0); },
+                Kind::Damaged },
+            { "FNT inside the header", [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0x100); },
+                Kind::Damaged },
+            { "FAT over the FNT",
+                [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, LittleEndian::u32(b.data() + 0x40)); },
+                Kind::Damaged },
+            { "FAT of a part entry",
+                [](Bytes& b) {
+                    LittleEndian::put32(b.data() + 0x4C, LittleEndian::u32(b.data() + 0x4C) + 3);
+                },
+                Kind::Damaged },
         };
         for (const Case& c : cases) {
             Bytes bytes = good;
             c.change(bytes);
-            EXPECT_EQ(find(bytes, "top.bin").kind, Kind::NoFileTable) << c.what;
+            const SpanLookup found = find(bytes, "top.bin");
+            EXPECT_EQ(found.kind, c.kind) << c.what << ": " << found.reason;
+            if (c.kind == Kind::Damaged) {
+                EXPECT_FALSE(found.reason.empty()) << c.what;
+            }
         }
     }
 

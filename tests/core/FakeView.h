@@ -30,6 +30,13 @@ public:
     void setIdText(const std::string& text) override { id = text; }
     std::string idText() const override { return id; }
     void enableEditing() override { ++enableCount; }
+    OutsideChangeAnswer askAboutOutsideChange(const std::string& text) override
+    {
+        outsideQuestions.push_back(text);
+        return outsideAnswer;
+    }
+    OutsideChangeAnswer outsideAnswer = OutsideChangeAnswer::Cancel;
+    std::vector<std::string> outsideQuestions;
 
     bool saw(const std::string& text) const;
     bool sawTitle(const std::string& title) const;

@@ -450,7 +450,9 @@ namespace {
 
     TEST_F(RomHandleTest, ARomEndingInsideARecordTakesNoPartOfACommit)
     {
-        make();
+        // A file without a table keeps the trades at their fixed offsets; this
+        // one ends inside trade 4's record.
+        ASSERT_TRUE(RomFixture::write(rom, "ADAE", RomFixture::shippedTrades()));
         const std::int64_t cut = record(4).offset + 40;
         ASSERT_EQ(::truncate(rom.c_str(), cut), 0);
         const Bytes before = RomFixture::readBytes(rom, 0, cut);

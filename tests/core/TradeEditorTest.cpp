@@ -140,7 +140,8 @@ namespace {
 
             // Saved untouched, every byte goes back as it was, even without a row.
             editor.saveRom();
-            EXPECT_TRUE(view.saw(TradeEditor::kSaved));
+            EXPECT_TRUE(view.saw(TradeEditor::kSaved))
+                << c.id << ": " << (view.messages.empty() ? "" : view.messages.back().text);
             EXPECT_EQ(snapshot(rom), before) << c.id;
             view.messages.clear();
         }
@@ -183,6 +184,7 @@ namespace {
             view.messages.clear();
             ASSERT_TRUE(RomFixture::writeBytes(
                 rom, TradeTable::fieldOffset(1, TradeField::IdNo), { 0x5A, 0xA5 }));
+            editor.selectTrade(1);
             const Bytes before = snapshot(rom);
             setRows(1, 2, 3, c.text);
             editor.saveRom();
@@ -210,9 +212,10 @@ namespace {
         EXPECT_FALSE(view.saw(TradeEditor::kSaved));
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_EQ(view.messages[0].title, "Error: 57");
-        // The trade is one write: no field of it went in.
+        // The trade is one write: no field of it went in, and the failed write
+        // is followed only by the one that puts the old bytes back.
         EXPECT_EQ(snapshot(rom), before);
-        EXPECT_EQ(files.calls(FileOp::Write), 1);
+        EXPECT_EQ(files.calls(FileOp::Write), 2);
     }
 
     TEST_F(TradeEditorTest, AFailedFlushOrCloseIsNoSave)
@@ -220,6 +223,7 @@ namespace {
         for (FileOp op : { FileOp::Flush, FileOp::Close }) {
             openAccepted(rom);
             editor.selectTrade(1);
+            setRows(1, 2, 3, "4");
             files.arm(op, 1, EIO);
             EXPECT_FALSE(editor.saveRom()) << fileOpName(op);
             EXPECT_TRUE(files.fired());
@@ -316,7 +320,7 @@ namespace {
         ASSERT_EQ(::unlink(rom.c_str()), 0); // the ROM vanished
         editor.selectTrade(1);
         ASSERT_EQ(view.messages.size(), 1u);
-        EXPECT_EQ(view.messages[0].title, "Error: 53");
+        EXPECT_EQ(view.messages[0].title, "Error: 53") << view.messages[0].text;
         view.messages.clear();
         view.rows[0] = 5;
         editor.saveRom();
@@ -426,7 +430,7 @@ namespace {
     TEST_F(TradeEditorTest, UnreadFieldsAreWrittenOnlyWhenTheUserSetsThem)
     {
         openAccepted(rom);
-        files.arm(FileOp::Read, 1, EIO); // the trade's record
+        files.arm(FileOp::Read, 2, EIO); // the trade's record, after the header
         editor.selectTrade(1);
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_EQ(view.messages[0].title, "Error: 57");
@@ -496,14 +500,16 @@ namespace {
         files.reset();
         editor.selectTrade(1);
         EXPECT_EQ(files.calls(FileOp::Open), 1);
-        EXPECT_EQ(files.calls(FileOp::Read), 1); // the whole record at once
+        EXPECT_EQ(files.calls(FileOp::Read), 2); // the header's block, then the whole record
+        EXPECT_EQ(files.calls(FileOp::ReadFile), 1); // whether a journal was left
         EXPECT_EQ(files.calls(FileOp::Write), 0);
         files.reset();
         setRows(1, 2, 3, "4");
         EXPECT_TRUE(editor.saveRom());
         EXPECT_EQ(files.calls(FileOp::Open), 1);
-        EXPECT_EQ(files.calls(FileOp::Lock), 1);
+        EXPECT_EQ(files.calls(FileOp::Lock), 2); // the commit's and the record's
         EXPECT_EQ(files.calls(FileOp::Write), 1);
+        EXPECT_EQ(files.calls(FileOp::CreateFile), 0); // one run needs no journal
         EXPECT_EQ(files.calls(FileOp::Flush), 1);
         EXPECT_EQ(files.calls(FileOp::Close), 1);
     }

@@ -164,7 +164,7 @@ namespace {
                 = static_cast<std::uint8_t>(fntSize >> (8 * i));
         const TradeLocation location = locate(bytes);
         EXPECT_EQ(location.kind, Kind::Damaged);
-        EXPECT_NE(location.reason.find("file table"), std::string::npos) << location.reason;
+        EXPECT_NE(location.reason.find("table"), std::string::npos) << location.reason;
     }
 
     TEST(TradeLocatorTest, AFailedReadIsHandedOnWhereverItHappens)

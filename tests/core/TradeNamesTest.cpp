@@ -52,7 +52,7 @@ namespace {
     // The message file's bytes laid out anew with `names`, as a commit writes
     // them into the ROM: the rules alone, no file.
     struct Saved {
-        enum Status { Saved, Unchanged, Refused } status;
+        enum Status { Written, Unchanged, Refused } status;
         std::string message;
     };
 
@@ -80,7 +80,7 @@ namespace {
         if (*laid == old)
             return { Saved::Unchanged, {} };
         std::copy(laid->begin(), laid->end(), bytes.begin() + kAt);
-        return { Saved::Saved, {} };
+        return { Saved::Written, {} };
     }
 
     TEST(TradeNamesTest, ReadsTheShippedNamesAndTheirRoom)
@@ -107,7 +107,7 @@ namespace {
             const Rom r = shippedRom(12);
             Bytes bytes = r.bytes;
             const auto saving = save(bytes, r.size, names);
-            ASSERT_EQ(saving.status, Saved::Saved) << names[0] << saving.message;
+            ASSERT_EQ(saving.status, Saved::Written) << names[0] << saving.message;
             EXPECT_EQ(outside(bytes, r.size), outside(r.bytes, r.size));
 
             MemoryRomFile after(bytes);
@@ -125,7 +125,7 @@ namespace {
         names[0] = "Kazzax"; // and another: the room is full
         {
             Bytes bytes = r.bytes;
-            EXPECT_EQ(save(bytes, r.size, names).status, Saved::Saved);
+            EXPECT_EQ(save(bytes, r.size, names).status, Saved::Written);
         }
         names[5] = "Nortony";
         Bytes bytes = r.bytes;
@@ -192,7 +192,7 @@ namespace {
         Names names = read;
         names[0] = "Kaz";
         Bytes bytes = r.bytes;
-        ASSERT_EQ(save(bytes, r.size, names).status, Saved::Saved);
+        ASSERT_EQ(save(bytes, r.size, names).status, Saved::Written);
         std::string problem;
         const Bytes now = span(bytes, r.size);
         const auto message = MessageFile::decode(now.data(), now.size(), problem);
