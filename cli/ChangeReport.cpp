@@ -64,16 +64,16 @@ void ChangeReport::tell(const CommitResult& result, const std::string& path, Str
     case CommitResult::Status::Saved:
         lines(result, streams.out);
         if (!streams.quiet)
-            streams.err << "quendle-trades: saved " << path << ".\n";
+            streams.err << "quendle-trades: Saved.\n";
         return;
     case CommitResult::Status::Planned:
         lines(result, streams.out);
         if (!streams.quiet)
-            streams.err << "quendle-trades: dry run: nothing was written.\n";
+            streams.err << "quendle-trades: Dry run: nothing was written.\n";
         return;
     case CommitResult::Status::Unchanged:
         if (!streams.quiet)
-            streams.err << "quendle-trades: nothing to change: the trades already hold these "
+            streams.err << "quendle-trades: Nothing to change: the trades already hold these "
                            "values. Nothing was written.\n";
         return;
     default:

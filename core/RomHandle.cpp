@@ -112,12 +112,16 @@ namespace {
         return true;
     }
 
-    bool journalExists(FileSystem& files, const std::string& path)
+    // Whether a journal lies beside the ROM; a failure to tell is a failure,
+    // since reading on could show half of an interrupted save.
+    std::optional<FileError> journalExists(FileSystem& files, const std::string& path, bool& found)
     {
         std::vector<std::uint8_t> bytes;
-        bool found = false;
-        files.readFile(Journal::pathFor(path), 0, bytes, found);
-        return found;
+        found = false;
+        auto failure = files.readFile(Journal::pathFor(path), 0, bytes, found);
+        if (found)
+            return std::nullopt; // a journal too large to read here is one all the same
+        return failure;
     }
 
 } // namespace
@@ -160,7 +164,14 @@ std::unique_ptr<RomHandle> RomHandle::open(
 
     // A save cut short is undone before anything is read, so that no command
     // ever shows or builds on half of one.
-    if (journalExists(files, path)) {
+    bool journal = false;
+    if (auto failure = journalExists(files, path, journal)) {
+        out.error = failure;
+        out.message = "Whether an interrupted save left a journal beside this ROM could not be "
+                      "checked.";
+        return nullptr;
+    }
+    if (journal) {
         std::unique_ptr<RomFile> writable;
         RomFile* target = file.get();
         if (mode == FileSystem::Mode::Read) {
@@ -489,13 +500,13 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
         for (const auto& [key, value] : changes.fields()) {
             if (key.first != trade)
                 continue;
-            // A value the file holds already is no change, whatever its range;
-            // every other one must be one the game takes.
-            if (value != before.value(key.second)) {
-                if (auto problem = TradeRecord::check(key.second, value))
-                    return refused(CommitResult::Reason::Value, *problem);
-            }
-            after.setValue(key.second, value);
+            // The callers judge values by their own rules (the window's four
+            // fields take any 16-bit value); the record takes none wider than
+            // its field.
+            if (!after.setValue(key.second, value))
+                return refused(CommitResult::Reason::Value,
+                    std::string(TradeRecord::info(key.second).subject) + " does not fit in its "
+                        + std::to_string(TradeRecord::info(key.second).width) + " bytes.");
         }
         if (auto pick = changes.personality().find(trade); pick != changes.personality().end()) {
             const auto id = static_cast<std::uint16_t>(after.value(RecordField::Id));

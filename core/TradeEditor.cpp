@@ -20,6 +20,14 @@ void TradeEditor::sayNotices(const RomHandle::Opening& opening)
         view_.showMessage(notice, MessageIcon::Information, {});
 }
 
+void TradeEditor::finish(std::unique_ptr<RomHandle> rom)
+{
+    if (!rom)
+        return;
+    if (auto failure = rom->close())
+        report(*failure);
+}
+
 std::unique_ptr<RomHandle> TradeEditor::openActive(RomHandle::Access access, const char* refusal)
 {
     RomHandle::Opening opening;
@@ -157,6 +165,7 @@ void TradeEditor::openRom(const std::string& path)
         else
             forgetTrade();
     }
+    finish(std::move(rom));
 }
 
 void TradeEditor::dropActiveRomIf(const std::string& refusedPath)
@@ -220,6 +229,7 @@ void TradeEditor::selectTrade(int trade)
     selectedTrade_ = trade;
     view_.showSelectedTrade(trade);
     loadTrade(*rom, trade);
+    finish(std::move(rom));
 }
 
 void TradeEditor::loadTrade(RomHandle& rom, int trade)
@@ -306,6 +316,7 @@ TradeNames::Reading TradeEditor::readNames()
     }
     reading = rom->names();
     names_ = reading.names;
+    finish(std::move(rom));
     if (!names_) {
         nicknameEdit_.reset();
         trainerEdit_.reset();
@@ -451,7 +462,9 @@ bool TradeEditor::saveRom()
             return false;
         }
         lastCommit_ = rom->commit(changes);
-        if (auto closed = rom->close(); closed && lastCommit_.status == CommitResult::Status::Saved) {
+        if (auto closed = rom->close(); closed
+            && (lastCommit_.status == CommitResult::Status::Saved
+                || lastCommit_.status == CommitResult::Status::Unchanged)) {
             report(*closed);
             return false;
         }

@@ -125,6 +125,8 @@ private:
     bool foundOrSay(const TradeLocation& location);
     std::unique_ptr<RomHandle> openActive(RomHandle::Access access, const char* refusal);
     void sayNotices(const RomHandle::Opening& opening);
+    // Closes a handle that only read, telling a failure as every other.
+    void finish(std::unique_ptr<RomHandle> rom);
     void loadTrade(RomHandle& rom, int trade);
     void showCurrent(RomHandle& rom, int trade);
     bool reportCommit(const CommitResult& result);

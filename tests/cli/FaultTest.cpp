@@ -58,9 +58,11 @@ namespace {
         EXPECT_TRUE(files.fired());
         EXPECT_EQ(code, 3) << err.str();
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
-        EXPECT_NE(err.str().find("Trade 1 may not have been saved"), std::string::npos)
-            << err.str();
-        EXPECT_EQ(err.str().find("Saved.\n"), std::string::npos);
+        // The failed run was put back (or never started): the file says so,
+        // and its bytes agree.
+        EXPECT_NE(err.str().find("Nothing was"), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("Saved."), std::string::npos);
+        EXPECT_TRUE(unchanged(rom));
     }
 
     INSTANTIATE_TEST_SUITE_P(Cases, SaveFaultTest,
@@ -69,16 +71,20 @@ namespace {
             Fault { "LockDenied", FileOp::Lock, EACCES, "Permission denied" }),
         [](const auto& info) { return std::string(info.param.name); });
 
-    TEST_F(FaultTest, AFailureAfterOneTradeSaysWhichWereSaved)
+    // One import is one commit: a write that fails after another leaves
+    // neither, never the first alone.
+    TEST_F(FaultTest, AFailureAfterOneTradeLeavesNeither)
     {
         const Rom rom = makeRom();
         files.arm(FileOp::Write, 2, EIO);
         const int code = runWith({ "import", rom.path, "-" },
             R"({"trades": [{"trade": 1, "id": 5}, {"trade": 2, "id": 6}]})");
         EXPECT_EQ(code, 3);
-        EXPECT_NE(err.str().find("Saved before this: trade 1."), std::string::npos) << err.str();
-        EXPECT_EQ(record(rom, 1).value(RecordField::Id), 5u);
-        EXPECT_TRUE(onlyChanged(rom, { fieldSpan(rom, 1, RecordField::Id) }));
+        EXPECT_NE(err.str().find("Nothing was saved: the ROM was put back as it was."),
+            std::string::npos)
+            << err.str();
+        EXPECT_TRUE(unchanged(rom));
+        EXPECT_EQ(::access((rom.path + ".quendle-journal").c_str(), F_OK), -1);
     }
 
     TEST_F(FaultTest, AFailedReadIsAnIoFailureForEveryCommand)

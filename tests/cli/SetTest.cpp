@@ -3,6 +3,9 @@
 #include "GameList.h"
 #include "Personality.h"
 
+// std
+#include <algorithm>
+
 namespace quendle {
 
 namespace {
@@ -32,7 +35,9 @@ namespace {
         args.insert(args.end(), c.options.begin(), c.options.end());
         const auto result = run(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.out, "");
+        // One line for the change, on standard output as for a dry run.
+        EXPECT_EQ(result.out.rfind("trade 2: ", 0), 0u) << result.out;
+        EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
         EXPECT_EQ(record(rom, 2).value(c.field), c.expected);
         EXPECT_TRUE(onlyChanged(rom, { fieldSpan(rom, 2, c.field) }));
         EXPECT_FALSE(unchanged(rom));

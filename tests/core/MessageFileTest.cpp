@@ -122,7 +122,7 @@ namespace {
         }
     }
 
-    TEST(MessageFileTest, TextsLaidOutInAnotherOrderThanTheirEntriesKeepIt)
+    TEST(MessageFileTest, TextsStoredInAnotherOrderAreLaidBackInEntryOrder)
     {
         // Text 2 stored before text 1: each keeps the key of its own number.
         const Bytes plain = MessageFile::encode({ codes("Ab"), codes("Cd") }, 0x4321, 4);
@@ -134,15 +134,31 @@ namespace {
         const MessageFile file = decoded(bytes);
         EXPECT_EQ(file.texts(), (std::vector<Codes> { codes("Ab"), codes("Cd") }));
 
-        // Text 2 grows: text 1, after it in the file, is the one that moves.
+        // Text 2 grows: both are laid anew in entry order, as the games ship them.
         std::size_t overflow = 0;
         const auto relaid = file.relaid({ codes("Ab"), codes("Cdef") }, overflow);
         ASSERT_TRUE(relaid);
         const MessageFile now = decoded(*relaid);
         EXPECT_EQ(now.texts(), (std::vector<Codes> { codes("Ab"), codes("Cdef") }));
-        EXPECT_EQ(now.entries()[1].offset, 20u);
-        EXPECT_EQ(now.entries()[0].offset, 30u);
+        EXPECT_EQ(now.entries()[0].offset, 20u);
+        EXPECT_EQ(now.entries()[1].offset, 26u);
         EXPECT_EQ(now.room(), 0u);
+    }
+
+    // Worked out by hand from the format (entry masks 765 * n * key, text keys
+    // 596947 * n stepping by 18749), not by this program's encoder: "K" and
+    // "az" back to back after the table, the two bytes of room zero at the end.
+    TEST(MessageFileTest, ShorterNamesAreLaidOutAsTheHandWorkedBytes)
+    {
+        const Bytes old = MessageFile::encode({ codes("Kaz"), codes("a") }, 0x1234, 2);
+        ASSERT_EQ(old.size(), 34u);
+        std::size_t overflow = 0;
+        const auto relaid = decoded(old).relaid({ codes("K"), codes("az") }, overflow);
+        ASSERT_TRUE(relaid);
+        const Bytes expected { 0x02, 0x00, 0x34, 0x12, 0x70, 0x65, 0x64, 0x65, 0x66, 0x65, 0x64,
+            0x65, 0xD0, 0xCA, 0xC8, 0xCA, 0xCB, 0xCA, 0xC8, 0xCA, 0xE6, 0x1A, 0xEF, 0x9A, 0xE3,
+            0x36, 0xBD, 0x81, 0xDF, 0x35, 0x00, 0x00, 0x00, 0x00 };
+        EXPECT_EQ(*relaid, expected);
     }
 
     TEST(MessageFileTest, ALongerTextPushesOnlyTheTextsAfterIt)
@@ -165,7 +181,7 @@ namespace {
             EXPECT_EQ(now.entries()[i].offset, file.entries()[i].offset + (i > 2 ? 6 : 0)) << i;
     }
 
-    TEST(MessageFileTest, AShorterTextLeavesTheOthersInPlaceAndClearsItsTail)
+    TEST(MessageFileTest, AShorterTextMovesTheOnesAfterItAndLeavesZerosAtTheEnd)
     {
         const Bytes old = MessageFile::encode(shippedNames(), 0x1234);
         const MessageFile file = decoded(old);
@@ -174,14 +190,15 @@ namespace {
         std::size_t overflow = 0;
         const auto bytes = file.relaid(texts, overflow);
         ASSERT_TRUE(bytes);
+        ASSERT_EQ(bytes->size(), old.size());
         const MessageFile now = decoded(*bytes);
         EXPECT_EQ(now.texts(), texts);
+        // "K" and its end mark take 4 bytes of the 12 "Kazza" had: every later
+        // text starts 8 bytes earlier, and the 8 freed bytes are zeros at the end.
         for (std::size_t i = 1; i < 8; ++i)
-            EXPECT_EQ(now.entries()[i].offset, file.entries()[i].offset) << i;
-        // "K" and its end mark take 4 bytes of the 12 "Kazza" had.
-        const std::size_t start = file.entries()[0].offset;
-        EXPECT_EQ(Bytes(bytes->begin() + start + 4, bytes->begin() + start + 12), Bytes(8, 0));
-        EXPECT_TRUE(std::equal(old.begin() + start + 12, old.end(), bytes->begin() + start + 12));
+            EXPECT_EQ(now.entries()[i].offset, file.entries()[i].offset - 8) << i;
+        EXPECT_EQ(Bytes(bytes->end() - 8, bytes->end()), Bytes(8, 0));
+        EXPECT_EQ(now.room(), 8u);
     }
 
     TEST(MessageFileTest, TheLastByteOfRoomIsUsedAndOneMoreUnitIsRefused)

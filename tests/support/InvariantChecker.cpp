@@ -355,10 +355,20 @@ void InvariantChecker::checkOpen(const Step& step)
         fail("the ROM in use was refused but the header still shows " + quoted(view_.gameName()));
     if (dropped && (editor_.selectedTrade() || view_.shownTrade))
         fail("the ROM in use was refused but a trade is still chosen");
+    // ...and nothing of it stays on show: no values, no place.
+    if (dropped
+        && (!view_.idText().empty() || !view_.placeName().empty()
+            || view_.selectedListRow(TradeList::RequestedSpecies) != -1
+            || view_.selectedListRow(TradeList::OfferedSpecies) != -1
+            || view_.selectedListRow(TradeList::HeldItem) != -1))
+        fail("the ROM in use was refused but its trade's values are still shown");
     Step unchanged = step;
     if (dropped) {
         unchanged.gameNameBefore.clear();
         unchanged.selectedBefore.reset();
+        unchanged.rowsBefore = { -1, -1, -1 };
+        unchanged.idBefore.clear();
+        unchanged.placeBefore.clear();
     }
     if (!viewUnchanged(unchanged))
         fail("a file that was not accepted changed the window");
