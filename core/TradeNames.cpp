@@ -4,6 +4,7 @@
 
 // std
 #include <algorithm>
+#include <cctype>
 
 namespace quendle {
 
@@ -59,6 +60,40 @@ std::string TradeNames::check(std::size_t index, const std::string& name)
         return label(index) + " has " + characters(codes->size()) + "; the game shows at most "
             + std::to_string(limit(index)) + ".";
     return {};
+}
+
+std::size_t TradeNames::length(const std::string& name)
+{
+    std::string problem;
+    if (const auto codes = TextCodec::encode(name, problem))
+        return codes->size();
+    std::size_t count = 0;
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i < name.size();) {
+        const bool escaped = name[i] == '[' && i + 5 < name.size() && name[i + 5] == ']'
+            && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                name.begin() + static_cast<std::ptrdiff_t>(i) + 5, hex);
+        if (escaped) {
+            i += 6;
+        } else {
+            // One code point: a lead byte and its continuation bytes.
+            ++i;
+            while (i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80)
+                ++i;
+        }
+        ++count;
+    }
+    return count;
+}
+
+long long TradeNames::charactersLeft(std::size_t index, const std::string& name,
+    const std::string& stored, std::size_t freeCharacters, long long grownBy)
+{
+    const long long own = static_cast<long long>(limit(index)) - static_cast<long long>(length(name));
+    const long long fileLeft = static_cast<long long>(freeCharacters) - grownBy;
+    if (name == stored)
+        return std::min(own, std::max(fileLeft, 0LL));
+    return std::min(own, fileLeft);
 }
 
 std::optional<MessageFile> TradeNames::decode(const Bytes& bytes, std::string& problem)

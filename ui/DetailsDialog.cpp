@@ -59,32 +59,6 @@ namespace {
 
     QString subjectOf(RecordField field) { return fromView(TradeRecord::info(field).subject); }
 
-    // A name's length in the game's codes. Decoding shows a code without a
-    // character as [HHHH], which stays one code as long as the name is kept.
-    std::size_t codeCount(const std::string& name)
-    {
-        std::string problem;
-        if (const auto codes = TextCodec::encode(name, problem))
-            return codes->size();
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < name.size();) {
-            const bool escaped = name[i] == '[' && i + 5 < name.size() && name[i + 5] == ']'
-                && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                    name.begin() + static_cast<std::ptrdiff_t>(i) + 5,
-                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-            if (escaped) {
-                i += 6;
-            } else {
-                // One code point: a lead byte and its continuation bytes.
-                ++i;
-                while (i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80)
-                    ++i;
-            }
-            ++count;
-        }
-        return count;
-    }
-
     const QString kShinyMark = QStringLiteral("★ Shiny");
     const QString kNotShinyMark = QStringLiteral("Not shiny");
 
@@ -432,13 +406,14 @@ void DetailsDialog::showCapacity()
     const std::string nickname = this->nickname();
     const std::string trainer = trainerName();
     const auto growth = [](const std::string& now, const std::string& stored) {
-        return static_cast<long long>(codeCount(now)) - static_cast<long long>(codeCount(stored));
+        return static_cast<long long>(TradeNames::length(now))
+            - static_cast<long long>(TradeNames::length(stored));
     };
-    const long long fileLeft = static_cast<long long>(names_.freeCharacters)
-        - growth(nickname, names_.storedNickname) - growth(trainer, names_.storedTrainerName);
+    const long long grownBy
+        = growth(nickname, names_.storedNickname) + growth(trainer, names_.storedTrainerName);
     QStringList problems;
     const auto show = [&](QLabel* label, const QString& subject, const std::string& name,
-                          const std::string& stored, std::size_t limit) {
+                          const std::string& stored, std::size_t index) {
         // The label stays short so the row keeps its width; the note says why.
         std::string problem;
         if (name != stored && !name.empty() && !TextCodec::encode(name, problem)) {
@@ -447,15 +422,15 @@ void DetailsDialog::showCapacity()
                 QStringLiteral("%1: %2.").arg(subject, QString::fromStdString(problem)));
             return;
         }
-        const long long left = std::min(
-            static_cast<long long>(limit) - static_cast<long long>(codeCount(name)), fileLeft);
+        const long long left
+            = TradeNames::charactersLeft(index, name, stored, names_.freeCharacters, grownBy);
         label->setText(left >= 0 ? QStringLiteral("%1 left").arg(left)
                                  : QStringLiteral("%1 too long").arg(-left));
     };
     show(nicknameLeft_, QStringLiteral("Nickname"), nickname, names_.storedNickname,
-        names_.nicknameLimit);
+        names_.nicknameIndex);
     show(trainerNameLeft_, QStringLiteral("Trainer name"), trainer, names_.storedTrainerName,
-        names_.trainerNameLimit);
+        names_.trainerNameIndex);
     namesNote_->setText(problems.join(QLatin1Char(' ')));
 }
 
@@ -482,32 +457,60 @@ bool DetailsDialog::edit(TradeEditor& editor, std::uint16_t publicId, MessageSin
         names.freeCharacters = reading.freeCharacters;
         names.nicknameLimit = TradeNames::limit(nicknameAt);
         names.trainerNameLimit = TradeNames::limit(trainerAt);
+        names.nicknameIndex = nicknameAt;
+        names.trainerNameIndex = trainerAt;
     }
 
     DetailsDialog dialog(editor.editedRecord(), editor.knownFields(), publicId, names, parent);
     dialog.setWindowTitle(QStringLiteral("Trade %1 Details").arg(*trade));
+
+    // Earlier edits stay unless changed now: the model replaces them all, and
+    // takes the record and the names together or neither.
+    const auto keep = [&editor, names](DetailsDialog& shown) -> std::optional<std::string> {
+        const TradeRecord before = editor.editedRecord();
+        const std::set<RecordField> editedBefore = editor.editedFields();
+        std::set<RecordField> fields = editedBefore;
+        const std::set<RecordField> changed = shown.changedFields();
+        fields.insert(changed.begin(), changed.end());
+        if (auto refusal = editor.setRecordEdits(shown.values(), fields))
+            return refusal;
+        if (names.available) {
+            if (auto refusal = editor.setNameEdits(shown.nickname(), shown.trainerName())) {
+                editor.setRecordEdits(before, editedBefore);
+                return refusal;
+            }
+        }
+        return std::nullopt;
+    };
+    dialog.check_ = keep;
     const int result = run ? run(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return false;
-
-    // Earlier edits stay unless changed now: the model replaces them all.
-    const TradeRecord before = editor.editedRecord();
-    const std::set<RecordField> editedBefore = editor.editedFields();
-    std::set<RecordField> fields = editedBefore;
-    const std::set<RecordField> changed = dialog.changedFields();
-    fields.insert(changed.begin(), changed.end());
-    if (auto refusal = editor.setRecordEdits(dialog.values(), fields)) {
+    if (dialog.kept_)
+        return true;
+    // Accepted without OK's own check (a test's run): judged now instead.
+    if (auto refusal = keep(dialog)) {
         messages.showMessage(*refusal, MessageIcon::Warning, {});
         return false;
     }
-    if (names.available) {
-        if (auto refusal = editor.setNameEdits(dialog.nickname(), dialog.trainerName())) {
-            editor.setRecordEdits(before, editedBefore);
-            messages.showMessage(*refusal, MessageIcon::Warning, {});
-            return false;
-        }
-    }
     return true;
+}
+
+void DetailsDialog::accept()
+{
+    // A value or a name the model refuses keeps the dialog open with every
+    // edit in it; the note says which and why.
+    if (check_) {
+        if (auto refusal = check_(*this)) {
+            namesNote_->setText(QString::fromStdString(*refusal));
+            QLineEdit* at = refusal->rfind("Trainer name", 0) == 0 ? trainerName_ : nickname_;
+            if (at->isEnabled())
+                at->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        kept_ = true;
+    }
+    QDialog::accept();
 }
 
 } // namespace quendle

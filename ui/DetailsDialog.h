@@ -50,6 +50,9 @@ public:
         std::size_t freeCharacters = 0;
         std::size_t nicknameLimit = TradeNames::kNicknameLimit;
         std::size_t trainerNameLimit = TradeNames::kTrainerLimit;
+        // Which of the eight names they are, for the core's rules.
+        std::size_t nicknameIndex = 0;
+        std::size_t trainerNameIndex = 4;
     };
 
     using Run = std::function<int(DetailsDialog&)>;
@@ -75,6 +78,9 @@ public:
     // dialog's values; false on Cancel, a refusal or no selected trade.
     static bool edit(TradeEditor& editor, std::uint16_t publicId, MessageSink& messages,
         QWidget* parent, const Run& run = {});
+
+public slots:
+    void accept() override;
 
 private:
     QSpinBox* addSpinBox(RecordField field, const char* name);
@@ -109,6 +115,9 @@ private:
     QLabel* nicknameLeft_ = nullptr;
     QLabel* trainerNameLeft_ = nullptr;
     QLabel* namesNote_ = nullptr;
+    // What OK asks of the model before the dialog may close.
+    std::function<std::optional<std::string>(DetailsDialog&)> check_;
+    bool kept_ = false;
 };
 
 } // namespace quendle

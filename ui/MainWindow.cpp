@@ -241,8 +241,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         if (step != 0 && key->modifiers() == Qt::NoModifier) {
             const int current = tradeOptions_->id(static_cast<QAbstractButton*>(watched));
             QAbstractButton* next = tradeOptions_->button((current - 1 + step + 4) % 4 + 1);
-            next->setFocus(Qt::TabFocusReason);
+            // The focus follows only a change that went ahead: after a
+            // cancelled question it stays on the trade still shown, even once
+            // the window manager hands the focus back after the box.
             next->setChecked(true);
+            if (next->isChecked())
+                next->setFocus(Qt::TabFocusReason);
             return true;
         }
     }
@@ -472,6 +476,12 @@ void MainWindow::showSelectedTrade(std::optional<int> trade)
             option->setChecked(true);
         }
     }
+}
+
+OutsideChangeAnswer MainWindow::askAboutOutsideChange(const std::string& text)
+{
+    return presenter_->askAboutOutsideChange(
+        this, QString::fromStdString(text), QString::fromLatin1(kApplicationTitle));
 }
 
 void MainWindow::setIdText(const std::string& text)

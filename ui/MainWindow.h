@@ -56,6 +56,7 @@ public:
     void setIdText(const std::string& text) override;
     std::string idText() const override;
     void enableEditing() override;
+    OutsideChangeAnswer askAboutOutsideChange(const std::string& text) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 // ours
 #include "MessageSink.h"
+#include "TradeView.h"
 
 // Qt
 #include <QString>
@@ -26,6 +27,11 @@ public:
     // `question` asks it, `detail` says what is lost otherwise.
     virtual SaveAnswer askToSave(
         QWidget* owner, const QString& question, const QString& detail, const QString& title)
+        = 0;
+    // Asks, modal to `owner`, what to do now that a Save found the trade
+    // changed by another program; `text` says what changed.
+    virtual OutsideChangeAnswer askAboutOutsideChange(
+        QWidget* owner, const QString& text, const QString& title)
         = 0;
 };
 

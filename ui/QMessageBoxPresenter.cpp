@@ -3,6 +3,7 @@
 
 // Qt
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quendle {
 
@@ -51,6 +52,27 @@ SaveAnswer QMessageBoxPresenter::askToSave(
     default:
         return SaveAnswer::Cancel;
     }
+}
+
+OutsideChangeAnswer QMessageBoxPresenter::askAboutOutsideChange(
+    QWidget* owner, const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* current = box.addButton(QStringLiteral("&Show Current"), QMessageBox::AcceptRole);
+    QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    // The safe choice is the one Enter takes; nothing is overwritten by a key
+    // pressed without reading.
+    box.setDefaultButton(current);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == current)
+        return OutsideChangeAnswer::ShowCurrent;
+    if (box.clickedButton() == overwrite)
+        return OutsideChangeAnswer::Overwrite;
+    return OutsideChangeAnswer::Cancel;
 }
 
 } // namespace quendle

@@ -12,6 +12,8 @@ public:
         QWidget* owner, const QString& text, MessageIcon icon, const QString& title) override;
     SaveAnswer askToSave(QWidget* owner, const QString& question, const QString& detail,
         const QString& title) override;
+    OutsideChangeAnswer askAboutOutsideChange(
+        QWidget* owner, const QString& text, const QString& title) override;
 };
 
 } // namespace quendle

@@ -100,7 +100,9 @@ namespace {
             fresh.rows = { 1, 2, 3 };
             fresh.id = "4";
             EXPECT_FALSE(other.saveRom());
+            // Save says why there is no trade to save, not "choose one".
             ASSERT_EQ(fresh.messages.size(), 1u);
+            EXPECT_EQ(fresh.messages[0].text.substr(0, expected.size()), expected);
             EXPECT_EQ(made.image.firstDifference(rom), std::nullopt);
         }
     }

@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -313,7 +315,8 @@ namespace {
         const Case cases[] = {
             { "Kazza", "Hilary", "3 left", "1 left", "" },
             { "Kazzaab", "Hilary", "1 left", "1 left", "" },
-            { "Kazzaabcd", "Hilary", "1 too long", "1 too long", "" },
+            // Only a name the user changed is ever too long; the other keeps 0.
+            { "Kazzaabcd", "Hilary", "1 too long", "0 left", "" },
             { "Kaz", "Hilary", "5 left", "1 left", "" }, // shorter: room for others
             { "Kaz", "Hilaryxy", "3 left", "1 too long", "" },
             { "Kazza", "Mo", "5 left", "5 left", "" },
@@ -466,39 +469,40 @@ namespace {
         EXPECT_EQ(image.firstDifference(rom), std::nullopt);
     }
 
-    TEST_F(DetailsEditTest, EarlierEditsStayThroughARefusedNameAndJoinTheNextOk)
+    TEST_F(DetailsEditTest, OkWithANameThatCannotBeWrittenKeepsTheDialogOpenAndEveryEdit)
     {
         make(MessageArchiveFixture::Names::WithSpareRoom);
         ASSERT_TRUE(edit([](DetailsDialog& dialog) {
             typeInto(child<QSpinBox>(dialog, "smart"), QStringLiteral("5"));
             return static_cast<int>(QDialog::Accepted);
         }));
-        const TradeRecord earlier = editor.editedRecord();
 
         const bool kept = edit([](DetailsDialog& dialog) {
             // The earlier edit is what the dialog starts from.
             EXPECT_EQ(child<QSpinBox>(dialog, "smart")->value(), 5);
             typeInto(child<QSpinBox>(dialog, "cute"), QStringLiteral("6"));
             typeInto(child<QLineEdit>(dialog, "nickname"), QStringLiteral("Kazzamatazz"));
-            return static_cast<int>(QDialog::Accepted);
+            QPushButton* ok
+                = child<QDialogButtonBox>(dialog, "buttons")->button(QDialogButtonBox::Ok);
+            ok->click();
+            // Still open: it says which name and why, and every edit is there.
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(text(dialog, "namesNote"), TradeNames::check(0, "Kazzamatazz"));
+            EXPECT_EQ(child<QSpinBox>(dialog, "cute")->value(), 6);
+            EXPECT_EQ(child<QLineEdit>(dialog, "nickname")->text(), QStringLiteral("Kazzamatazz"));
+            // Only the name the user changed is flagged.
+            EXPECT_EQ(text(dialog, "trainerNameLeft"), "1 left");
+            typeInto(child<QLineEdit>(dialog, "nickname"), QStringLiteral("Kazzam"));
+            ok->click();
+            return dialog.result();
         });
-        EXPECT_FALSE(kept);
-        ASSERT_EQ(view.messages().size(), 1u);
-        EXPECT_EQ(view.messages()[0].text, TradeNames::check(0, "Kazzamatazz"));
-        EXPECT_EQ(view.messages()[0].icon, MessageIcon::Warning);
-        EXPECT_EQ(editor.editedFields(), std::set<RecordField> { RecordField::Smart });
-        EXPECT_EQ(editor.editedRecord(), earlier);
-        EXPECT_EQ(editor.nickname(), "Kazza");
-
-        // Accepted, the new edit joins the earlier one.
-        ASSERT_TRUE(edit([](DetailsDialog& dialog) {
-            typeInto(child<QSpinBox>(dialog, "cute"), QStringLiteral("6"));
-            return static_cast<int>(QDialog::Accepted);
-        }));
+        EXPECT_TRUE(kept);
+        EXPECT_TRUE(view.messages().empty());
         EXPECT_EQ(editor.editedFields(),
             (std::set<RecordField> { RecordField::Smart, RecordField::Cute }));
         EXPECT_EQ(editor.editedRecord().value(RecordField::Smart), 5u);
         EXPECT_EQ(editor.editedRecord().value(RecordField::Cute), 6u);
+        EXPECT_EQ(editor.nickname(), "Kazzam");
     }
 
     TEST_F(DetailsEditTest, ADamagedMessageFileLeavesTheNamesOutAndTheRecordEditable)

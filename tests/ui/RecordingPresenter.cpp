@@ -23,6 +23,17 @@ SaveAnswer RecordingPresenter::askToSave(
     return answer;
 }
 
+OutsideChangeAnswer RecordingPresenter::askAboutOutsideChange(
+    QWidget*, const QString& text, const QString&)
+{
+    outsideQuestions.push_back(text);
+    if (outsideAnswers.empty())
+        return OutsideChangeAnswer::Cancel;
+    const OutsideChangeAnswer answer = outsideAnswers.front();
+    outsideAnswers.pop_front();
+    return answer;
+}
+
 bool RecordingPresenter::sawText(const QString& text) const
 {
     return std::any_of(

@@ -36,12 +36,18 @@ public:
     SaveAnswer askToSave(QWidget* owner, const QString& question, const QString& detail,
         const QString& title) override;
 
+    // Gives the queued answers in turn; none left: Cancel.
+    OutsideChangeAnswer askAboutOutsideChange(
+        QWidget* owner, const QString& text, const QString& title) override;
+
     bool sawText(const QString& text) const;
     bool sawTitle(const QString& title) const;
 
     std::vector<Box> boxes;
     std::deque<SaveAnswer> answers;
     std::vector<Question> questions;
+    std::deque<OutsideChangeAnswer> outsideAnswers;
+    std::vector<QString> outsideQuestions;
 };
 
 } // namespace quendle
