@@ -3,7 +3,9 @@
 #include "FaultyFileSystem.h"
 #include "Journal.h"
 #include "MessageArchiveFixture.h"
+#include "LittleEndian.h"
 #include "MessageFile.h"
+#include "NarcBuilder.h"
 #include "Personality.h"
 #include "PosixFileSystem.h"
 #include "RomHandle.h"
@@ -12,6 +14,7 @@
 
 // std
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -486,6 +489,76 @@ namespace {
             EXPECT_EQ(result.status, Status::Failed);
             EXPECT_EQ(result.reason, Reason::SizeChanged);
         }
+    }
+
+    // Tables whose numbers can't be true: refused whole, with nothing written,
+    // never taken for a file without a table.
+    TEST_F(RomHandleTest, HostileTablesAreRefusedAndNothingIsWritten)
+    {
+        struct Case {
+            const char* what;
+            std::function<void(CartridgeImage&)> change;
+            bool tradesRefused;
+            bool namesRefused;
+        };
+        const auto putFat = [](CartridgeImage& image, const std::string& path, FileSpan span) {
+            Bytes entry(8);
+            LittleEndian::put32(entry.data(), static_cast<std::uint32_t>(span.offset));
+            LittleEndian::put32(entry.data() + 4, static_cast<std::uint32_t>(span.end()));
+            image.put(image.allocationTable.offset + 8 * image.files.at(path).id, entry);
+        };
+        const std::string trades(TradeTable::kTradeFilePath);
+        const std::string messages(TradeTable::kMessageArchivePath);
+        const std::vector<Case> cases {
+            { "FNT outside the file",
+                [](CartridgeImage& image) {
+                    Bytes size(4);
+                    LittleEndian::put32(size.data(), 0x7FFFFFF0);
+                    image.put(0x44, size);
+                },
+                true, true },
+            { "trade records inside the header",
+                [&](CartridgeImage& image) {
+                    image.put(0xB4, image.bytes(TradeRomLayouts::kShippedArchiveOffset, 0x140));
+                    putFat(image, trades, { 0xB4, 0x140 });
+                },
+                true, false },
+            { "message archive over the trade archive",
+                [&](CartridgeImage& image) {
+                    putFat(image, messages, image.files.at(trades).span);
+                },
+                false, true },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            CartridgeImage image = make();
+            c.change(image);
+            ASSERT_TRUE(image.write(rom));
+            auto handle = open();
+            EXPECT_EQ(handle->location().found(), !c.tradesRefused) << handle->location().reason;
+            EXPECT_NE(handle->location().kind, TradeLocation::Kind::FixedOffsets);
+            EXPECT_EQ(handle->namesPlace().kind == SpanLookup::Kind::Found, !c.namesRefused);
+            ChangeSet changes;
+            changes.setField(3, RecordField::Id, 1);
+            changes.setName(2, "Gasp");
+            const CommitResult result = handle->commit(changes);
+            EXPECT_EQ(result.status, Status::Refused);
+            EXPECT_FALSE(result.wrote());
+            handle.reset();
+            EXPECT_EQ(image.firstDifference(rom), std::nullopt);
+        }
+
+        // An archive of five trades is no trade file of these games.
+        std::vector<Bytes> records;
+        for (int trade = 1; trade <= 5; ++trade)
+            records.push_back(RomFixture::record(trade == 5 ? 1 : trade, {}));
+        CartridgeBuilder builder("ADAE", 0x10000);
+        builder.addFile(trades, NarcBuilder::build(records), 0x8000);
+        ASSERT_TRUE(builder.build().write(rom));
+        auto five = open();
+        EXPECT_EQ(five->location().kind, TradeLocation::Kind::Damaged);
+        EXPECT_NE(five->location().reason.find("5 trades"), std::string::npos)
+            << five->location().reason;
     }
 
 } // namespace
