@@ -175,9 +175,10 @@ const GameList& GameList::items()
 
 const GameList& GameList::items(GameFamily family)
 {
-    static const GameList platinum(kPlatinumItemRows, static_cast<int>(std::size(kPlatinumItemRows)));
-    static const GameList heartGoldSoulSilver(kHeartGoldSoulSilverItemRows,
-        static_cast<int>(std::size(kHeartGoldSoulSilverItemRows)));
+    static const GameList platinum(
+        kPlatinumItemRows, static_cast<int>(std::size(kPlatinumItemRows)));
+    static const GameList heartGoldSoulSilver(
+        kHeartGoldSoulSilverItemRows, static_cast<int>(std::size(kHeartGoldSoulSilverItemRows)));
     switch (family) {
     case GameFamily::DiamondPearl:
         return items();

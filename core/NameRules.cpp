@@ -66,9 +66,9 @@ std::string NameRules::check(Kind kind, const std::string& name) const
         return "cannot be written: " + problem + ".";
     for (const std::uint16_t code : *codes) {
         if (!allowedIn(language_, code))
-            return "cannot be written: the character \"" + std::string(TextCharacters::character(code))
-                + "\" is not one the game's " + std::string(Language::name(language_))
-                + " texts use.";
+            return "cannot be written: the character \""
+                + std::string(TextCharacters::character(code)) + "\" is not one the game's "
+                + std::string(Language::name(language_)) + " texts use.";
     }
     if (codes->size() > limit(kind))
         return "has " + characters(codes->size()) + "; the game shows at most "

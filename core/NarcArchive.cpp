@@ -60,7 +60,8 @@ SpanLookup NarcArchive::open()
     if (mark != kByteOrderMark && mark != kSwappedByteOrderMark)
         return SpanLookup::damaged("the file is not a NARC archive");
     const std::int64_t claimedSize = LittleEndian::u32(&header[8]);
-    if (LittleEndian::u16(&header[12]) != kHeaderSize || LittleEndian::u16(&header[14]) != kSectionCount)
+    if (LittleEndian::u16(&header[12]) != kHeaderSize
+        || LittleEndian::u16(&header[14]) != kSectionCount)
         return SpanLookup::damaged("the archive's header is not the one of a NARC archive");
     if (claimedSize < kHeaderSize || claimedSize > archive_.size)
         return SpanLookup::damaged("the archive claims to be larger than its file");

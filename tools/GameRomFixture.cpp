@@ -26,16 +26,16 @@ namespace {
         "ロッキー", "マッスル", "ビリー", "ドリス", "スプリン", "ラスティ", "ツボツボ", "ケンヤ",
         "マギー" };
     const std::vector<std::string> kKanaTrainers { "ヒラリー", "ノートン", "ミンディ", "マイスタ",
-        "ルディ", "ホセ", "リチャド", "あやな", "スチュア", "ミカン", "カーク", "ウェブ", "ロレンゾ" };
+        "ルディ", "ホセ", "リチャド", "あやな", "スチュア", "ミカン", "カーク", "ウェブ",
+        "ロレンゾ" };
     const std::vector<std::string> kHangulNicknames { "가람", "나래", "다온", "라온", "마루",
         "바다", "사랑", "아라", "자두", "차돌", "카라", "타미", "파랑" };
-    const std::vector<std::string> kHangulTrainers { "하늘", "민수", "지영", "서준", "하준",
-        "도윤", "시우", "지호", "예준", "유준", "수아", "지우", "서연" };
-    const std::vector<std::string> kWesternNicknames { "Flöckchen", "Brömmel", "Zäpfchen",
-        "Müsli", "Rocaille", "Señorito", "Bärbel", "Cœur", "Élan", "Grüßli", "Ñandú", "Ørsted",
-        "Ædel" };
-    const std::vector<std::string> kWesternTrainers { "Jürgen", "Käthe", "Björn", "Solène",
-        "Íñigo", "Görel", "Mäx", "Zoë", "Renée", "Ôdile", "Jörg", "Anaïs", "Ürsel" };
+    const std::vector<std::string> kHangulTrainers { "하늘", "민수", "지영", "서준", "하준", "도윤",
+        "시우", "지호", "예준", "유준", "수아", "지우", "서연" };
+    const std::vector<std::string> kWesternNicknames { "Flöckchen", "Brömmel", "Zäpfchen", "Müsli",
+        "Rocaille", "Señorito", "Bärbel", "Cœur", "Élan", "Grüßli", "Ñandú", "Ørsted", "Ædel" };
+    const std::vector<std::string> kWesternTrainers { "Jürgen", "Käthe", "Björn", "Solène", "Íñigo",
+        "Görel", "Mäx", "Zoë", "Renée", "Ôdile", "Jörg", "Anaïs", "Ürsel" };
 
     const std::vector<std::string>& standIns(const GameInfo& game, bool trainers)
     {
@@ -98,10 +98,8 @@ namespace {
     {
         const std::string dir = parentOf(path);
         const std::string leaf = path.substr(dir.size());
-        const bool numbered
-            = !leaf.empty() && std::all_of(leaf.begin(), leaf.end(), [](char c) {
-                  return c >= '0' && c <= '9';
-              });
+        const bool numbered = !leaf.empty()
+            && std::all_of(leaf.begin(), leaf.end(), [](char c) { return c >= '0' && c <= '9'; });
         std::string before = leaf + ".before";
         std::string after = leaf + ".after";
         if (numbered) {
@@ -205,8 +203,8 @@ std::vector<std::uint8_t> GameRomFixture::messageArchive(
         const DialogueBanks here = game.dialogueOf(r);
         const DialogueBanks shipped = english->dialogueOf(r);
         for (int j = 0; j < here.count && j < shipped.count; ++j) {
-            auto bank
-                = ShippedFiles::messageBank(game.family, shipped.banks[static_cast<std::size_t>(j)]);
+            auto bank = ShippedFiles::messageBank(
+                game.family, shipped.banks[static_cast<std::size_t>(j)]);
             if (!bank.empty())
                 members[static_cast<std::size_t>(here.banks[static_cast<std::size_t>(j)])]
                     = std::move(bank);
@@ -239,9 +237,8 @@ CartridgeBuilder GameRomFixture::builder(const GameInfo& game, const Options& op
     rom.addFile("system/config.bin", CartridgeBuilder::pattern(0x180, 1));
     taken.insert("system/config.bin");
     if (options.withTradeArchive) {
-        const std::string path = options.tradeArchivePath.empty()
-            ? std::string(game.tradeArchive)
-            : options.tradeArchivePath;
+        const std::string path = options.tradeArchivePath.empty() ? std::string(game.tradeArchive)
+                                                                  : options.tradeArchivePath;
         addWithNeighbours(rom, taken, path, tradeArchive(game, options.tradeHeader), 10);
     }
     if (options.withMessageArchive)
@@ -271,17 +268,15 @@ GameRomFixture::Rom GameRomFixture::make(const GameInfo& game, const Options& op
     rom.game = &game;
     rom.image = builder(game, options).build();
     if (options.withTradeArchive) {
-        const std::string path = options.tradeArchivePath.empty()
-            ? std::string(game.tradeArchive)
-            : options.tradeArchivePath;
+        const std::string path = options.tradeArchivePath.empty() ? std::string(game.tradeArchive)
+                                                                  : options.tradeArchivePath;
         const std::int64_t at = rom.image.files.at(path).span.offset;
         for (const Member& m : membersOf(tradeArchive(game)))
             rom.records.push_back(at + m.start);
     }
     if (options.withMessageArchive) {
         const std::int64_t at = rom.image.files.at(std::string(game.namesArchive)).span.offset;
-        const Member m
-            = membersOf(messageArchive(game))[static_cast<std::size_t>(game.namesBank)];
+        const Member m = membersOf(messageArchive(game))[static_cast<std::size_t>(game.namesBank)];
         rom.namesFile = { at + m.start, static_cast<std::int64_t>(m.end - m.start) };
     }
     return rom;

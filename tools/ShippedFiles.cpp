@@ -62,8 +62,8 @@ std::vector<std::uint8_t> ShippedFiles::messageBank(GameFamily family, int bank)
 {
     char number[16];
     std::snprintf(number, sizeof number, "%04d", bank);
-    const std::string name = prefix(family)
-        + (family == GameFamily::Platinum ? "pl_msg_" : "msg_") + number + ".bin";
+    const std::string name
+        = prefix(family) + (family == GameFamily::Platinum ? "pl_msg_" : "msg_") + number + ".bin";
     return has(name) ? file(name) : std::vector<std::uint8_t> {};
 }
 
