@@ -137,6 +137,16 @@ const GameInfo& GameRomFixture::game(std::string_view gameCode)
     return *row;
 }
 
+std::uint8_t GameRomFixture::versionByte(const GameInfo& game, std::string_view region)
+{
+    for (std::size_t i = 0; i < game.versionCount; ++i) {
+        if (game.versions[i].region == region)
+            return game.versions[i].value;
+    }
+    throw std::logic_error(
+        std::string(game.gameCode) + " has no " + std::string(region) + " dumps");
+}
+
 std::vector<std::string> GameRomFixture::names(const GameInfo& game)
 {
     if (game.language == kEnglish) {

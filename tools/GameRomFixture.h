@@ -60,6 +60,9 @@ public:
 
     // The row of a code in the table; throws std::logic_error for another.
     static const GameInfo& game(std::string_view gameCode);
+    // The version byte the row's dumps of a region hold ("EU": 10 for
+    // Platinum); throws std::logic_error when the row names no such region.
+    static std::uint8_t versionByte(const GameInfo& game, std::string_view region);
 
     static CartridgeBuilder builder(const GameInfo& game, const Options& options);
     static CartridgeBuilder builder(const GameInfo& game);

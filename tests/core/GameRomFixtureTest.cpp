@@ -239,7 +239,8 @@ namespace {
         EXPECT_EQ(find(germanFile, "fielddata/pokemon_trade/fld_trade.narc").kind, Kind::NotFound);
         // European English Platinum: version byte 10.
         auto options = small();
-        options.versionByte = 10;
+        options.versionByte = GameRomFixture::versionByte(GameRomFixture::game("CPUE"), "EU");
+        EXPECT_EQ(options.versionByte, 10);
         const auto european = GameRomFixture::make("CPUE", options);
         EXPECT_EQ(european.image.bytes(0x1E, 1).at(0), 10);
         EXPECT_EQ(european.game->region(10), std::string_view("EU"));
