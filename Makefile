@@ -27,7 +27,7 @@ test: build
 
 sample: build
 	@mkdir -p $(dir $(SAMPLE))
-	@$(BUILD)/tools/quendle-makesample $(SAMPLE)
+	@$(BUILD)/tools/quendle-makesample $(dir $(SAMPLE))
 
 run: sample
 	@echo "Starting Quendle. Open the sample ROM above with File > Open ROM... (Ctrl+O)."

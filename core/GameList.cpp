@@ -1,6 +1,9 @@
 // ours
 #include "GameList.h"
 
+// std
+#include <iterator>
+
 namespace quendle {
 
 namespace {
@@ -153,6 +156,9 @@ namespace {
               "Lax", "Timid", "Hasty", "Serious", "Jolly", "Naive", "Modest", "Mild", "Quiet",
               "Bashful", "Rash", "Calm", "Gentle", "Sassy", "Careful", "Quirky" };
 
+    // Generated at build time from core/data/items-platinum.txt and items-hgss.txt.
+#include "ItemRows.inc"
+
 } // namespace
 
 const GameList& GameList::species()
@@ -165,6 +171,23 @@ const GameList& GameList::items()
 {
     static const GameList list(kItemRows, kItemCount);
     return list;
+}
+
+const GameList& GameList::items(GameFamily family)
+{
+    static const GameList platinum(
+        kPlatinumItemRows, static_cast<int>(std::size(kPlatinumItemRows)));
+    static const GameList heartGoldSoulSilver(
+        kHeartGoldSoulSilverItemRows, static_cast<int>(std::size(kHeartGoldSoulSilverItemRows)));
+    switch (family) {
+    case GameFamily::DiamondPearl:
+        return items();
+    case GameFamily::Platinum:
+        return platinum;
+    case GameFamily::HeartGoldSoulSilver:
+        return heartGoldSoulSilver;
+    }
+    return items();
 }
 
 const GameList& GameList::natures()

@@ -1,5 +1,8 @@
 #pragma once
 
+// ours
+#include "GameTable.h"
+
 // std
 #include <string_view>
 
@@ -7,12 +10,16 @@ namespace quendle {
 
 // One of the game's fixed lists, whose row number is the game's own value:
 // species (row 0 a placeholder), hold items (rows 0 and 112 to 134
-// placeholders) and natures (personality value mod 25). Rows are kept exactly
-// as they are shown, trailing blanks included.
+// placeholders in Diamond and Pearl) and natures (personality value mod 25).
+// Rows are kept exactly as they are shown, trailing blanks included. Every
+// game of the generation has the same 493 species, so one species list serves
+// them all; the items differ by family.
 class GameList {
 public:
     static const GameList& species();
+    // Diamond and Pearl's items.
     static const GameList& items();
+    static const GameList& items(GameFamily family);
     static const GameList& natures();
 
     int rowCount() const { return count_; }

@@ -1,5 +1,6 @@
 // ours
 #include "NarcArchive.h"
+#include "LittleEndian.h"
 
 // std
 #include <array>
@@ -10,18 +11,11 @@ namespace quendle {
 
 namespace {
 
-    std::uint16_t le16(const std::uint8_t* p)
-    {
-        return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-    }
-
-    std::uint32_t le32(const std::uint8_t* p)
-    {
-        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
-            | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-    }
-
+    // The games write FE FF 00 01 after the magic; some repacking tools write
+    // both numbers the other way round, FF FE 01 00, and leave everything after
+    // them little-endian. Either way the archive reads the same.
     constexpr std::uint16_t kByteOrderMark = 0xFFFE;
+    constexpr std::uint16_t kSwappedByteOrderMark = 0xFEFF;
     constexpr std::uint16_t kSectionCount = 3;
 
 } // namespace
@@ -43,7 +37,7 @@ SpanLookup NarcArchive::readSection(std::int64_t at, const char* magic, std::int
         return SpanLookup::readFailed(*failure);
     if (std::memcmp(head.data(), magic, 4) != 0)
         return SpanLookup::damaged("the archive has no " + name + " section where it belongs");
-    const std::int64_t size = le32(&head[4]);
+    const std::int64_t size = LittleEndian::u32(&head[4]);
     if (size < minimumSize || size > limit - at)
         return SpanLookup::damaged("the archive's " + name + " section does not fit in it");
     section = { at, size };
@@ -54,15 +48,20 @@ SpanLookup NarcArchive::open()
 {
     open_ = false;
     count_ = 0;
+    headerForm_ = HeaderForm::Games;
     if (archive_.offset < 0 || archive_.size < kHeaderSize)
         return SpanLookup::damaged("the archive is shorter than its header");
     std::array<std::uint8_t, kHeaderSize> header {};
     if (auto failure = file_.read(archive_.offset, header.data(), header.size()))
         return SpanLookup::readFailed(*failure);
-    if (std::memcmp(header.data(), "NARC", 4) != 0 || le16(&header[4]) != kByteOrderMark)
+    if (std::memcmp(header.data(), "NARC", 4) != 0)
         return SpanLookup::damaged("the file is not a NARC archive");
-    const std::int64_t claimedSize = le32(&header[8]);
-    if (le16(&header[12]) != kHeaderSize || le16(&header[14]) != kSectionCount)
+    const std::uint16_t mark = LittleEndian::u16(&header[4]);
+    if (mark != kByteOrderMark && mark != kSwappedByteOrderMark)
+        return SpanLookup::damaged("the file is not a NARC archive");
+    const std::int64_t claimedSize = LittleEndian::u32(&header[8]);
+    if (LittleEndian::u16(&header[12]) != kHeaderSize
+        || LittleEndian::u16(&header[14]) != kSectionCount)
         return SpanLookup::damaged("the archive's header is not the one of a NARC archive");
     if (claimedSize < kHeaderSize || claimedSize > archive_.size)
         return SpanLookup::damaged("the archive claims to be larger than its file");
@@ -76,7 +75,7 @@ SpanLookup NarcArchive::open()
     std::array<std::uint8_t, 4> countBytes {};
     if (auto failure = file_.read(members.offset + kSectionHeaderSize, countBytes.data(), 4))
         return SpanLookup::readFailed(*failure);
-    const int count = le16(&countBytes[0]);
+    const int count = LittleEndian::u16(&countBytes[0]);
     if (kMemberTableHeaderSize + count * kMemberEntrySize > members.size)
         return SpanLookup::damaged("the archive's member table is too short for its "
             + std::to_string(count) + " members");
@@ -91,6 +90,7 @@ SpanLookup NarcArchive::open()
         return step;
 
     count_ = count;
+    headerForm_ = mark == kByteOrderMark ? HeaderForm::Games : HeaderForm::Swapped;
     entries_ = members.offset + kMemberTableHeaderSize;
     data_ = { image.offset + kSectionHeaderSize, image.size - kSectionHeaderSize };
     open_ = true;
@@ -106,8 +106,8 @@ SpanLookup NarcArchive::member(int index)
     std::array<std::uint8_t, kMemberEntrySize> entry {};
     if (auto failure = file_.read(entries_ + index * kMemberEntrySize, entry.data(), entry.size()))
         return SpanLookup::readFailed(*failure);
-    const std::int64_t start = le32(&entry[0]);
-    const std::int64_t end = le32(&entry[4]);
+    const std::int64_t start = LittleEndian::u32(&entry[0]);
+    const std::int64_t end = LittleEndian::u32(&entry[4]);
     if (end < start || end > data_.size)
         return SpanLookup::damaged(
             "member " + std::to_string(index) + " of the archive lies outside its data");

@@ -10,7 +10,8 @@
 
 namespace quendle {
 
-// A NARC archive inside the ROM: the 16-byte header, then the sections BTAF
+// A NARC archive inside the ROM: the 16-byte header (its byte-order mark and
+// version in the games' order or swapped, as some tools write them), then the sections BTAF
 // (member table), BTNF (names, skipped) and GMIF (the members' bytes). Every
 // section must lie inside the archive's span and every member inside GMIF.
 // Opening reads four small headers; each member costs one 8-byte read, so
@@ -28,8 +29,14 @@ public:
     // Found (its span is GMIF's data), Damaged or ReadFailed.
     SpanLookup open();
 
+    // How the header wrote its byte-order mark and version: FE FF 00 01 as
+    // the games do, or FF FE 01 00. Nothing is ever written over either.
+    enum class HeaderForm { Games, Swapped };
+
     // The members the archive holds; 0 before a successful open().
     int memberCount() const { return count_; }
+    // Games before a successful open().
+    HeaderForm headerForm() const { return headerForm_; }
 
     // Member `index`'s absolute span: Found, NotFound for an index outside the
     // archive, Damaged or ReadFailed.
@@ -43,6 +50,7 @@ private:
     FileSpan archive_;
     bool open_ = false;
     int count_ = 0;
+    HeaderForm headerForm_ = HeaderForm::Games;
     std::int64_t entries_ = 0;
     FileSpan data_;
 };

@@ -60,6 +60,15 @@ namespace {
             V::ReadOnly, 0, k16 },
     } };
 
+    // HeartGold and SoulSilver read 0x1C and 0x44 for what they are, and add a
+    // field no script reads; a set of any of them is written as asked.
+    constexpr Info kAbility { RecordField::Unused1C, "ability_ignored", "Ability (ignored)",
+        "The ability number at 0x1C, which the game ignores", 0x1C, 4, V::Range, 0, k32 };
+    constexpr Info kSheen { RecordField::Unused44, "sheen", "Sheen", "Sheen condition", 0x44, 4,
+        V::Range, 0, 255 };
+    constexpr Info kUnused50 { RecordField::Unused50, "unused_50", "Unread (0x50)",
+        "The unread field at 0x50", 0x50, 4, V::Range, 0, k32 };
+
     // The table is indexed by the enum; keep the two in step.
     constexpr bool tableFollowsEnum()
     {
@@ -67,9 +76,11 @@ namespace {
             if (static_cast<std::size_t>(kFields[i].field) != i)
                 return false;
         }
-        return true;
+        return static_cast<std::size_t>(kUnused50.field) == kFields.size();
     }
     static_assert(tableFollowsEnum());
+    static_assert(TradeRecord::Format {}.lastItem == kLastItem);
+    static_assert(kUnused50.offset + kUnused50.width == TradeRecord::kLargeSize);
 
     std::string languageChoices()
     {
@@ -84,18 +95,26 @@ namespace {
 
 } // namespace
 
+TradeRecord::TradeRecord(const Bytes& bytes, std::size_t size)
+    : size_(size == kLargeSize ? kLargeSize : kSize)
+{
+    std::copy_n(bytes.begin(), size_, bytes_.begin());
+}
+
 std::optional<TradeRecord> TradeRecord::parse(const std::uint8_t* data, std::size_t size)
 {
-    if (data == nullptr || size != kSize)
+    if (data == nullptr || (size != kSize && size != kLargeSize))
         return std::nullopt;
-    Bytes bytes;
+    Bytes bytes {};
     std::copy(data, data + size, bytes.begin());
-    return TradeRecord(bytes);
+    return TradeRecord(bytes, size);
 }
 
 std::uint32_t TradeRecord::value(RecordField field) const
 {
-    const Info& f = info(field);
+    const Info& f = layout(field);
+    if (f.offset + f.width > size_)
+        return 0;
     std::uint32_t result = 0;
     for (std::size_t i = f.width; i-- > 0;)
         result = (result << 8) | bytes_[f.offset + i];
@@ -104,7 +123,9 @@ std::uint32_t TradeRecord::value(RecordField field) const
 
 bool TradeRecord::setValue(RecordField field, std::uint32_t value)
 {
-    const Info& f = info(field);
+    const Info& f = layout(field);
+    if (f.offset + f.width > size_)
+        return false;
     if (f.width < 4 && value >> (8 * f.width) != 0)
         return false;
     for (std::size_t i = 0; i < f.width; ++i)
@@ -119,7 +140,55 @@ const std::array<TradeRecord::FieldInfo, TradeRecord::kFieldCount>& TradeRecord:
 
 const TradeRecord::FieldInfo& TradeRecord::info(RecordField field)
 {
-    return kFields[static_cast<std::size_t>(field)];
+    // A field only larger records have falls back to its own entry, so that
+    // info() never reads past the table; Diamond and Pearl have no such field.
+    return layout(field);
+}
+
+const TradeRecord::FieldInfo& TradeRecord::layout(RecordField field)
+{
+    const auto index = static_cast<std::size_t>(field);
+    return index < kFields.size() ? kFields[index] : kUnused50;
+}
+
+bool TradeRecord::has(RecordField field, const Format& format)
+{
+    const Info& f = layout(field);
+    return f.offset + f.width <= format.size;
+}
+
+TradeRecord::FieldInfo TradeRecord::info(RecordField field, const Format& format)
+{
+    Info f = layout(field);
+    if (format.size == kLargeSize) {
+        if (field == RecordField::Unused1C)
+            f = kAbility;
+        else if (field == RecordField::Unused44)
+            f = kSheen;
+    }
+    if (field == RecordField::HeldItem)
+        f.maximum = format.lastItem;
+    return f;
+}
+
+std::vector<TradeRecord::FieldInfo> TradeRecord::fields(const Format& format)
+{
+    std::vector<Info> out;
+    for (std::size_t i = 0; i < kLargeFieldCount; ++i) {
+        const auto field = static_cast<RecordField>(i);
+        if (has(field, format))
+            out.push_back(info(field, format));
+    }
+    return out;
+}
+
+std::optional<RecordField> TradeRecord::fieldNamed(std::string_view name, const Format& format)
+{
+    for (const Info& f : fields(format)) {
+        if (f.name == name)
+            return f.field;
+    }
+    return std::nullopt;
 }
 
 std::optional<RecordField> TradeRecord::fieldNamed(std::string_view name)
@@ -133,7 +202,15 @@ std::optional<RecordField> TradeRecord::fieldNamed(std::string_view name)
 
 std::optional<std::string> TradeRecord::check(RecordField field, long long value)
 {
-    const Info& f = info(field);
+    return check(field, value, Format {});
+}
+
+std::optional<std::string> TradeRecord::check(
+    RecordField field, long long value, const Format& format)
+{
+    if (!has(field, format))
+        return std::string(layout(field).subject) + " is not part of this game's records.";
+    const Info f = info(field, format);
     const std::string subject(f.subject);
     switch (f.values) {
     case Values::ReadOnly:
@@ -158,12 +235,20 @@ std::optional<std::string> TradeRecord::check(RecordField field, long long value
 std::optional<TradeRecord::Span> TradeRecord::changedSpan(
     const TradeRecord& before, const TradeRecord& after, const std::set<RecordField>& changed)
 {
-    if (changed.empty())
+    return changedSpan(before, after, changed, Format {});
+}
+
+std::optional<TradeRecord::Span> TradeRecord::changedSpan(const TradeRecord& before,
+    const TradeRecord& after, const std::set<RecordField>& changed, const Format& format)
+{
+    if (changed.empty() || before.size_ != format.size || after.size_ != format.size)
         return std::nullopt;
-    std::size_t begin = kSize;
+    std::size_t begin = format.size;
     std::size_t end = 0;
     for (RecordField field : changed) {
-        const Info& f = info(field);
+        if (!has(field, format))
+            return std::nullopt;
+        const Info f = info(field, format);
         if (!f.editable())
             return std::nullopt;
         begin = std::min(begin, f.offset);
@@ -173,7 +258,7 @@ std::optional<TradeRecord::Span> TradeRecord::changedSpan(
     span.begin = begin;
     span.bytes.assign(before.bytes_.begin() + begin, before.bytes_.begin() + end);
     for (RecordField field : changed) {
-        const Info& f = info(field);
+        const Info& f = layout(field);
         std::copy_n(
             after.bytes_.begin() + f.offset, f.width, span.bytes.begin() + (f.offset - begin));
     }

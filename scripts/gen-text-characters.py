@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
-"""Writes core/TextCharacters.cpp from core/data/text-characters.txt.
+"""Writes core/TextCharacters.cpp from core/data/text-characters-all.txt.
 
     scripts/gen-text-characters.py           # rewrite the committed source
     scripts/gen-text-characters.py --check   # exit 1 when it is out of date
 
-The table is compiled in so that no data file has to be found at run time.
+The table is compiled in so that no data file has to be found at run time. It
+is the whole table of the generation: Japanese full width (0001-00FF), Western
+half width and symbols (0100-01FF) and Korean Hangul and jamo (0401-0D65).
+
+Hangul: the sources disagree on the first fifteen codes. Two of them put the
+syllables 가 to 갗 at 0401 to 040F; the third puts them one code lower, at 0400
+to 040E, and agrees with the other two from 0410 on. The table follows the two
+that agree, 가 = 0401, and leaves 0400 without a character, so a name read
+from a ROM that holds 0400 shows as [0400] and is kept as it is.
 """
 import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SOURCE = ROOT / "core" / "data" / "text-characters.txt"
+SOURCE = ROOT / "core" / "data" / "text-characters-all.txt"
 TARGET = ROOT / "core" / "TextCharacters.cpp"
 
 
@@ -32,6 +40,10 @@ def read_table(path):
         sys.exit(f"{path}: a code is listed twice")
     if len(set(characters)) != len(characters):
         sys.exit(f"{path}: a character is listed twice")
+    # Where the sources disagree, the table must say what the two that agree say.
+    table = dict(pairs)
+    if table.get(0x0401) != "\uAC00" or 0x0400 in table:
+        sys.exit(f"{path}: Hangul must start with \uAC00 at 0401, and 0400 must stay empty")
     return pairs
 
 
@@ -43,7 +55,7 @@ def render(pairs):
     by_code = sorted(pairs)
     by_character = sorted(pairs, key=lambda p: ord(p[1]))
     out = [
-        "// Written by scripts/gen-text-characters.py from core/data/text-characters.txt;",
+        "// Written by scripts/gen-text-characters.py from core/data/text-characters-all.txt;",
         "// change those and run the script again rather than editing this file.",
         "",
         "// ours",

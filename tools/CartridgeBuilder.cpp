@@ -50,6 +50,20 @@ CartridgeBuilder& CartridgeBuilder::setOverlayCount(int count)
     return *this;
 }
 
+CartridgeBuilder& CartridgeBuilder::setTitle(std::string_view title)
+{
+    if (title.size() > 12)
+        throw std::logic_error("a header title has at most 12 bytes");
+    title_ = std::string(title);
+    return *this;
+}
+
+CartridgeBuilder& CartridgeBuilder::setVersionByte(std::uint8_t version)
+{
+    versionByte_ = version;
+    return *this;
+}
+
 int CartridgeBuilder::directory(const std::string& path)
 {
     for (std::size_t i = 0; i < directories_.size(); ++i) {
@@ -172,8 +186,8 @@ CartridgeImage CartridgeBuilder::build() const
     image.allocationTable = { fatOffset, static_cast<std::int64_t>(idCount) * 8 };
 
     std::vector<std::uint8_t> header(0x50);
-    for (std::size_t i = 0; i < 12; ++i)
-        header[i] = static_cast<std::uint8_t>('a' + i);
+    std::copy(title_.begin(), title_.end(), header.begin());
+    header[0x1E] = versionByte_;
     for (std::size_t i = 0; i < gameCode_.size() && i < 4; ++i)
         header[12 + i] = static_cast<std::uint8_t>(gameCode_[i]);
     LittleEndian::put32(header.data() + 0x40, static_cast<std::uint32_t>(image.nameTable.offset));

@@ -37,6 +37,10 @@ public:
     CartridgeBuilder& setTableOffsets(std::int64_t nameTable, std::int64_t allocationTable);
     // Files with ids before the named ones (default 2), each a few bytes of its own.
     CartridgeBuilder& setOverlayCount(int count);
+    // The header's title at 0x00, NUL-padded to 12 bytes (by default the
+    // letters a to l), and its version byte at 0x1E (by default 0).
+    CartridgeBuilder& setTitle(std::string_view title);
+    CartridgeBuilder& setVersionByte(std::uint8_t version);
 
     // Adds a file; its directories are made as its path first names them.
     // kNextFree places it after everything laid out so far.
@@ -77,6 +81,8 @@ private:
     int directory(const std::string& path);
 
     std::string gameCode_;
+    std::string title_ = "abcdefghijkl";
+    std::uint8_t versionByte_ = 0;
     std::int64_t romSize_;
     std::int64_t nameTableOffset_ = 0x200;
     std::int64_t allocationTableOffset_ = kNextFree;

@@ -28,7 +28,8 @@ namespace {
 
 } // namespace
 
-std::vector<std::uint8_t> NarcBuilder::build(const std::vector<std::vector<std::uint8_t>>& members)
+std::vector<std::uint8_t> NarcBuilder::build(
+    const std::vector<std::vector<std::uint8_t>>& members, NarcArchive::HeaderForm form)
 {
     std::vector<std::uint8_t> data;
     std::vector<std::uint32_t> starts;
@@ -44,8 +45,9 @@ std::vector<std::uint8_t> NarcBuilder::build(const std::vector<std::vector<std::
     const auto count = static_cast<std::uint32_t>(members.size());
     std::vector<std::uint8_t> out;
     putMagic(out, "NARC");
-    put16(out, 0xFFFE);
-    put16(out, 0x0100);
+    const bool swapped = form == NarcArchive::HeaderForm::Swapped;
+    put16(out, swapped ? 0xFEFF : 0xFFFE);
+    put16(out, swapped ? 0x0001 : 0x0100);
     put32(out, static_cast<std::uint32_t>(dataOffset(members.size()) + data.size()));
     put16(out, 16);
     put16(out, 3);

@@ -1,5 +1,8 @@
 #pragma once
 
+// ours
+#include "NarcArchive.h"
+
 // std
 #include <cstdint>
 #include <vector>
@@ -12,7 +15,10 @@ namespace quendle {
 // records follow each other and the first one is 0x54 bytes in.
 class NarcBuilder {
 public:
-    static std::vector<std::uint8_t> build(const std::vector<std::vector<std::uint8_t>>& members);
+    // The header's byte-order mark and version as the games write them, or
+    // swapped as some repacking tools do.
+    static std::vector<std::uint8_t> build(const std::vector<std::vector<std::uint8_t>>& members,
+        NarcArchive::HeaderForm form = NarcArchive::HeaderForm::Games);
     // Where member data starts in an archive of `members` members.
     static std::size_t dataOffset(std::size_t members) { return 16 + 12 + 8 * members + 16 + 8; }
 };

@@ -1,20 +1,23 @@
-// Writes a Diamond ROM with a file table and the trades as the game ships
-// them, its trade archive where the game keeps it, and the trades' names in a
-// message archive.
+// Writes one sample ROM per family into a folder, each with a file table and
+// the game's own trade archive where the game keeps it:
+//
+//   diamond-sample.nds    Diamond (US), its trades' names in a message archive
+//   platinum-sample.nds   Platinum (US), the shipped archives
+//   heartgold-sample.nds  HeartGold (US), the shipped archives
 
 // ours
+#include "GameRomFixture.h"
 #include "MessageArchiveFixture.h"
 #include "TradeRomLayouts.h"
 
 // std
 #include <cstdio>
+#include <string>
 
-int main(int argc, char** argv)
+namespace {
+
+quendle::CartridgeImage diamond()
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.nds\n", argv[0]);
-        return 2;
-    }
     using quendle::TradeRomLayouts;
     auto builder = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped, "ADAE");
     quendle::MessageArchiveFixture::addTo(builder);
@@ -23,10 +26,36 @@ int main(int argc, char** argv)
     for (int trade = 1; trade <= 4; ++trade)
         image.put(quendle::TradeTable::fieldOffset(trade, quendle::TradeField::OfferedSpecies),
             quendle::RomFixture::shippedRecord(trade));
-    if (!image.write(argv[1])) {
-        std::perror(argv[1]);
-        return 1;
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
     }
-    std::printf("Sample ROM (Pokémon Diamond, 64 MiB, sparse): %s\n", argv[1]);
+    const std::string folder = argv[1];
+    const struct {
+        const char* file;
+        const char* code;
+    } samples[] = { { "diamond-sample.nds", "ADAE" }, { "platinum-sample.nds", "CPUE" },
+        { "heartgold-sample.nds", "IPKE" } };
+    for (const auto& sample : samples) {
+        const std::string path
+            = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + sample.file;
+        const auto& game = quendle::GameRomFixture::game(sample.code);
+        const quendle::CartridgeImage image = std::string(sample.code) == "ADAE"
+            ? diamond()
+            : quendle::GameRomFixture::make(game).image;
+        if (!image.write(path)) {
+            std::perror(path.c_str());
+            return 1;
+        }
+        std::printf("Sample ROM (%s, 64 MiB, sparse): %s\n", std::string(game.displayName).c_str(),
+            path.c_str());
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "NarcBuilder.h"
 
 // std
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -60,6 +61,35 @@ namespace {
         EXPECT_EQ(narc.member(-1).kind, Kind::NotFound);
     }
 
+    // The games write FE FF 00 01 after the magic, some repacking tools FF FE
+    // 01 00; both open to the same members, and the form is told.
+    TEST(NarcArchiveTest, BothHeaderFormsGiveTheSameMembers)
+    {
+        using Form = NarcArchive::HeaderForm;
+        const struct {
+            Form form;
+            std::uint8_t bytes[4];
+        } forms[] = { { Form::Games, { 0xFE, 0xFF, 0x00, 0x01 } },
+            { Form::Swapped, { 0xFF, 0xFE, 0x01, 0x00 } } };
+        for (const auto& f : forms) {
+            const Bytes archive = NarcBuilder::build(kMembers, f.form);
+            ASSERT_TRUE(std::equal(f.bytes, f.bytes + 4, archive.begin() + 4));
+            MemoryRomFile file(inFile(archive));
+            NarcArchive narc(file, { kAt, static_cast<std::int64_t>(archive.size()) });
+            const SpanLookup opened = narc.open();
+            ASSERT_EQ(opened.kind, Kind::Found) << opened.reason;
+            EXPECT_EQ(narc.headerForm(), f.form);
+            ASSERT_EQ(narc.memberCount(), 4);
+            for (int k = 0; k < 4; ++k) {
+                const SpanLookup member = narc.member(k);
+                ASSERT_EQ(member.kind, Kind::Found) << k;
+                const Bytes got(file.bytes().begin() + member.span.offset,
+                    file.bytes().begin() + member.span.end());
+                EXPECT_EQ(got, kMembers[static_cast<std::size_t>(k)]) << k;
+            }
+        }
+    }
+
     TEST(NarcArchiveTest, OpeningReadsOnlyTheHeaders)
     {
         const Bytes archive = NarcBuilder::build({ Bytes(5000, 7) });
@@ -85,7 +115,8 @@ namespace {
         };
         const std::vector<Case> cases {
             { "not NARC", [](Bytes& b) { b[0] = 'M'; } },
-            { "byte order", [](Bytes& b) { LittleEndian::put16(b.data() + 4, 0xFEFF); } },
+            { "byte order mark neither way round",
+                [](Bytes& b) { LittleEndian::put16(b.data() + 4, 0xFFFF); } },
             { "header size", [](Bytes& b) { LittleEndian::put16(b.data() + 12, 0x20); } },
             { "section count", [](Bytes& b) { LittleEndian::put16(b.data() + 14, 2); } },
             { "larger than its file",

@@ -52,12 +52,15 @@ namespace {
             }
         }
         EXPECT_EQ(found, TextCharacters::count());
-        EXPECT_EQ(found, 230u);
+        // Japanese, Western and Korean: the whole table of the generation.
+        EXPECT_EQ(found, 2872u);
     }
 
     TEST(TextCodecTest, UnknownCodesAreShownAsTheirNumber)
     {
-        EXPECT_EQ(TextCodec::decode({ 0x012B, 0x0001, 0xFFFE }), "A[0001][FFFE]");
+        // 0400 is where one source puts the first Hangul syllable; the table
+        // follows the two that put it at 0401.
+        EXPECT_EQ(TextCodec::decode({ 0x012B, 0x0400, 0xFFFE }), "A[0400][FFFE]");
     }
 
     TEST(TextCodecTest, RefusalsNameTheCharacter)

@@ -183,11 +183,11 @@ namespace {
     {
         // A hack's trainer name of 9 codes, one of them outside the table.
         std::vector<MessageFile::Codes> texts = codesOf(kShipped);
-        texts[6] = { 0x0137, 0x0001, 0x014D, 0x0152, 0x0148, 0x015D, 0x015D, 0x015D, 0x015D };
+        texts[6] = { 0x0137, 0x0400, 0x014D, 0x0152, 0x0148, 0x015D, 0x015D, 0x015D, 0x015D };
         const Rom r = rom(MessageFile::encode(texts, 0x2222, 4));
         MemoryRomFile reader(r.bytes);
         const Names read = TradeNames::read(reader, kAt, r.size).names.value();
-        EXPECT_EQ(read[6], "M[0001]indyyyy");
+        EXPECT_EQ(read[6], "M[0400]indyyyy");
 
         Names names = read;
         names[0] = "Kaz";

@@ -311,6 +311,119 @@ namespace {
         }
     }
 
+    const TradeRecord::Format kDiamondPearl { 80, 464 };
+    const TradeRecord::Format kPlatinum { 80, 467 };
+    const TradeRecord::Format kHeartGoldSoulSilver { 84, 536 };
+
+    TEST(TradeRecordTest, EachFormatsFieldsCoverItsBytesExactlyOnce)
+    {
+        for (const auto& format : { kDiamondPearl, kPlatinum, kHeartGoldSoulSilver }) {
+            std::vector<int> cover(format.size);
+            std::size_t next = 0;
+            for (const auto& f : TradeRecord::fields(format)) {
+                EXPECT_EQ(f.offset, next) << f.name;
+                next = f.offset + f.width;
+                for (std::size_t i = f.offset; i < next && i < cover.size(); ++i)
+                    ++cover[i];
+                EXPECT_TRUE(TradeRecord::has(f.field, format));
+                EXPECT_EQ(TradeRecord::fieldNamed(f.name, format), f.field) << f.name;
+            }
+            for (std::size_t i = 0; i < cover.size(); ++i)
+                EXPECT_EQ(cover[i], 1) << format.size << " byte " << i;
+        }
+        EXPECT_EQ(TradeRecord::fields(kDiamondPearl).size(), TradeRecord::kFieldCount);
+        EXPECT_EQ(TradeRecord::fields(kHeartGoldSoulSilver).size(), TradeRecord::kLargeFieldCount);
+        // Without a format, the fields are the 80-byte ones, names and all.
+        const auto dp = TradeRecord::fields(kDiamondPearl);
+        for (std::size_t i = 0; i < dp.size(); ++i) {
+            EXPECT_EQ(dp[i].name, TradeRecord::fields()[i].name);
+            EXPECT_EQ(dp[i].values, TradeRecord::fields()[i].values);
+            EXPECT_EQ(dp[i].maximum, TradeRecord::fields()[i].maximum);
+        }
+    }
+
+    // HeartGold and SoulSilver read 0x1C and 0x44 for what they are and add
+    // 0x50; each is set only when asked. In the 80-byte records 0x1C and 0x44
+    // stay unread and never written.
+    TEST(TradeRecordTest, TheLargerRecordsFieldsAreNamedForWhatTheyAre)
+    {
+        const struct {
+            RecordField field;
+            const char* dpName; // null: not in an 80-byte record
+            const char* hgssName;
+            std::uint32_t hgssMaximum;
+        } cases[] = { { F::Unused1C, "unused_1c", "ability_ignored", 0xFFFFFFFF },
+            { F::Unused44, "unused_44", "sheen", 255 },
+            { F::Unused50, nullptr, "unused_50", 0xFFFFFFFF } };
+        for (const auto& c : cases) {
+            const auto large = TradeRecord::info(c.field, kHeartGoldSoulSilver);
+            EXPECT_EQ(large.name, c.hgssName);
+            EXPECT_TRUE(large.editable()) << c.hgssName;
+            EXPECT_EQ(large.maximum, c.hgssMaximum) << c.hgssName;
+            EXPECT_EQ(
+                TradeRecord::check(c.field, c.hgssMaximum, kHeartGoldSoulSilver), std::nullopt);
+            if (c.hgssMaximum < 0xFFFFFFFF) {
+                EXPECT_NE(TradeRecord::check(c.field, c.hgssMaximum + 1LL, kHeartGoldSoulSilver),
+                    std::nullopt);
+            }
+            if (c.dpName) {
+                EXPECT_EQ(TradeRecord::info(c.field, kDiamondPearl).name, c.dpName);
+                EXPECT_FALSE(TradeRecord::info(c.field, kDiamondPearl).editable());
+            } else {
+                EXPECT_FALSE(TradeRecord::has(c.field, kPlatinum));
+                EXPECT_NE(TradeRecord::check(c.field, 0, kPlatinum), std::nullopt);
+            }
+        }
+        const TradeRecord::Bytes zero {};
+        const TradeRecord before(zero, TradeRecord::kLargeSize);
+        TradeRecord after = before;
+        ASSERT_TRUE(after.setValue(F::Unused50, 0xA1B2C3D4));
+        const auto span
+            = TradeRecord::changedSpan(before, after, { F::Unused50 }, kHeartGoldSoulSilver);
+        ASSERT_TRUE(span.has_value());
+        EXPECT_EQ(span->begin, 0x50u);
+        EXPECT_EQ(span->bytes, (std::vector<std::uint8_t> { 0xD4, 0xC3, 0xB2, 0xA1 }));
+        // An 80-byte record has no 0x50, and a format's span takes only its own size.
+        TradeRecord small;
+        EXPECT_FALSE(small.setValue(F::Unused50, 1));
+        EXPECT_EQ(small.value(F::Unused50), 0u);
+        EXPECT_EQ(TradeRecord::changedSpan(small, small, { F::IvHp }, kHeartGoldSoulSilver),
+            std::nullopt);
+        EXPECT_EQ(TradeRecord::changedSpan(before, after, { F::Unused50 }), std::nullopt);
+    }
+
+    TEST(TradeRecordTest, HeldItemsEndWithTheGamesOwnList)
+    {
+        const struct {
+            TradeRecord::Format format;
+            long long last;
+        } cases[] = { { kDiamondPearl, 464 }, { kPlatinum, 467 }, { kHeartGoldSoulSilver, 536 } };
+        for (const auto& c : cases) {
+            EXPECT_EQ(TradeRecord::check(F::HeldItem, c.last, c.format), std::nullopt) << c.last;
+            EXPECT_NE(TradeRecord::check(F::HeldItem, c.last + 1, c.format), std::nullopt)
+                << c.last;
+        }
+        EXPECT_NE(TradeRecord::check(F::HeldItem, 465), std::nullopt);
+    }
+
+    TEST(TradeRecordTest, ParseTakesEitherRecordSize)
+    {
+        std::vector<std::uint8_t> data(84);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        const auto large = TradeRecord::parse(data.data(), 84);
+        ASSERT_TRUE(large.has_value());
+        EXPECT_EQ(large->size(), 84u);
+        EXPECT_EQ(std::vector<std::uint8_t>(large->bytes().begin(), large->bytes().end()), data);
+        EXPECT_EQ(large->value(F::Unused50), 0x0AE5C09Bu);
+        const auto small = TradeRecord::parse(data.data(), 80);
+        ASSERT_TRUE(small.has_value());
+        EXPECT_EQ(small->bytes().size(), 80u);
+        // The same first 80 bytes are not the same record.
+        EXPECT_NE(*small, *large);
+        EXPECT_EQ(TradeRecord::parse(data.data(), 83), std::nullopt);
+    }
+
 } // namespace
 } // namespace quendle
 

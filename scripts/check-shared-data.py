@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Checks that the data files copied into the repository are the shared ones.
+
+    scripts/check-shared-data.py SHARED_DATA_DIR
+
+core/data/* against SHARED_DATA_DIR/*, tools/data/* against
+SHARED_DATA_DIR/fixtures/* (trades-shipped.tsv against SHARED_DATA_DIR).
+Exits 77 (skipped) when SHARED_DATA_DIR does not exist: a checkout on its own
+builds and tests without it.
+"""
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    shared = pathlib.Path(sys.argv[1])
+    if not shared.is_dir():
+        print(f"no {shared}: nothing to compare, skipped")
+        return 77
+    pairs = [(f, shared / f.name) for f in sorted((ROOT / "core" / "data").iterdir())]
+    for f in sorted((ROOT / "tools" / "data").iterdir()):
+        if f.name == "README.md":
+            continue
+        top = shared / f.name
+        pairs.append((f, top if top.exists() else shared / "fixtures" / f.name))
+    differ = 0
+    for ours, theirs in pairs:
+        if not theirs.exists():
+            print(f"{ours.relative_to(ROOT)}: no {theirs}")
+            differ += 1
+        elif ours.read_bytes() != theirs.read_bytes():
+            print(f"{ours.relative_to(ROOT)} differs from {theirs}")
+            differ += 1
+    print(f"{len(pairs) - differ} passed, {differ} failed")
+    return 1 if differ else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
