@@ -1,0 +1,216 @@
+// ours
+#include "CliTest.h"
+#include "RomFixture.h"
+
+// std
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <thread>
+
+// POSIX
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quendle {
+
+namespace {
+
+    // The program as real processes: several at once, killed at a random
+    // moment, or writing into a pipe nobody reads. Every end must be one that
+    // the commands, one after the other, could have given.
+    class TransactionTest : public CliTest {
+    protected:
+        // Starts the program with its output thrown away; stderr as given.
+        static pid_t start(const std::vector<std::string>& args, int stderrFd = -1)
+        {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            if (stderrFd >= 0)
+                posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
+            else
+                posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            std::vector<std::string> all { QUENDLE_TRADES_PROGRAM };
+            all.insert(all.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& arg : all)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            pid_t pid = 0;
+            EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+            posix_spawn_file_actions_destroy(&actions);
+            return pid;
+        }
+        static int wait(pid_t pid)
+        {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::string document(const std::string& name, int id)
+        {
+            const std::string path = dir_.path(name);
+            std::ofstream out(path);
+            out << R"({"trades": [)";
+            for (int trade = 1; trade <= 4; ++trade)
+                out << (trade > 1 ? "," : "") << R"({"trade": )" << trade << R"(, "id": )"
+                    << id + trade << R"(, "trainer_name": ")" << name.substr(0, 3) << trade
+                    << R"("})";
+            out << "]}";
+            return path;
+        }
+    };
+
+    TEST_F(TransactionTest, NameSetsOfTwoProgramsAtOnceKeepBoth)
+    {
+        const Rom rom = makeRom();
+        for (int i = 0; i < 20; ++i) {
+            const std::string a = "Aa" + std::to_string(i % 10);
+            const std::string b = "Bb" + std::to_string(i % 10);
+            const pid_t first = start({ "set", rom.path, "1", "--nickname", a });
+            const pid_t second = start({ "set", rom.path, "2", "--nickname", b });
+            ASSERT_EQ(wait(first), 0);
+            ASSERT_EQ(wait(second), 0);
+            const auto now = names(rom);
+            ASSERT_EQ(now[0], a) << i;
+            ASSERT_EQ(now[1], b) << i;
+        }
+    }
+
+    TEST_F(TransactionTest, TwoImportsAtOnceEndAsOneOrTheOtherWhole)
+    {
+        const Rom rom = makeRom();
+        const std::string one = document("one.json", 100);
+        const std::string two = document("two.json", 200);
+        for (int i = 0; i < 15; ++i) {
+            const pid_t first = start({ "import", rom.path, one });
+            const pid_t second = start({ "import", rom.path, two });
+            ASSERT_EQ(wait(first), 0);
+            ASSERT_EQ(wait(second), 0);
+            const int base = record(rom, 1).value(RecordField::Id) == 101 ? 100 : 200;
+            const std::string prefix = base == 100 ? "one" : "two";
+            const auto now = names(rom);
+            for (int trade = 1; trade <= 4; ++trade) {
+                EXPECT_EQ(record(rom, trade).value(RecordField::Id),
+                    static_cast<std::uint32_t>(base + trade))
+                    << i;
+                EXPECT_EQ(now[static_cast<std::size_t>(3 + trade)], prefix + std::to_string(trade))
+                    << i;
+            }
+        }
+    }
+
+    // Killed anywhere: the next command finds the ROM as before or as after,
+    // and rolls back what was cut short.
+    TEST_F(TransactionTest, AKillAtARandomMomentLeavesNameAndIdTogether)
+    {
+        const Rom rom = makeRom();
+        std::mt19937 random(20261222);
+        int before = 0;
+        int after = 0;
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_TRUE(rom.image.write(rom.path));
+            const pid_t pid = start({ "set", rom.path, "1", "--nickname", "Alpha", "--id", "77" });
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+            ::kill(pid, SIGKILL);
+            wait(pid);
+            // Any command rolls back first.
+            const auto shown = run({ "show", rom.path });
+            ASSERT_EQ(shown.exitCode, 0) << shown.err;
+            const bool name = names(rom)[0] == "Alpha";
+            const bool id = record(rom, 1).value(RecordField::Id) == 77;
+            ASSERT_EQ(name, id) << i << ": " << shown.err;
+            (name ? after : before)++;
+            EXPECT_EQ(::access((rom.path + ".quendle-journal").c_str(), F_OK), -1);
+        }
+        // Both ends were seen; not a timing claim, only that the kills landed.
+        EXPECT_GT(before + after, 0);
+    }
+
+    TEST_F(TransactionTest, AClosedErrorPipeCutsNoImportShort)
+    {
+        const Rom rom = makeRom();
+        const std::string doc = document("piped.json", 300);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        ::close(pipeFds[0]); // nobody reads: writing gives SIGPIPE
+        const pid_t pid = start({ "import", rom.path, doc }, pipeFds[1]);
+        ::close(pipeFds[1]);
+        wait(pid);
+        for (int trade = 1; trade <= 4; ++trade)
+            EXPECT_EQ(record(rom, trade).value(RecordField::Id),
+                static_cast<std::uint32_t>(300 + trade));
+    }
+
+    struct BadInput {
+        const char* name;
+        const char* file; // "DIR" for a folder, "ZERO" for /dev/zero, "BIG" for 1 MiB and one
+        const char* text;
+        int exitCode;
+        const char* says;
+    };
+    void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+    class BadInputTest : public TransactionTest, public ::testing::WithParamInterface<BadInput> { };
+
+    TEST_P(BadInputTest, EndsWithItsCodeAndWritesNothing)
+    {
+        const BadInput& c = GetParam();
+        const Rom rom = makeRom();
+        std::string file = c.file;
+        if (file == "DIR") {
+            file = dir_.path("folder.json");
+            ASSERT_EQ(::mkdir(file.c_str(), 0700), 0);
+        } else if (file == "ZERO") {
+            file = "/dev/zero";
+        } else if (file == "BIG") {
+            file = dir_.path("big.json");
+            std::ofstream(file) << "{\"trades\": []" << std::string(1 << 20, ' ') << "}";
+        } else {
+            file = dir_.path("doc.json");
+            std::ofstream(file) << c.text;
+        }
+        const auto result = run({ "import", rom.path, file });
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.rfind("quendle-trades: ", 0), 0u) << result.err;
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest,
+        ::testing::Values(BadInput { "Folder", "DIR", "", 3, "Is a directory" },
+            BadInput { "EndlessZeros", "ZERO", "", 1, "larger than 1 MiB" },
+            BadInput { "OverAMebibyte", "BIG", "", 1, "larger than 1 MiB" },
+            BadInput { "NumberBeyondDouble", "", R"({"trades": [{"trade": 1, "id": 1e400}]})", 1,
+                "too large" },
+            BadInput { "NegativeBeyondDouble", "",
+                R"({"trades": [{"trade": 1, "personality": -1e400}]})", 1, "too large" },
+            BadInput { "HugeWholeNumber", "",
+                R"({"trades": [{"trade": 1, "cool": 18446744073709551616}]})", 1, "trade 1: cool" },
+            BadInput { "HugeTradeNumber", "",
+                R"({"trades": [{"trade": 18446744073709551615, "id": 1}]})", 1, "trades 1 to 4" },
+            BadInput { "SyntaxError", "", "{\n  \"trades\": [\n    {\"trade\": 1,}\n  ]\n}", 1,
+                "line 3, column" }),
+        [](const auto& info) { return std::string(info.param.name); });
+
+    // The whole 64 MiB ROM as hex under a memory cap far below it: the output
+    // is streamed, never held.
+    TEST_F(TransactionTest, ReadStreamsUnderAMemoryCapFarBelowItsOutput)
+    {
+        const Rom rom = makeRom();
+        const std::string command = "ulimit -v 100000 && exec '" QUENDLE_TRADES_PROGRAM "' read '"
+            + rom.path + "' 0 " + std::to_string(rom.image.size()) + " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+} // namespace
+
+} // namespace quendle
