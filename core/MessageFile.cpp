@@ -1,5 +1,6 @@
 // ours
 #include "MessageFile.h"
+#include "ByteReader.h"
 #include "LittleEndian.h"
 
 // std
@@ -66,8 +67,9 @@ std::optional<MessageFile> MessageFile::decode(
         return std::nullopt;
     }
     MessageFile file;
-    const std::size_t count = LittleEndian::u16(data);
-    file.key_ = LittleEndian::u16(data + 2);
+    const ByteReader in(data, size);
+    const std::size_t count = *in.u16(0);
+    file.key_ = *in.u16(2);
     const std::uint64_t end = tableEnd(count);
     if (end > size) {
         problem = "The message file claims " + std::to_string(count)
@@ -78,9 +80,10 @@ std::optional<MessageFile> MessageFile::decode(
 
     file.entries_.reserve(count);
     for (std::size_t number = 1; number <= count; ++number) {
-        const std::uint8_t* at = data + tableEnd(number - 1);
+        const std::uint64_t at = tableEnd(number - 1);
         const std::uint32_t mask = entryMask(number, file.key_);
-        const Entry entry { LittleEndian::u32(at) ^ mask, LittleEndian::u32(at + 4) ^ mask };
+        // Inside the table, which was checked against the size above.
+        const Entry entry { *in.u32(at) ^ mask, *in.u32(at + 4) ^ mask };
         const std::string text = "Text " + std::to_string(number) + " of the message file";
         if (entry.length == 0) {
             problem = text + " has no length, not even for its end mark.";
@@ -121,7 +124,7 @@ std::optional<MessageFile> MessageFile::decode(
         text.reserve(entry.length - 1);
         for (std::uint32_t j = 0; j < entry.length; ++j) {
             const auto code
-                = static_cast<std::uint16_t>(LittleEndian::u16(data + entry.offset + 2 * j) ^ k);
+                = static_cast<std::uint16_t>(in.u16(entry.offset + 2 * std::uint64_t { j }).value_or(0) ^ k);
             k = static_cast<std::uint16_t>(k + kTextKeyStep);
             const bool last = j + 1 == entry.length;
             if ((code == kEndMark) != last) {
