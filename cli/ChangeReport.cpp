@@ -5,17 +5,19 @@
 
 namespace quendle {
 
-void ChangeReport::lines(const CommitResult& result, std::ostream& out)
+void ChangeReport::lines(const CommitResult& result, const RomHandle& rom, std::ostream& out)
 {
+    const GameInfo& game = rom.game();
     for (const auto& name : result.names) {
-        const bool nickname = name.index < TradeNames::kCount / 2;
-        out << "trade " << name.index % 4 + 1 << ": " << (nickname ? "nickname" : "trainer_name")
+        const bool nickname = rom.nameRules().isNickname(name.index);
+        out << "trade " << rom.nameRules().tradeOf(name.index) << ": "
+            << (nickname ? "nickname" : "trainer_name")
             << " \"" << name.before << "\" -> \"" << name.after << "\"\n";
     }
     for (const auto& field : result.fields) {
-        const std::string was = field.known ? FieldText::full(field.field, field.before) : "?";
+        const std::string was = field.known ? FieldText::full(game, field.field, field.before) : "?";
         out << "trade " << field.trade << ": " << TradeRecord::info(field.field).name << " " << was
-            << " -> " << FieldText::full(field.field, field.after) << '\n';
+            << " -> " << FieldText::full(game, field.field, field.after) << '\n';
     }
 }
 
@@ -58,16 +60,17 @@ std::string ChangeReport::failure(const CommitResult& result, const std::string&
     return text;
 }
 
-void ChangeReport::tell(const CommitResult& result, const std::string& path, Streams streams)
+void ChangeReport::tell(const CommitResult& result, const RomHandle& rom, Streams streams)
 {
+    const std::string& path = rom.path();
     switch (result.status) {
     case CommitResult::Status::Saved:
-        lines(result, streams.out);
+        lines(result, rom, streams.out);
         if (!streams.quiet)
             streams.err << "quendle-trades: Saved.\n";
         return;
     case CommitResult::Status::Planned:
-        lines(result, streams.out);
+        lines(result, rom, streams.out);
         if (!streams.quiet)
             streams.err << "quendle-trades: Dry run: nothing was written.\n";
         return;

@@ -23,10 +23,10 @@ public:
 
     // Throws CommandFailure for anything but a save, an unchanged ROM or a
     // dry run.
-    static void tell(const CommitResult& result, const std::string& path, Streams streams);
+    static void tell(const CommitResult& result, const RomHandle& rom, Streams streams);
 
     // "trade 2: offered_species 441 (Chatot) -> 25 (Pikachu)", one a change.
-    static void lines(const CommitResult& result, std::ostream& out);
+    static void lines(const CommitResult& result, const RomHandle& rom, std::ostream& out);
 
     // The exit code and message of a commit that did not end well.
     static int exitCode(const CommitResult& result);

@@ -14,10 +14,10 @@ namespace quendle {
 
 namespace {
 
-    FieldInput::Result checked(RecordField field, long long value)
+    FieldInput::Result checked(const GameInfo& game, RecordField field, long long value)
     {
         FieldInput::Result result;
-        if (auto problem = TradeRecord::check(field, value))
+        if (auto problem = TradeRecord::check(field, value, game.recordFormat()))
             result.error = *problem;
         else
             result.value = static_cast<std::uint32_t>(value);
@@ -79,24 +79,24 @@ std::optional<long long> FieldInput::integer(std::string_view text)
     return negative ? -magnitude : magnitude;
 }
 
-FieldInput::Result FieldInput::fromNumber(RecordField field, long long value)
+FieldInput::Result FieldInput::fromNumber(const GameInfo& game, RecordField field, long long value)
 {
-    return checked(field, value);
+    return checked(game, field, value);
 }
 
-FieldInput::Result FieldInput::fromFraction(RecordField field, double value)
+FieldInput::Result FieldInput::fromFraction(const GameInfo& game, RecordField field, double value)
 {
     if (field == RecordField::Id) {
         char text[64];
         std::snprintf(text, sizeof text, "%.17g", value);
-        return fromText(field, text);
+        return fromText(game, field, text);
     }
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e18)
-        return checked(field, static_cast<long long>(value));
+        return checked(game, field, static_cast<long long>(value));
     return failed(subject(field) + " must be a whole number.");
 }
 
-FieldInput::Result FieldInput::fromText(RecordField field, std::string_view text)
+FieldInput::Result FieldInput::fromText(const GameInfo& game, RecordField field, std::string_view text)
 {
     switch (field) {
     case RecordField::OfferedSpecies:
@@ -104,33 +104,33 @@ FieldInput::Result FieldInput::fromText(RecordField field, std::string_view text
     case RecordField::HeldItem: {
         const bool item = field == RecordField::HeldItem;
         const auto match = ListMatch::find(
-            item ? GameList::items() : GameList::species(), item ? "held item" : "species", text);
+            item ? GameList::items(game.family) : GameList::species(), item ? "held item" : "species", text);
         if (!match.row)
             return failed(subject(field) + ": " + match.error + ".");
-        return checked(field, *match.row);
+        return checked(game, field, *match.row);
     }
     case RecordField::Id:
         if (const auto value = IdNumber::toFieldValue(text))
-            return checked(field, *value);
+            return checked(game, field, *value);
         return failed(subject(field) + kIdRule);
     case RecordField::Language:
         if (const auto number = Language::fromName(ListMatch::folded(text)))
-            return checked(field, *number);
+            return checked(game, field, *number);
         break;
     case RecordField::TrainerGender: {
         const std::string word = ListMatch::folded(text);
         if (word == "male")
-            return checked(field, 0);
+            return checked(game, field, 0);
         if (word == "female")
-            return checked(field, 1);
+            return checked(game, field, 1);
         break;
     }
     default:
         break;
     }
     if (const auto number = integer(text))
-        return checked(field, *number);
-    if (const auto problem = TradeRecord::check(field, LLONG_MAX))
+        return checked(game, field, *number);
+    if (const auto problem = TradeRecord::check(field, LLONG_MAX, game.recordFormat()))
         return failed("\"" + std::string(text) + "\" is no number. " + *problem);
     return failed(subject(field) + " takes a number.");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // ours
+#include "GameTable.h"
 #include "TradeRecord.h"
 
 // std
@@ -25,10 +26,10 @@ public:
     // row number or name, the ID No. by the window's rules, the language as
     // its number or name, the trainer gender as 0, 1, male or female, every
     // other field as a decimal or 0x-prefixed hexadecimal number.
-    static Result fromText(RecordField field, std::string_view text);
+    static Result fromText(const GameInfo& game, RecordField field, std::string_view text);
     // A JSON number; the ID No. rounds fractions as the window does.
-    static Result fromNumber(RecordField field, long long value);
-    static Result fromFraction(RecordField field, double value);
+    static Result fromNumber(const GameInfo& game, RecordField field, long long value);
+    static Result fromFraction(const GameInfo& game, RecordField field, double value);
 
     // Row of GameList::natures(), by number or name.
     static Result nature(std::string_view text);

@@ -6,7 +6,8 @@
 
 namespace quendle {
 
-std::optional<std::string> FieldText::name(RecordField field, std::uint32_t value)
+std::optional<std::string> FieldText::name(
+    const GameInfo& game, RecordField field, std::uint32_t value)
 {
     const GameList* list = nullptr;
     switch (field) {
@@ -15,7 +16,7 @@ std::optional<std::string> FieldText::name(RecordField field, std::uint32_t valu
         list = &GameList::species();
         break;
     case RecordField::HeldItem:
-        list = &GameList::items();
+        list = &GameList::items(game.family);
         break;
     case RecordField::Language:
         if (Language::isValid(value))
@@ -33,9 +34,9 @@ std::optional<std::string> FieldText::name(RecordField field, std::uint32_t valu
     return ListMatch::shown(*list, static_cast<int>(value));
 }
 
-std::string FieldText::shown(RecordField field, std::uint32_t value)
+std::string FieldText::shown(const GameInfo& game, RecordField field, std::uint32_t value)
 {
-    if (auto text = name(field, value))
+    if (auto text = name(game, field, value))
         return *text;
     const auto& info = TradeRecord::info(field);
     const bool named = field == RecordField::OfferedSpecies
@@ -45,9 +46,9 @@ std::string FieldText::shown(RecordField field, std::uint32_t value)
     return std::to_string(value) + (named ? " (no row)" : "");
 }
 
-std::string FieldText::full(RecordField field, std::uint32_t value)
+std::string FieldText::full(const GameInfo& game, RecordField field, std::uint32_t value)
 {
-    if (auto text = name(field, value))
+    if (auto text = name(game, field, value))
         return std::to_string(value) + " (" + *text + ")";
     return std::to_string(value);
 }

@@ -106,7 +106,7 @@ void ImportCommand::run(CommandContext& context, const std::string& file, bool d
             source + " gives the key \"" + duplicate
                 + "\" twice in one object; nothing was written.");
     const ChangeSet changes = TradeJson::plan(document, context.rom, source);
-    ChangeReport::tell(context.rom.commit(changes, dryRun), context.rom.path(),
+    ChangeReport::tell(context.rom.commit(changes, dryRun), context.rom,
         { context.out, context.err, context.quiet });
 }
 

@@ -19,11 +19,12 @@ bool SetCommand::empty(const Options& options)
 void SetCommand::run(CommandContext& context, const Options& options)
 {
     RomHandle& rom = context.rom;
+    const GameInfo& game = rom.game();
     const int trade = options.trade;
     ChangeSet changes;
     std::vector<std::string> errors;
     const auto take = [&](RecordField field, const std::string& text, const std::string& option) {
-        const auto parsed = FieldInput::fromText(field, text);
+        const auto parsed = FieldInput::fromText(game, field, text);
         if (parsed.value)
             changes.setField(trade, field, *parsed.value);
         else
@@ -71,13 +72,13 @@ void SetCommand::run(CommandContext& context, const Options& options)
         }
         if (*text == (*names.names)[index])
             return;
-        if (const std::string why = TradeNames::check(index, *text); !why.empty())
+        if (const std::string why = rom.nameRules().check(index, *text); !why.empty())
             errors.push_back(std::string(option) + ": " + why);
         else
             changes.setName(index, *text);
     };
-    name(options.nickname, TradeNames::nicknameIndex(trade), "--nickname");
-    name(options.trainer, TradeNames::trainerIndex(trade), "--trainer");
+    name(options.nickname, rom.nameRules().nicknameIndex(trade), "--nickname");
+    name(options.trainer, rom.nameRules().trainerIndex(trade), "--trainer");
     if (!errors.empty()) {
         std::string message
             = "trade " + std::to_string(trade) + " was not changed; nothing was written:";
@@ -85,7 +86,7 @@ void SetCommand::run(CommandContext& context, const Options& options)
             message += "\n  " + error;
         throw CommandFailure(kRefused, message);
     }
-    ChangeReport::tell(rom.commit(changes, options.dryRun), rom.path(),
+    ChangeReport::tell(rom.commit(changes, options.dryRun), rom,
         { context.out, context.err, context.quiet });
 }
 

@@ -37,18 +37,19 @@ namespace {
         out << line << '\n';
     }
 
-    std::string value(const RomHandle::TradeRead& loaded, RecordField field)
+    std::string value(const GameInfo& game, const RomHandle::TradeRead& loaded, RecordField field)
     {
         if (!loaded.known(field))
             return "?";
-        return FieldText::shown(field, loaded.record.value(field));
+        return FieldText::shown(game, field, loaded.record.value(field));
     }
 
-    std::string numbers(const RomHandle::TradeRead& loaded, std::initializer_list<RecordField> fields)
+    std::string numbers(
+        const GameInfo& game, const RomHandle::TradeRead& loaded, std::initializer_list<RecordField> fields)
     {
         std::string text;
         for (RecordField field : fields)
-            text += (text.empty() ? "" : "/") + value(loaded, field);
+            text += (text.empty() ? "" : "/") + value(game, loaded, field);
         return text;
     }
 
@@ -63,17 +64,18 @@ namespace {
 
 void ShowText::write(RomHandle& rom, std::ostream& out)
 {
+    const GameInfo& game = rom.game();
     out << rom.gameName() << " (" << rom.gameCode() << ")\n\n";
     const auto& names = rom.names();
     const std::vector<std::string> head { "Trade", "Place", "You give", "Offered", "Hold item",
         "ID No." };
     std::vector<std::vector<std::string>> rows { head };
-    for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade) {
+    for (int trade = 1; trade <= rom.tradeCount(); ++trade) {
         const auto& loaded = rom.trade(trade);
-        rows.push_back({ std::to_string(trade), TradeTable::placeName(trade),
-            value(loaded, RecordField::RequestedSpecies),
-            value(loaded, RecordField::OfferedSpecies), value(loaded, RecordField::HeldItem),
-            value(loaded, RecordField::Id) });
+        rows.push_back({ std::to_string(trade), rom.placeName(trade),
+            value(game, loaded, RecordField::RequestedSpecies),
+            value(game, loaded, RecordField::OfferedSpecies), value(game, loaded, RecordField::HeldItem),
+            value(game, loaded, RecordField::Id) });
     }
     std::vector<std::size_t> widths(head.size(), 0);
     for (const auto& cells : rows) {
@@ -83,18 +85,18 @@ void ShowText::write(RomHandle& rom, std::ostream& out)
     for (const auto& cells : rows)
         row(out, cells, widths);
 
-    for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade) {
+    for (int trade = 1; trade <= rom.tradeCount(); ++trade) {
         const auto& loaded = rom.trade(trade);
         const TradeRecord& record = loaded.record;
-        out << "\nTrade " << trade << " (" << TradeTable::placeName(trade) << ")\n";
+        out << "\nTrade " << trade << " (" << rom.placeName(trade) << ")\n";
         if (names.names) {
-            out << "  Nickname:        \"" << (*names.names)[TradeNames::nicknameIndex(trade)]
-                << "\"\n  Trainer name:    \"" << (*names.names)[TradeNames::trainerIndex(trade)]
+            out << "  Nickname:        \"" << (*names.names)[rom.nameRules().nicknameIndex(trade)]
+                << "\"\n  Trainer name:    \"" << (*names.names)[rom.nameRules().trainerIndex(trade)]
                 << "\"\n";
         }
-        out << "  Trainer gender:  " << value(loaded, RecordField::TrainerGender) << '\n'
-            << "  Language:        " << value(loaded, RecordField::Language) << '\n'
-            << "  Secret ID:       " << value(loaded, RecordField::SecretId) << '\n';
+        out << "  Trainer gender:  " << value(game, loaded, RecordField::TrainerGender) << '\n'
+            << "  Language:        " << value(game, loaded, RecordField::Language) << '\n'
+            << "  Secret ID:       " << value(game, loaded, RecordField::SecretId) << '\n';
         if (loaded.known(RecordField::Personality)) {
             const std::uint32_t personality = record.value(RecordField::Personality);
             const int nature = Personality::nature(personality);
@@ -108,18 +110,18 @@ void ShowText::write(RomHandle& rom, std::ostream& out)
             out << "  Personality:     ?\n";
         }
         out << "  IVs:             "
-            << numbers(loaded,
+            << numbers(game, loaded,
                    { RecordField::IvHp, RecordField::IvAttack, RecordField::IvDefense,
                        RecordField::IvSpeed, RecordField::IvSpAtk, RecordField::IvSpDef })
             << " (HP/Attack/Defense/Speed/Sp. Atk/Sp. Def)\n"
             << "  Contest:         "
-            << numbers(loaded,
+            << numbers(game, loaded,
                    { RecordField::Cool, RecordField::Beauty, RecordField::Cute, RecordField::Smart,
                        RecordField::Tough })
             << " (Cool/Beauty/Cute/Smart/Tough)\n"
-            << "  Not read, kept:  0x1C = " << value(loaded, RecordField::Unused1C)
-            << ", 0x44 = " << value(loaded, RecordField::Unused44) << ", high halves "
-            << numbers(loaded,
+            << "  Not read, kept:  0x1C = " << value(game, loaded, RecordField::Unused1C)
+            << ", 0x44 = " << value(game, loaded, RecordField::Unused44) << ", high halves "
+            << numbers(game, loaded,
                    { RecordField::OfferedSpeciesHigh, RecordField::HeldItemHigh,
                        RecordField::RequestedSpeciesHigh })
             << " (offered/item/requested)\n";

@@ -30,19 +30,19 @@ namespace {
     }
 
     // The value a JSON item asks for; `error` set when it cannot be taken.
-    FieldInput::Result fieldValue(RecordField field, const json& item)
+    FieldInput::Result fieldValue(const GameInfo& game, RecordField field, const json& item)
     {
         FieldInput::Result failed;
         if (item.is_number_unsigned())
-            return FieldInput::fromNumber(field,
+            return FieldInput::fromNumber(game, field,
                 item.get<std::uint64_t>() > 0x7FFFFFFFFFFFFFFFull ? 0x7FFFFFFFFFFFFFFFll
                                                                   : item.get<long long>());
         if (item.is_number_integer())
-            return FieldInput::fromNumber(field, item.get<long long>());
+            return FieldInput::fromNumber(game, field, item.get<long long>());
         if (item.is_number_float())
-            return FieldInput::fromFraction(field, item.get<double>());
+            return FieldInput::fromFraction(game, field, item.get<double>());
         if (item.is_string())
-            return FieldInput::fromText(field, item.get<std::string>());
+            return FieldInput::fromText(game, field, item.get<std::string>());
         if (item.is_object() && hasNames(field)) {
             for (const auto& [key, _] : item.items()) {
                 if (key != "value" && key != "name") {
@@ -61,11 +61,11 @@ namespace {
                 return failed;
             }
             if (value.is_null())
-                return fieldValue(field, name);
-            auto result = fieldValue(field, value);
+                return fieldValue(game, field, name);
+            auto result = fieldValue(game, field, value);
             if (!result.value || name.is_null())
                 return result;
-            const auto given = FieldText::name(field, *result.value);
+            const auto given = FieldText::name(game, field, *result.value);
             if (!given || ListMatch::folded(*given) != ListMatch::folded(name.get<std::string>())) {
                 failed.error = "the value " + std::to_string(*result.value) + " is "
                     + (given ? *given : std::string("no row")) + " but the name says \""
@@ -80,7 +80,7 @@ namespace {
     }
 
     // The number the ROM holds, with a name that is its own (or none).
-    bool sameAsRom(RecordField field, const json& item, std::uint32_t current)
+    bool sameAsRom(const GameInfo& game, RecordField field, const json& item, std::uint32_t current)
     {
         const json raw = item.is_object() ? item.value("value", json()) : item;
         if (!raw.is_number_integer() || raw.get<long long>() != static_cast<long long>(current))
@@ -90,7 +90,7 @@ namespace {
         if (item.size() != (item.contains("name") ? 2u : 1u))
             return false;
         const json name = item.value("name", json());
-        const auto own = FieldText::name(field, current);
+        const auto own = FieldText::name(game, field, current);
         if (name.is_null())
             return true;
         return name.is_string() && own
@@ -101,18 +101,19 @@ namespace {
 
 json TradeJson::trade(RomHandle& rom, int number)
 {
+    const GameInfo& game = rom.game();
     const auto& loaded = rom.trade(number);
     const TradeRecord& record = loaded.record;
     json out;
     out["trade"] = number;
-    out["place"] = TradeTable::placeName(number);
+    out["place"] = rom.placeName(number);
     for (const auto& info : TradeRecord::fields()) {
         const std::uint32_t value = record.value(info.field);
         json& item = out[std::string(info.name)];
         if (!loaded.known(info.field))
             item = nullptr;
         else if (hasNames(info.field))
-            item = named(value, FieldText::name(info.field, value));
+            item = named(value, FieldText::name(game, info.field, value));
         else
             item = value;
     }
@@ -132,8 +133,8 @@ json TradeJson::trade(RomHandle& rom, int number)
         out["shiny"] = nullptr;
     const auto& names = rom.names();
     if (names.names) {
-        out["nickname"] = (*names.names)[TradeNames::nicknameIndex(number)];
-        out["trainer_name"] = (*names.names)[TradeNames::trainerIndex(number)];
+        out["nickname"] = (*names.names)[rom.nameRules().nicknameIndex(number)];
+        out["trainer_name"] = (*names.names)[rom.nameRules().trainerIndex(number)];
     } else {
         out["nickname"] = nullptr;
         out["trainer_name"] = nullptr;
@@ -150,7 +151,7 @@ json TradeJson::document(RomHandle& rom)
     if (!names.names)
         doc["names_unavailable"] = names.problem;
     json trades = json::array();
-    for (int number = 1; number <= TradeTable::kTradeCount; ++number)
+    for (int number = 1; number <= rom.tradeCount(); ++number)
         trades.push_back(trade(rom, number));
     doc["trades"] = trades;
     return doc;
@@ -165,7 +166,7 @@ void TradeJson::planTrade(const json& entry, RomHandle& rom, std::vector<int>& s
     }
     const long long given = entry["trade"].get<long long>();
     const std::string prefix = "trade " + std::to_string(given) + ": ";
-    if (given < 1 || given > TradeTable::kTradeCount) {
+    if (given < 1 || given > rom.tradeCount()) {
         errors.push_back(prefix + "there are trades 1 to 4 only");
         return;
     }
@@ -175,6 +176,7 @@ void TradeJson::planTrade(const json& entry, RomHandle& rom, std::vector<int>& s
         return;
     }
     seen.push_back(number);
+    const GameInfo& game = rom.game();
     const auto& loaded = rom.trade(number);
     TradeRecord values = loaded.record;
     const auto fail = [&](const std::string& key, const std::string& why) {
@@ -184,9 +186,9 @@ void TradeJson::planTrade(const json& entry, RomHandle& rom, std::vector<int>& s
         if (key == "trade" || key == "nature" || key == "shiny")
             continue;
         if (key == "place") {
-            if (item != json(TradeTable::placeName(number)))
+            if (item != json(rom.placeName(number)))
                 fail(key,
-                    "trade " + std::to_string(number) + " is at " + TradeTable::placeName(number)
+                    "trade " + std::to_string(number) + " is at " + rom.placeName(number)
                         + "; the place cannot be changed");
             continue;
         }
@@ -202,12 +204,12 @@ void TradeJson::planTrade(const json& entry, RomHandle& rom, std::vector<int>& s
                 fail(key, names.problem);
                 continue;
             }
-            const std::size_t index = key == "nickname" ? TradeNames::nicknameIndex(number)
-                                                        : TradeNames::trainerIndex(number);
+            const std::size_t index = key == "nickname" ? rom.nameRules().nicknameIndex(number)
+                                                        : rom.nameRules().trainerIndex(number);
             const std::string text = item.get<std::string>();
             if (text == (*names.names)[index])
                 continue;
-            if (const std::string why = TradeNames::check(index, text); !why.empty())
+            if (const std::string why = rom.nameRules().check(index, text); !why.empty())
                 fail(key, why);
             else
                 changes.setName(index, text);
@@ -223,7 +225,7 @@ void TradeJson::planTrade(const json& entry, RomHandle& rom, std::vector<int>& s
         const bool known = loaded.known(*field);
         const std::uint32_t current = loaded.record.value(*field);
         // What the ROM holds already is not this document's change.
-        if (known && sameAsRom(*field, item, current))
+        if (known && sameAsRom(game, *field, item, current))
             continue;
         if (!TradeRecord::info(*field).editable()) {
             fail(key,
@@ -232,7 +234,7 @@ void TradeJson::planTrade(const json& entry, RomHandle& rom, std::vector<int>& s
                     + "; leave it as exported or remove it");
             continue;
         }
-        const auto value = fieldValue(*field, item);
+        const auto value = fieldValue(game, *field, item);
         if (!value.value) {
             fail(key, value.error);
             continue;

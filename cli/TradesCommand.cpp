@@ -322,7 +322,7 @@ void TradesCommand::loadAll(RomHandle& rom)
 {
     // Everything a listing shows is read before a line of it is written, so
     // that a failed read leaves no half listing behind.
-    for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade) {
+    for (int trade = 1; trade <= rom.tradeCount(); ++trade) {
         const auto& loaded = rom.trade(trade);
         // A record the file cuts short still has the fields before its end.
         if (loaded.error && loaded.error->number != FileError::InputPastEnd)

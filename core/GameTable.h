@@ -56,6 +56,9 @@ struct GameInfo {
     std::array<DialogueBanks, kMaxTrades> dialogue; // by record, 0-based
     // The fields no source states, comma-separated, or empty.
     std::string_view inferred;
+    // Where the records lie in a file of this game without a file table; 0
+    // when no such place is known, and such a file is refused.
+    std::int64_t fixedTableOffset;
 
     // The region the version byte names for this game, or none: the byte is
     // unknown, or the game's known dumps do not differ by region.

@@ -5,6 +5,7 @@
 #include "Journal.h"
 #include "NarcArchive.h"
 #include "Personality.h"
+#include "PlaceTable.h"
 #include "SignalHold.h"
 #include "TextCodec.h"
 #include "TradeLocator.h"
@@ -30,23 +31,23 @@ namespace {
         return std::to_string(n) + " " + (n == 1 ? one : many);
     }
 
-    std::string namesUnavailable(const SpanLookup& where)
+    std::string namesUnavailable(const SpanLookup& where, const GameInfo& game)
     {
         const std::string why = where.reason.empty() ? std::string() : " (" + where.reason + ")";
         switch (where.kind) {
         case SpanLookup::Kind::NoFileTable:
         case SpanLookup::Kind::NotFound:
             return "This ROM has no trade names to edit: its message archive "
-                + std::string(TradeTable::kMessageArchivePath) + " was not found" + why + ".";
+                + std::string(game.namesArchive) + " was not found" + why + ".";
         default:
             return "The trade names of this ROM cannot be edited: its message archive "
-                + std::string(TradeTable::kMessageArchivePath) + " is damaged" + why + ".";
+                + std::string(game.namesArchive) + " is damaged" + why + ".";
         }
     }
 
-    std::string tradesUnavailable(const TradeLocation& location)
+    std::string tradesUnavailable(const TradeLocation& location, const GameInfo& game)
     {
-        const std::string file(TradeTable::kTradeFilePath);
+        const std::string file(game.tradeArchive);
         const std::string why
             = location.reason.empty() ? std::string() : " (" + location.reason + ")";
         if (location.kind == TradeLocation::Kind::NotFound)
@@ -133,11 +134,14 @@ bool RomHandle::TradeRead::known(RecordField field) const
         && info.offset + info.width <= available;
 }
 
-RomHandle::RomHandle(FileSystem& files, std::string path, Access access, Options options)
+RomHandle::RomHandle(
+    FileSystem& files, std::string path, Access access, Options options, const GameInfo& game)
     : files_(files)
     , path_(std::move(path))
     , access_(access)
     , options_(options)
+    , game_(&game)
+    , nameRules_(game)
 {
 }
 
@@ -151,7 +155,6 @@ std::unique_ptr<RomHandle> RomHandle::open(
     FileSystem& files, const std::string& path, Access access, Opening& out, Options options)
 {
     out = {};
-    std::unique_ptr<RomHandle> handle(new RomHandle(files, path, access, options));
     const auto mode = access == Access::Read ? FileSystem::Mode::Read : FileSystem::Mode::ReadWrite;
     std::unique_ptr<RomFile> file;
     if (auto failure = files.open(path, mode, file)) {
@@ -198,23 +201,30 @@ std::unique_ptr<RomHandle> RomHandle::open(
             writable->close();
     }
 
-    handle->size_ = file->sizeAtOpen();
+    const std::int64_t size = file->sizeAtOpen();
     CachedRomFile cached(*file);
-    if (handle->size_ >= TradeTable::kMinimumRomSize) {
+    std::uint8_t version = 0;
+    if (size >= TradeTable::kMinimumRomSize) {
         std::uint8_t code[TradeTable::kGameCodeLength] {};
         if (auto failure = cached.read(TradeTable::kGameCodeOffset, code, sizeof code)) {
             out.error = failure;
             return nullptr;
         }
         out.gameCode.assign(code, code + sizeof code);
+        if (size > TradeTable::kVersionOffset && cached.read(TradeTable::kVersionOffset, &version, 1))
+            version = 0;
     }
-    const auto game = TradeTable::gameName(out.gameCode);
+    const GameInfo* game = GameTable::find(out.gameCode);
     if (!game) {
         out.status = Opening::Status::Refused;
         return nullptr;
     }
+    std::unique_ptr<RomHandle> handle(new RomHandle(files, path, access, options, *game));
+    handle->size_ = size;
     handle->gameCode_ = out.gameCode;
-    handle->gameName_ = *game;
+    handle->gameName_ = std::string(game->displayName);
+    if (const auto region = game->region(version))
+        handle->region_ = std::string(*region);
     Places places = handle->locate(cached, handle->size_);
     if (places.trades.kind == TradeLocation::Kind::ReadFailed) {
         out.error = places.trades.error;
@@ -235,17 +245,17 @@ RomHandle::Places RomHandle::locate(RomFile& file, std::int64_t size) const
 {
     CartridgeFileSystem table(file, size);
     Places places;
-    places.trades = TradeLocator::locate(file, table);
+    places.trades = TradeLocator::locate(file, table, *game_);
     if (places.trades.kind == TradeLocation::Kind::ReadFailed)
         return places;
-    places.names = locateNames(file, table, places.trades);
+    places.names = locateNames(file, table, places.trades, *game_);
     return places;
 }
 
-SpanLookup RomHandle::locateNames(
-    RomFile& file, CartridgeFileSystem& table, const TradeLocation& trades)
+SpanLookup RomHandle::locateNames(RomFile& file, CartridgeFileSystem& table,
+    const TradeLocation& trades, const GameInfo& game)
 {
-    SpanLookup archive = table.find(TradeTable::kMessageArchivePath);
+    SpanLookup archive = table.find(game.namesArchive);
     if (archive.kind != SpanLookup::Kind::Found)
         return archive;
     // The names are written inside this file: it must not share a byte with
@@ -259,7 +269,13 @@ SpanLookup RomHandle::locateNames(
     NarcArchive narc(file, archive.span);
     if (SpanLookup opened = narc.open(); opened.kind != SpanLookup::Kind::Found)
         return opened;
-    return narc.member(TradeTable::kTradeNamesMember);
+    return narc.member(game.namesBank);
+}
+
+std::string RomHandle::placeName(int trade) const
+{
+    const Place* place = PlaceTable::find(game_->family, trade - 1);
+    return place ? std::string(place->name) : std::string();
 }
 
 const RomHandle::TradeRead& RomHandle::trade(int trade)
@@ -271,8 +287,8 @@ const RomHandle::TradeRead& RomHandle::trade(int trade)
     TradeRead& out = *slot;
     // A record the file cuts short gives the fields that lie before its end.
     const std::int64_t start = location_.recordOffset(trade);
-    out.available = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(size_ - start, 0, TradeRecord::kSize));
+    const auto recordSize = static_cast<std::int64_t>(location_.recordSize);
+    out.available = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - start, 0, recordSize));
     TradeRecord::Bytes bytes {};
     if (out.available > 0) {
         if (auto failure = file_->read(start, bytes.data(), out.available)) {
@@ -281,8 +297,8 @@ const RomHandle::TradeRead& RomHandle::trade(int trade)
             return out;
         }
     }
-    out.record = TradeRecord(bytes);
-    if (out.available < TradeRecord::kSize)
+    out.record = TradeRecord(bytes, location_.recordSize);
+    if (out.available < location_.recordSize)
         out.error = FileError::make(FileError::InputPastEnd, path_);
     return out;
 }
@@ -293,9 +309,9 @@ const TradeNames::Reading& RomHandle::names()
         return *names_;
     names_.emplace();
     if (namesAt_.kind != SpanLookup::Kind::Found)
-        names_->problem = namesUnavailable(namesAt_);
+        names_->problem = namesUnavailable(namesAt_, *game_);
     else
-        *names_ = TradeNames::read(*file_, namesAt_.span.offset, namesAt_.span.size);
+        *names_ = nameRules_.read(*file_, namesAt_.span.offset, namesAt_.span.size);
     return *names_;
 }
 
@@ -377,24 +393,24 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
     // Every value is judged before any lock is taken or byte written.
     const std::vector<int> trades = changes.trades();
     if (!trades.empty() && !location_.found())
-        return refused(CommitResult::Reason::NoTrades, tradesUnavailable(location_));
+        return refused(CommitResult::Reason::NoTrades, tradesUnavailable(location_, *game_));
     for (const auto& [key, value] : changes.fields()) {
         (void)value;
-        if (!TradeTable::isValidTrade(key.first))
+        if (!location_.hasTrade(key.first))
             return refused(CommitResult::Reason::Value,
                 "There is no trade " + std::to_string(key.first) + ".");
     }
     for (const auto& [trade, pick] : changes.personality()) {
-        if (!TradeTable::isValidTrade(trade))
+        if (!location_.hasTrade(trade))
             return refused(
                 CommitResult::Reason::Value, "There is no trade " + std::to_string(trade) + ".");
         if (pick.nature && (*pick.nature < 0 || *pick.nature >= Personality::kNatureCount))
             return refused(CommitResult::Reason::Value, "A nature is a number from 0 to 24.");
     }
     if (!changes.names().empty() && namesAt_.kind != SpanLookup::Kind::Found)
-        return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_));
+        return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
     for (const auto& [index, text] : changes.names()) {
-        if (index >= TradeNames::kCount)
+        if (index >= nameRules_.count())
             return refused(CommitResult::Reason::Value, "There is no name " + std::to_string(index) + ".");
     }
     if (const auto& raw = changes.raw(); raw && (raw->offset < 0 || raw->bytes.empty()))
@@ -404,7 +420,8 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
     // write, in the order of their offsets.
     std::vector<FileSpan> spans;
     for (int trade : trades)
-        spans.push_back({ location_.recordOffset(trade), TradeRecord::kSize });
+        spans.push_back(
+            { location_.recordOffset(trade), static_cast<std::int64_t>(location_.recordSize) });
     if (!changes.names().empty())
         spans.push_back(namesAt_.span);
     if (const auto& raw = changes.raw())
@@ -477,12 +494,13 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
     for (int trade : trades) {
         const std::int64_t start = location_.recordOffset(trade);
         TradeRecord::Bytes bytes {};
-        if (auto failure = file_->read(start, bytes.data(), bytes.size()))
+        if (auto failure = file_->read(start, bytes.data(), location_.recordSize))
             return failed(failure, "Nothing was written.");
-        const TradeRecord before(bytes);
+        const TradeRecord before(bytes, location_.recordSize);
+        const TradeRecord::Format format = game_->recordFormat();
         if (auto expected = changes.expectedRecords().find(trade);
             expected != changes.expectedRecords().end()) {
-            for (const auto& info : TradeRecord::fields()) {
+            for (const auto& info : TradeRecord::fields(format)) {
                 if (info.offset + info.width > expected->second.second)
                     continue;
                 const std::uint32_t shown = expected->second.first.value(info.field);
@@ -503,10 +521,11 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
             // The callers judge values by their own rules (the window's four
             // fields take any 16-bit value); the record takes none wider than
             // its field.
-            if (!after.setValue(key.second, value))
+            if (!TradeRecord::has(key.second, format) || !after.setValue(key.second, value))
                 return refused(CommitResult::Reason::Value,
-                    std::string(TradeRecord::info(key.second).subject) + " does not fit in its "
-                        + std::to_string(TradeRecord::info(key.second).width) + " bytes.");
+                    "Trade " + std::to_string(trade) + " of " + gameName_ + " has no "
+                        + std::string(TradeRecord::info(key.second).name)
+                        + " field that holds " + std::to_string(value) + ".");
         }
         if (auto pick = changes.personality().find(trade); pick != changes.personality().end()) {
             const auto id = static_cast<std::uint16_t>(after.value(RecordField::Id));
@@ -532,7 +551,7 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
             }
             after.setValue(RecordField::Personality, value);
         }
-        for (const auto& info : TradeRecord::fields()) {
+        for (const auto& info : TradeRecord::fields(format)) {
             if (before.value(info.field) != after.value(info.field))
                 out.fields.push_back({ trade, info.field, before.value(info.field),
                     after.value(info.field), true });
@@ -552,19 +571,19 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
     if (!changes.names().empty()) {
         if (namesAt_.span.size > TradeNames::kLargestFile)
             return refused(CommitResult::Reason::NoNames,
-                namesUnavailable(SpanLookup::damaged("its names' file is far too large")));
+                namesUnavailable(SpanLookup::damaged("its names' file is far too large"), *game_));
         std::vector<std::uint8_t> old(static_cast<std::size_t>(namesAt_.span.size));
         if (auto failure = file_->read(namesAt_.span.offset, old.data(), old.size()))
             return failed(failure, "Nothing was written.");
         std::string problem;
-        const auto current = TradeNames::decodeNames(old, problem);
+        const auto current = nameRules_.decodeNames(old, problem);
         if (!current)
             return refused(CommitResult::Reason::NoNames,
-                namesUnavailable(SpanLookup::damaged(problem)));
+                namesUnavailable(SpanLookup::damaged(problem), *game_));
         for (const auto& [index, shown] : changes.expectedNames()) {
             if ((*current)[index] != shown) {
                 CommitResult::Difference difference;
-                difference.trade = static_cast<int>(index % 4) + 1;
+                difference.trade = nameRules_.tradeOf(index);
                 difference.nameIndex = index;
                 difference.shownName = shown;
                 difference.nowName = (*current)[index];
@@ -579,7 +598,7 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
         }
         std::string refusal;
         bool tooLong = false;
-        const auto bytes = TradeNames::rewrite(old, wanted, refusal, &tooLong);
+        const auto bytes = nameRules_.rewrite(old, wanted, refusal, &tooLong);
         if (!bytes)
             return refused(
                 tooLong ? CommitResult::Reason::NamesTooLong : CommitResult::Reason::Value, refusal);

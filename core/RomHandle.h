@@ -62,6 +62,15 @@ public:
     const std::string& path() const { return path_; }
     const std::string& gameCode() const { return gameCode_; }
     const std::string& gameName() const { return gameName_; }
+    // The game's row: where its trades and names are, how many, which lists.
+    const GameInfo& game() const { return *game_; }
+    // The region the header's version byte names, or empty.
+    const std::string& region() const { return region_; }
+    int tradeCount() const { return game_->tradeCount; }
+    // Where trade 1 to tradeCount() happens, as the game names the place.
+    std::string placeName(int trade) const;
+    // The game's rules for its names.
+    const TradeNames& nameRules() const { return nameRules_; }
     std::int64_t size() const { return size_; }
     // Where the trades are, found at open.
     const TradeLocation& location() const { return location_; }
@@ -79,7 +88,7 @@ public:
 
         bool known(RecordField field) const;
     };
-    // Trade 1 to 4 of a found location, read on first ask.
+    // Trade 1 to tradeCount() of a found location, read on first ask.
     const TradeRead& trade(int trade);
 
     // The trades' names, read on first ask; without them `problem` says why.
@@ -104,15 +113,16 @@ public:
         = "Another program has rebuilt this ROM since it was read: its trade file has moved.";
 
 private:
-    RomHandle(FileSystem& files, std::string path, Access access, Options options);
+    RomHandle(FileSystem& files, std::string path, Access access, Options options,
+        const GameInfo& game);
 
     struct Places {
         TradeLocation trades;
         SpanLookup names; // the names' message file
     };
     Places locate(RomFile& file, std::int64_t size) const;
-    static SpanLookup locateNames(
-        RomFile& file, CartridgeFileSystem& table, const TradeLocation& trades);
+    static SpanLookup locateNames(RomFile& file, CartridgeFileSystem& table,
+        const TradeLocation& trades, const GameInfo& game);
 
     struct Run {
         std::int64_t offset = 0;
@@ -130,9 +140,12 @@ private:
     std::int64_t size_ = 0;
     std::string gameCode_;
     std::string gameName_;
+    std::string region_;
+    const GameInfo* game_;
+    TradeNames nameRules_;
     TradeLocation location_;
     SpanLookup namesAt_;
-    std::array<std::optional<TradeRead>, 4> trades_;
+    std::array<std::optional<TradeRead>, GameInfo::kMaxTrades> trades_;
     std::optional<TradeNames::Reading> names_;
 };
 

@@ -1,6 +1,7 @@
 // ours
 #include "TradeEditor.h"
 #include "IdNumber.h"
+#include "PlaceTable.h"
 
 // std
 #include <vector>
@@ -12,6 +13,14 @@ TradeEditor::TradeEditor(TradeView& view, FileSystem& files, RomHandle::Options 
     , files_(files)
     , options_(options)
 {
+}
+
+std::string TradeEditor::placeName(int trade) const
+{
+    if (!game_)
+        return {};
+    const Place* place = PlaceTable::find(game_->family, trade - 1);
+    return place ? std::string(place->name) : std::string();
 }
 
 void TradeEditor::sayNotices(const RomHandle::Opening& opening)
@@ -149,6 +158,8 @@ void TradeEditor::openRom(const std::string& path)
 
     activeRomPath_ = romPath_;
     location_ = rom->location();
+    game_ = &rom->game();
+    nameRules_.emplace(rom->game());
     names_.reset();
     view_.showGameName(rom->gameName());
     editingEnabled_ = true;
@@ -176,6 +187,8 @@ void TradeEditor::dropActiveRomIf(const std::string& refusedPath)
         return;
     activeRomPath_.clear();
     location_ = {};
+    game_ = nullptr;
+    nameRules_.reset();
     names_.reset();
     view_.showGameName({});
     forgetTrade();
@@ -195,7 +208,9 @@ void TradeEditor::forgetTrade()
 
 void TradeEditor::selectTrade(int trade)
 {
-    if (!TradeTable::isValidTrade(trade))
+    // The trades of the ROM in use; before one, those the window always has.
+    const int count = location_.found() ? location_.count : TradeTable::kTradeCount;
+    if (trade < 1 || trade > count)
         return;
     if (activeRomPath_.empty()) {
         view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
@@ -206,10 +221,14 @@ void TradeEditor::selectTrade(int trade)
         view_.showSelectedTrade(selectedTrade_);
         return;
     }
+    if (!location_.hasTrade(trade)) {
+        view_.showSelectedTrade(selectedTrade_);
+        return;
+    }
     auto rom = openActive(RomHandle::Access::Read, kNoLongerARom);
     if (!rom) {
         // As a failed read: the trade is chosen, and nothing of it is known.
-        view_.showPlaceName(TradeTable::placeName(trade));
+        view_.showPlaceName(placeName(trade));
         selectedTrade_ = trade;
         view_.showSelectedTrade(trade);
         record_ = {};
@@ -225,7 +244,7 @@ void TradeEditor::selectTrade(int trade)
         forgetTrade();
         return;
     }
-    view_.showPlaceName(TradeTable::placeName(trade));
+    view_.showPlaceName(placeName(trade));
     selectedTrade_ = trade;
     view_.showSelectedTrade(trade);
     loadTrade(*rom, trade);
@@ -241,7 +260,7 @@ void TradeEditor::loadTrade(RomHandle& rom, int trade)
         : loaded.available;
     dropEdits();
     known_.clear();
-    for (const auto& info : TradeRecord::fields()) {
+    for (const auto& info : TradeRecord::fields(game_->recordFormat())) {
         if (loaded.known(info.field))
             known_.insert(info.field);
     }
@@ -291,7 +310,7 @@ std::optional<std::string> TradeEditor::setRecordEdits(
         const auto& info = TradeRecord::info(field);
         if (isWindowField(field) || !info.editable())
             return std::string(info.subject) + " is not edited here.";
-        if (auto problem = TradeRecord::check(field, values.value(field)))
+        if (auto problem = TradeRecord::check(field, values.value(field), game_->recordFormat()))
             return problem;
         // Set back to what the ROM holds is no edit at all.
         if (values.value(field) != record_.value(field) || !known_.count(field))
@@ -330,7 +349,7 @@ std::string TradeEditor::nickname() const
         return *nicknameEdit_;
     if (!names_ || !selectedTrade_)
         return {};
-    return (*names_)[TradeNames::nicknameIndex(*selectedTrade_)];
+    return (*names_)[nameRules_->nicknameIndex(*selectedTrade_)];
 }
 
 std::string TradeEditor::trainerName() const
@@ -339,7 +358,7 @@ std::string TradeEditor::trainerName() const
         return *trainerEdit_;
     if (!names_ || !selectedTrade_)
         return {};
-    return (*names_)[TradeNames::trainerIndex(*selectedTrade_)];
+    return (*names_)[nameRules_->trainerIndex(*selectedTrade_)];
 }
 
 std::optional<std::string> TradeEditor::setNameEdits(
@@ -349,16 +368,16 @@ std::optional<std::string> TradeEditor::setNameEdits(
         return std::string("Choose a trade first.");
     if (!names_)
         return std::string("The names of this ROM have not been read.");
-    const std::size_t nicknameAt = TradeNames::nicknameIndex(*selectedTrade_);
-    const std::size_t trainerAt = TradeNames::trainerIndex(*selectedTrade_);
+    const std::size_t nicknameAt = nameRules_->nicknameIndex(*selectedTrade_);
+    const std::size_t trainerAt = nameRules_->trainerIndex(*selectedTrade_);
     const bool nicknameChanged = nickname != (*names_)[nicknameAt];
     const bool trainerChanged = trainerName != (*names_)[trainerAt];
     if (nicknameChanged) {
-        if (auto problem = TradeNames::check(nicknameAt, nickname); !problem.empty())
+        if (auto problem = nameRules_->check(nicknameAt, nickname); !problem.empty())
             return problem;
     }
     if (trainerChanged) {
-        if (auto problem = TradeNames::check(trainerAt, trainerName); !problem.empty())
+        if (auto problem = nameRules_->check(trainerAt, trainerName); !problem.empty())
             return problem;
     }
     nicknameEdit_ = nicknameChanged ? std::optional<std::string>(nickname) : std::nullopt;
@@ -431,9 +450,9 @@ bool TradeEditor::saveRom()
     for (RecordField field : edited_)
         changes.setField(trade, field, editedValues_.value(field));
     if (nicknameEdit_)
-        changes.setName(TradeNames::nicknameIndex(trade), *nicknameEdit_);
+        changes.setName(nameRules_->nicknameIndex(trade), *nicknameEdit_);
     if (trainerEdit_)
-        changes.setName(TradeNames::trainerIndex(trade), *trainerEdit_);
+        changes.setName(nameRules_->trainerIndex(trade), *trainerEdit_);
     if (changes.empty()) {
         view_.showMessage(kNothingToSave, MessageIcon::Warning, {});
         return false;
@@ -442,11 +461,11 @@ bool TradeEditor::saveRom()
     changes.expectRecord(trade, record_, recordBytes_);
     if (names_) {
         if (nicknameEdit_)
-            changes.expectName(TradeNames::nicknameIndex(trade),
-                (*names_)[TradeNames::nicknameIndex(trade)]);
+            changes.expectName(nameRules_->nicknameIndex(trade),
+                (*names_)[nameRules_->nicknameIndex(trade)]);
         if (trainerEdit_)
-            changes.expectName(TradeNames::trainerIndex(trade),
-                (*names_)[TradeNames::trainerIndex(trade)]);
+            changes.expectName(nameRules_->trainerIndex(trade),
+                (*names_)[nameRules_->trainerIndex(trade)]);
     }
 
     for (;;) {
@@ -550,7 +569,7 @@ std::string TradeEditor::describeOutsideChange(const CommitResult& result) const
             text += "\n" + subject + ": " + std::to_string(difference.shown) + " shown here, "
                 + std::to_string(difference.now) + " in the file now";
         } else if (difference.nameIndex) {
-            text += "\n" + TradeNames::label(*difference.nameIndex) + ": \""
+            text += "\n" + nameRules_->label(*difference.nameIndex) + ": \""
                 + difference.shownName + "\" shown here, \"" + difference.nowName
                 + "\" in the file now";
         }

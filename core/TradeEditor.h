@@ -77,6 +77,12 @@ public:
     // read from (or last saved to) the ROM, or the record has edits of its own.
     bool hasUnsavedEdits() const;
 
+    // The game of the ROM in use, and its rules for names; none before one.
+    const GameInfo* game() const { return game_; }
+    const TradeNames* nameRules() const { return nameRules_ ? &*nameRules_ : nullptr; }
+    // The place of trade 1 to N of the ROM in use, as the game names it.
+    std::string placeName(int trade) const;
+
     // How the last Save ended; Failed before any.
     const CommitResult& lastCommit() const { return lastCommit_; }
 
@@ -146,6 +152,8 @@ private:
     std::string gameCode_;
     std::string activeRomPath_;
     TradeLocation location_;
+    const GameInfo* game_ = nullptr;
+    std::optional<TradeNames> nameRules_;
     std::optional<int> selectedTrade_;
     std::int16_t tradeIdValue_ = 0;
     bool editingEnabled_ = false;

@@ -2,6 +2,7 @@
 
 // ours
 #include "CartridgeFileSystem.h"
+#include "GameTable.h"
 #include "RomFile.h"
 #include "TradeLocation.h"
 
@@ -10,17 +11,18 @@
 
 namespace quendle {
 
-// Finds the four trade records. A ROM whose header names a file table keeps
-// them as members 0 to 3 of TradeTable::kTradeFilePath, wherever a rebuild
-// moved that file; a file without a table is taken to keep them at
-// TradeTable's fixed offsets (the caller still checks those against the
-// file's end). A few small reads, never the file's data.
+// Finds a game's trade records. A ROM whose header names a file table keeps
+// them as the members of the game's trade archive, wherever a rebuild moved
+// that file; a file without a table is taken to keep them at the game's fixed
+// place when it has one (the caller still checks those against the file's
+// end). A few small reads, never the file's data. Nothing is ever looked up
+// at another game's path.
 class TradeLocator {
 public:
-    static TradeLocation locate(RomFile& file, std::int64_t fileSize);
+    static TradeLocation locate(RomFile& file, std::int64_t fileSize, const GameInfo& game);
     // The same through a table the caller has read already, so that one
     // command reads the file name table once for all its look-ups.
-    static TradeLocation locate(RomFile& file, CartridgeFileSystem& table);
+    static TradeLocation locate(RomFile& file, CartridgeFileSystem& table, const GameInfo& game);
 };
 
 } // namespace quendle

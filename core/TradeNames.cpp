@@ -24,7 +24,7 @@ namespace {
             return "The trade names' message file has no place in this ROM.";
         if (size > TradeNames::kLargestFile)
             return "The trade names' message file is " + std::to_string(size)
-                + " bytes long, far more than eight names need.";
+                + " bytes long, far more than the names need.";
         return {};
     }
 
@@ -37,29 +37,28 @@ namespace {
 
 } // namespace
 
-std::string TradeNames::label(std::size_t index)
+TradeNames::TradeNames(const GameInfo& game)
+    : trades_(game.tradeCount)
+    , rules_(game)
 {
-    return std::string(index < 4 ? "Nickname" : "Trainer name") + " of trade "
-        + std::to_string(index % 4 + 1);
 }
 
-std::size_t TradeNames::limit(std::size_t index)
+std::string TradeNames::label(std::size_t index) const
 {
-    return index < 4 ? kNicknameLimit : kTrainerLimit;
+    return std::string(isNickname(index) ? "Nickname" : "Trainer name") + " of trade "
+        + std::to_string(tradeOf(index));
 }
 
-std::string TradeNames::check(std::size_t index, const std::string& name)
+std::size_t TradeNames::limit(std::size_t index) const
 {
-    if (name.empty())
-        return label(index) + " is empty: a name needs at least one character.";
-    std::string problem;
-    const auto codes = TextCodec::encode(name, problem);
-    if (!codes)
-        return label(index) + " cannot be written: " + problem + ".";
-    if (codes->size() > limit(index))
-        return label(index) + " has " + characters(codes->size()) + "; the game shows at most "
-            + std::to_string(limit(index)) + ".";
-    return {};
+    return rules_.limit(isNickname(index) ? NameRules::Kind::Nickname : NameRules::Kind::Trainer);
+}
+
+std::string TradeNames::check(std::size_t index, const std::string& name) const
+{
+    const std::string problem = rules_.check(
+        isNickname(index) ? NameRules::Kind::Nickname : NameRules::Kind::Trainer, name);
+    return problem.empty() ? problem : label(index) + " " + problem;
 }
 
 std::size_t TradeNames::length(const std::string& name)
@@ -87,7 +86,7 @@ std::size_t TradeNames::length(const std::string& name)
 }
 
 long long TradeNames::charactersLeft(std::size_t index, const std::string& name,
-    const std::string& stored, std::size_t freeCharacters, long long grownBy)
+    const std::string& stored, std::size_t freeCharacters, long long grownBy) const
 {
     const long long own = static_cast<long long>(limit(index)) - static_cast<long long>(length(name));
     const long long fileLeft = static_cast<long long>(freeCharacters) - grownBy;
@@ -96,18 +95,19 @@ long long TradeNames::charactersLeft(std::size_t index, const std::string& name,
     return std::min(own, fileLeft);
 }
 
-std::optional<MessageFile> TradeNames::decode(const Bytes& bytes, std::string& problem)
+std::optional<MessageFile> TradeNames::decode(const Bytes& bytes, std::string& problem) const
 {
     auto file = MessageFile::decode(bytes.data(), bytes.size(), problem);
-    if (file && file->texts().size() != kCount) {
+    if (file && file->texts().size() != count()) {
         problem = "The trade names' message file holds " + std::to_string(file->texts().size())
-            + " texts instead of eight names.";
+            + " texts instead of " + std::to_string(count()) + " names.";
         return std::nullopt;
     }
     return file;
 }
 
-TradeNames::Reading TradeNames::read(RomFile& file, std::int64_t offset, std::int64_t size)
+TradeNames::Reading TradeNames::read(
+    RomFile& file, std::int64_t offset, std::int64_t size) const
 {
     Reading reading;
     reading.problem = spanProblem(offset, size);
@@ -122,36 +122,42 @@ TradeNames::Reading TradeNames::read(RomFile& file, std::int64_t offset, std::in
     const auto message = decode(bytes, reading.problem);
     if (!message)
         return reading;
-    Names names;
-    for (std::size_t i = 0; i < kCount; ++i)
+    Names names(count());
+    for (std::size_t i = 0; i < count(); ++i)
         names[i] = TextCodec::decode(message->texts()[i]);
     reading.names = names;
     reading.freeCharacters = message->room() / 2;
     return reading;
 }
 
-std::optional<TradeNames::Names> TradeNames::decodeNames(const Bytes& bytes, std::string& problem)
+std::optional<TradeNames::Names> TradeNames::decodeNames(
+    const Bytes& bytes, std::string& problem) const
 {
     const auto message = decode(bytes, problem);
     if (!message)
         return std::nullopt;
-    Names names;
-    for (std::size_t i = 0; i < kCount; ++i)
+    Names names(count());
+    for (std::size_t i = 0; i < count(); ++i)
         names[i] = TextCodec::decode(message->texts()[i]);
     return names;
 }
 
 std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
-    const Bytes& old, const Names& names, std::string& refusal, bool* tooLong)
+    const Bytes& old, const Names& names, std::string& refusal, bool* tooLong) const
 {
     if (tooLong)
         *tooLong = false;
+    if (names.size() != count()) {
+        refusal = "The names are " + std::to_string(names.size()) + ", not "
+            + std::to_string(count()) + ".";
+        return std::nullopt;
+    }
     const auto message = decode(old, refusal);
     if (!message)
         return std::nullopt;
     std::vector<MessageFile::Codes> texts = message->texts();
     std::vector<std::size_t> grown;
-    for (std::size_t i = 0; i < kCount; ++i) {
+    for (std::size_t i = 0; i < count(); ++i) {
         if (names[i] == TextCodec::decode(texts[i]))
             continue;
         refusal = check(i, names[i]);

@@ -2,11 +2,12 @@
 
 // ours
 #include "FileError.h"
+#include "GameTable.h"
 #include "MessageFile.h"
+#include "NameRules.h"
 #include "RomFile.h"
 
 // std
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,20 +16,18 @@
 
 namespace quendle {
 
-// The nicknames and trainer names of the four trades: the eight texts of
-// one message file (member 326 of msgdata/msg.narc), nicknames of trades 1
-// to 4 first, and the game's rules for them. Reading is given the file's
-// absolute span in the ROM; writing is the commit's, through rewrite().
+// The nicknames and trainer names of one game's trades: the texts of one
+// message file (the game's names bank), the nicknames of trades 1 to N first,
+// then their trainer names, and the game's rules for them. Reading is given
+// the file's absolute span in the ROM; writing is the commit's, through
+// rewrite().
 class TradeNames {
 public:
-    static constexpr std::size_t kCount = 8;
-    static constexpr std::size_t kNicknameLimit = 10;
-    static constexpr std::size_t kTrainerLimit = 7;
-    // No message file of eight names comes near this; a larger span is a
+    // No message file of a game's names comes near this; a larger span is a
     // wrong span, not something to read into memory.
     static constexpr std::int64_t kLargestFile = 64 * 1024;
 
-    using Names = std::array<std::string, kCount>;
+    using Names = std::vector<std::string>;
 
     struct Reading {
         std::optional<Names> names; // none when they cannot be read
@@ -37,30 +36,43 @@ public:
         std::size_t freeCharacters = 0; // how far the names can grow in all
     };
 
-    static Reading read(RomFile& file, std::int64_t offset, std::int64_t size);
+    explicit TradeNames(const GameInfo& game);
 
-    // The eight names a message file holds, or none with the reason.
-    static std::optional<Names> decodeNames(
-        const std::vector<std::uint8_t>& bytes, std::string& problem);
+    int trades() const { return trades_; }
+    std::size_t count() const { return 2 * static_cast<std::size_t>(trades_); }
+
+    Reading read(RomFile& file, std::int64_t offset, std::int64_t size) const;
+
+    // The names a message file holds, or none with the reason.
+    std::optional<Names> decodeNames(
+        const std::vector<std::uint8_t>& bytes, std::string& problem) const;
 
     // The bytes of the message file `old` with `names` in it, the texts back
     // to back, or none with the reason in `refusal` (and `tooLong` set when
     // the reason is the room). Names equal to the ones already stored keep
     // their stored codes, even ones the table lacks; changed ones must meet
-    // the game's limits.
-    static std::optional<std::vector<std::uint8_t>> rewrite(const std::vector<std::uint8_t>& old,
-        const Names& names, std::string& refusal, bool* tooLong = nullptr);
+    // the game's rules.
+    std::optional<std::vector<std::uint8_t>> rewrite(const std::vector<std::uint8_t>& old,
+        const Names& names, std::string& refusal, bool* tooLong = nullptr) const;
 
-    // Where trade 1 to 4's names stand among the eight: the nicknames first,
-    // then the trainer names.
-    static std::size_t nicknameIndex(int trade) { return static_cast<std::size_t>(trade - 1); }
-    static std::size_t trainerIndex(int trade) { return static_cast<std::size_t>(trade + 3); }
+    // Where trade 1 to N's names stand: the nicknames first, then the
+    // trainer names.
+    std::size_t nicknameIndex(int trade) const { return static_cast<std::size_t>(trade - 1); }
+    std::size_t trainerIndex(int trade) const
+    {
+        return static_cast<std::size_t>(trade - 1 + trades_);
+    }
+    bool isNickname(std::size_t index) const { return index < static_cast<std::size_t>(trades_); }
+    int tradeOf(std::size_t index) const
+    {
+        return static_cast<int>(index % static_cast<std::size_t>(trades_)) + 1;
+    }
 
-    // "Nickname of trade 1" ... "Trainer name of trade 4".
-    static std::string label(std::size_t index);
-    static std::size_t limit(std::size_t index);
+    // "Nickname of trade 1" ... "Trainer name of trade N".
+    std::string label(std::size_t index) const;
+    std::size_t limit(std::size_t index) const;
     // Why the game could not show this as name `index`; empty when it can.
-    static std::string check(std::size_t index, const std::string& name);
+    std::string check(std::size_t index, const std::string& name) const;
 
     // A name's length in the game's codes. Decoding shows a code without a
     // character as [HHHH], which stays one code as long as the name is kept.
@@ -71,12 +83,15 @@ public:
     // once every changed name of the trade is counted (`grownBy`, in codes;
     // negative when they shrank). A name left as stored is never short of
     // room that another name took. Negative: that many too long.
-    static long long charactersLeft(std::size_t index, const std::string& name,
-        const std::string& stored, std::size_t freeCharacters, long long grownBy);
+    long long charactersLeft(std::size_t index, const std::string& name,
+        const std::string& stored, std::size_t freeCharacters, long long grownBy) const;
 
 private:
-    static std::optional<MessageFile> decode(
-        const std::vector<std::uint8_t>& bytes, std::string& problem);
+    std::optional<MessageFile> decode(
+        const std::vector<std::uint8_t>& bytes, std::string& problem) const;
+
+    int trades_;
+    NameRules rules_;
 };
 
 } // namespace quendle

@@ -1,24 +1,22 @@
 // ours
 #include "TradeTable.h"
+#include "GameTable.h"
+#include "PlaceTable.h"
 
 namespace quendle {
 
 std::optional<std::string> TradeTable::gameName(std::string_view gameCode)
 {
-    if (gameCode == std::string_view("ADAE", 4))
-        return std::string("Pokémon Diamond");
-    if (gameCode == std::string_view("APAE", 4))
-        return std::string("Pokémon Pearl");
+    if (const GameInfo* game = GameTable::find(gameCode))
+        return std::string(game->displayName);
     return std::nullopt;
 }
 
 std::string TradeTable::placeName(int trade)
 {
-    static const std::array<const char*, kTradeCount> places { "Oreburgh City", "Eterna City",
-        "Snowpoint City", "Route 226" };
     if (!isValidTrade(trade))
         return {};
-    return places[static_cast<std::size_t>(trade - 1)];
+    return std::string(PlaceTable::find(GameFamily::DiamondPearl, trade - 1)->name);
 }
 
 std::string TradeTable::placeName(std::string_view tradeNumber)

@@ -24,6 +24,8 @@ inline constexpr std::array<TradeField, 4> kTradeFields { TradeField::RequestedS
 class TradeTable {
 public:
     static constexpr std::int64_t kGameCodeOffset = 12;
+    // The header's version byte, which tells some regions apart.
+    static constexpr std::int64_t kVersionOffset = 0x1E;
     static constexpr std::size_t kGameCodeLength = 4;
     // A file must hold at least the header up to and including the game code's
     // neighbourhood before it can count as a ROM at all.
@@ -65,11 +67,12 @@ public:
 
     static constexpr bool isValidTrade(int trade) { return trade >= 1 && trade <= kTradeCount; }
 
-    // "Pokémon Diamond" / "Pokémon Pearl", or nothing for a code that is not
-    // accepted. The comparison is exact over all four bytes.
+    // The name of the game a code belongs to ("Pokémon Diamond"), or nothing
+    // for a code that is not in the game table. The comparison is exact over
+    // all four bytes.
     static std::optional<std::string> gameName(std::string_view gameCode);
 
-    // Place of the trade, "" for a trade number outside 1 to 4.
+    // Place of a Diamond and Pearl trade, "" for a trade number outside 1 to 4.
     static std::string placeName(int trade);
     static std::string placeName(std::string_view tradeNumber);
 };

@@ -1,5 +1,6 @@
 // ours
 #include "FileTableTarget.h"
+#include "GameTable.h"
 #include "CartridgeFileSystem.h"
 #include "MemoryRomFile.h"
 #include "NarcArchive.h"
@@ -63,14 +64,24 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
             report += what + "\n";
     };
 
+    // The game is part of the input: the one its code names, or else one
+    // picked by the code's first byte, so every row's paths and counts are
+    // tried against lying tables.
+    const GameInfo* game = size >= 16
+        ? GameTable::find(std::string_view(reinterpret_cast<const char*>(data) + 12, 4))
+        : nullptr;
+    if (!game)
+        game = GameTable::begin() + (size > 12 ? data[12] : 0) % GameTable::count();
+
     WatchedRomFile file(bytes);
-    const TradeLocation location = TradeLocator::locate(file, fileSize);
+    const TradeLocation location = TradeLocator::locate(file, fileSize, *game);
     expect(!file.outside, "the locator read outside the file");
     expect(location.kind != TradeLocation::Kind::ReadFailed,
         "the locator failed a read of a file that cannot fail");
     // The header, the name table, one FAT entry, the archive's four section
-    // headers and four member entries.
-    expect(file.reads() <= 12, "the locator made " + std::to_string(file.reads()) + " reads");
+    // headers and one entry per member.
+    expect(file.reads() <= 8 + game->tradeCount,
+        "the locator made " + std::to_string(file.reads()) + " reads");
     expect(file.bytesRead() <= static_cast<std::uint64_t>(size) + 128,
         "the locator read more bytes than the file holds");
 
@@ -93,7 +104,8 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
                     + "'s record lies outside the file or in its header");
             for (int other = 1; other < trade; ++other) {
                 const std::int64_t gap = at - location.recordOffset(other);
-                expect(gap >= TradeTable::kRecordSize || gap <= -TradeTable::kRecordSize,
+                const auto recordSize = static_cast<std::int64_t>(location.recordSize);
+                expect(gap >= recordSize || gap <= -recordSize,
                     "two records share bytes");
             }
         }
@@ -106,13 +118,15 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
     // span the table gives: same bounds.
     WatchedRomFile again(bytes);
     CartridgeFileSystem files(again, fileSize);
-    for (const char* path : { "a", "a/b", "fielddata/pokemon_trade", "msgdata/msg.narc" }) {
+    for (const std::string path : { std::string("a"), std::string("a/b"),
+             std::string("fielddata/pokemon_trade"), std::string(game->namesArchive),
+             std::string(game->tradeArchive) }) {
         const SpanLookup found = files.find(path);
         expect(found.kind != SpanLookup::Kind::ReadFailed, "a look-up failed a read");
         if (found.kind != SpanLookup::Kind::Found)
             continue;
         expect(found.span.offset >= 0 && found.span.size >= 0 && found.span.end() <= fileSize,
-            std::string("the span of ") + path + " is outside the file");
+            "the span of " + path + " is outside the file");
         NarcArchive archive(again, found.span);
         if (archive.open().kind != SpanLookup::Kind::Found)
             continue;
@@ -123,7 +137,7 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
         }
     }
     expect(!again.outside, "a look-up read outside the file");
-    expect(again.reads() <= 2 + 4 * (1 + 5 + 8), "the look-ups made too many reads");
+    expect(again.reads() <= 2 + 5 * (1 + 5 + 8), "the look-ups made too many reads");
     return report;
 }
 

@@ -1,6 +1,7 @@
 // ours
 #include "MessageTarget.h"
 #include "FuzzInput.h"
+#include "GameTable.h"
 #include "MemoryRomFile.h"
 #include "MessageFile.h"
 #include "TextCodec.h"
@@ -63,10 +64,11 @@ namespace {
 
 } // namespace
 
-std::vector<std::uint8_t> MessageTarget::input(
-    const std::vector<std::uint8_t>& file, int name, const std::vector<std::uint8_t>& characters)
+std::vector<std::uint8_t> MessageTarget::input(const std::vector<std::uint8_t>& file, int name,
+    const std::vector<std::uint8_t>& characters, int gameRow)
 {
-    Bytes bytes { static_cast<std::uint8_t>(name), static_cast<std::uint8_t>(characters.size()) };
+    Bytes bytes { static_cast<std::uint8_t>(gameRow), static_cast<std::uint8_t>(name),
+        static_cast<std::uint8_t>(characters.size()) };
     bytes.insert(bytes.end(), characters.begin(), characters.end());
     bytes.insert(bytes.end(), file.begin(), file.end());
     return bytes;
@@ -75,7 +77,9 @@ std::vector<std::uint8_t> MessageTarget::input(
 std::string MessageTarget::run(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput in(data, size);
-    const unsigned name = in.below(9);
+    const GameInfo& game = GameTable::begin()[in.below(static_cast<unsigned>(GameTable::count()))];
+    const TradeNames rules(game);
+    const unsigned name = in.below(static_cast<unsigned>(rules.count() + 1));
     const unsigned length = in.below(13);
     std::string newName;
     for (unsigned i = 0; i < length; ++i)
@@ -125,14 +129,14 @@ std::string MessageTarget::run(const std::uint8_t* data, std::size_t size)
     rom.insert(rom.end(), file.begin(), file.end());
     rom.insert(rom.end(), kGuard, 0x5A);
     SpanRomFile romFile(rom, fileSize, report);
-    const auto reading = TradeNames::read(romFile, kGuard, fileSize);
-    const bool eight = message && message->texts().size() == TradeNames::kCount;
+    const auto reading = rules.read(romFile, kGuard, fileSize);
+    const bool eight = message && message->texts().size() == rules.count();
     expect(reading.names.has_value() == (eight && fileSize <= TradeNames::kLargestFile),
         "the names are read when the message file is not sound, or the other way round");
     expect(reading.names || !reading.problem.empty(), "unreadable names have no reason");
     expect(romFile.reads() <= 1 && romFile.bytesRead() <= file.size(),
         "reading the names read more than the message file once");
-    if (!reading.names || name >= TradeNames::kCount)
+    if (!reading.names || name >= rules.count())
         return report;
 
     TradeNames::Names names = *reading.names;
@@ -141,7 +145,7 @@ std::string MessageTarget::run(const std::uint8_t* data, std::size_t size)
     // What a commit writes into the span: the file laid out anew.
     const Bytes span(rom.begin() + kGuard, rom.begin() + kGuard + fileSize);
     std::string refusal;
-    const auto laid = TradeNames::rewrite(span, names, refusal);
+    const auto laid = rules.rewrite(span, names, refusal);
     Bytes after = rom;
     if (laid) {
         expect(laid->size() == span.size(), "a names save changed the size of their file");
@@ -156,7 +160,7 @@ std::string MessageTarget::run(const std::uint8_t* data, std::size_t size)
     std::string unused;
     const auto codes = TextCodec::encode(newName, unused);
     const std::size_t old = message->texts()[name].size();
-    const bool acceptable = TradeNames::check(name, newName).empty();
+    const bool acceptable = rules.check(name, newName).empty();
     const bool fits
         = acceptable && 2 * (codes->size() > old ? codes->size() - old : 0) <= message->room();
     if (!changed) {
@@ -172,7 +176,7 @@ std::string MessageTarget::run(const std::uint8_t* data, std::size_t size)
         return report;
     }
     MemoryRomFile reread(after);
-    const auto now = TradeNames::read(reread, kGuard, fileSize);
+    const auto now = rules.read(reread, kGuard, fileSize);
     expect(now.names && *now.names == names, "the saved names do not read back");
     if (now.names)
         expect(now.freeCharacters == (message->room() + 2 * old - 2 * codes->size()) / 2,

@@ -16,8 +16,9 @@ namespace quendle {
 // forbid it, and read back as saved. Gives a report of what went wrong,
 // empty when nothing did.
 //
-//   input = name(1) % 9 (8: change none), length(1) % 13, `length` characters(1 each),
-//           the message file (rest)
+//   input = game row(1) % rows, name(1) % (names + 1) (the last: change
+//           none), length(1) % 13, `length` characters(1 each), the message
+//           file (rest)
 class MessageTarget {
 public:
     static std::string run(const std::uint8_t* data, std::size_t size);
@@ -25,7 +26,7 @@ public:
     // The input that gives `file` with name `name` changed to `characters`
     // (bytes indexing the target's small alphabet), for the seeds.
     static std::vector<std::uint8_t> input(const std::vector<std::uint8_t>& file, int name,
-        const std::vector<std::uint8_t>& characters);
+        const std::vector<std::uint8_t>& characters, int gameRow);
 };
 
 } // namespace quendle

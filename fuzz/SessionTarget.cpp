@@ -64,7 +64,7 @@ namespace {
         case SessionScript::Lowercase:
             return "adae";
         case SessionScript::LastLetter:
-            return "ADAF";
+            return "ADAX";
         case SessionScript::NulEnd:
             return std::string("ADA\0", 4);
         case SessionScript::BlankEnd:

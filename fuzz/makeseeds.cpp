@@ -1,4 +1,5 @@
 // ours
+#include "GameTable.h"
 #include "CartridgeBuilder.h"
 #include "FaultyFileSystem.h"
 #include "MessageFile.h"
@@ -207,6 +208,10 @@ std::vector<quendle::MessageFile::Codes> names(std::vector<std::string> texts)
     return codes;
 }
 
+// The seeds of the message target are Diamond's names file (row of ADAE).
+const int kDiamondRow
+    = static_cast<int>(quendle::GameTable::find("ADAE") - quendle::GameTable::begin());
+
 std::vector<std::pair<std::string, Bytes>> messageSeeds()
 {
     using quendle::MessageFile;
@@ -236,23 +241,23 @@ std::vector<std::pair<std::string, Bytes>> messageSeeds()
     // Alphabet indexes: 0 A, 1 z, 2 space, 3 9, 4 é, 5 ♂, 6 …, 7 [, 8 a lone lead byte, 9 newline.
     const int none = 8;
     return {
-        { "unchanged", MessageTarget::input(roomy, none, {}) },
-        { "one-letter", MessageTarget::input(roomy, 0, { 0 }) },
-        { "longer-name", MessageTarget::input(roomy, 0, { 0, 1, 0, 1, 0, 1 }) },
-        { "shorter-name", MessageTarget::input(roomy, 7, { 4 }) },
-        { "no-room", MessageTarget::input(tight, 4, { 0, 1, 2, 3, 4, 5, 6 }) },
-        { "over-the-limit", MessageTarget::input(roomy, 1, std::vector<std::uint8_t>(11, 1)) },
-        { "trainer-limit", MessageTarget::input(roomy, 5, std::vector<std::uint8_t>(8, 0)) },
-        { "unknown-character", MessageTarget::input(roomy, 2, { 0, 7 }) },
-        { "not-utf8", MessageTarget::input(roomy, 3, { 8, 0 }) },
-        { "newline", MessageTarget::input(roomy, 6, { 9 }) },
-        { "empty-name", MessageTarget::input(roomy, 2, {}) },
-        { "gaps", MessageTarget::input(gaps, 1, { 0, 1, 0, 1, 0, 1, 0, 1, 0, 1 }) },
-        { "seven-texts", MessageTarget::input(MessageFile::encode(seven, 7, 2), 0, { 0 }) },
-        { "cut-short", MessageTarget::input(cut, 0, { 0 }) },
-        { "huge-count", MessageTarget::input(hugeCount, none, {}) },
-        { "entry-past-span", MessageTarget::input(intoTable, none, {}) },
-        { "no-file", MessageTarget::input({}, 0, { 0 }) },
+        { "unchanged", MessageTarget::input(roomy, none, {}, kDiamondRow) },
+        { "one-letter", MessageTarget::input(roomy, 0, { 0 }, kDiamondRow) },
+        { "longer-name", MessageTarget::input(roomy, 0, { 0, 1, 0, 1, 0, 1 }, kDiamondRow) },
+        { "shorter-name", MessageTarget::input(roomy, 7, { 4 }, kDiamondRow) },
+        { "no-room", MessageTarget::input(tight, 4, { 0, 1, 2, 3, 4, 5, 6 }, kDiamondRow) },
+        { "over-the-limit", MessageTarget::input(roomy, 1, std::vector<std::uint8_t>(11, 1), kDiamondRow) },
+        { "trainer-limit", MessageTarget::input(roomy, 5, std::vector<std::uint8_t>(8, 0), kDiamondRow) },
+        { "unknown-character", MessageTarget::input(roomy, 2, { 0, 7 }, kDiamondRow) },
+        { "not-utf8", MessageTarget::input(roomy, 3, { 8, 0 }, kDiamondRow) },
+        { "newline", MessageTarget::input(roomy, 6, { 9 }, kDiamondRow) },
+        { "empty-name", MessageTarget::input(roomy, 2, {}, kDiamondRow) },
+        { "gaps", MessageTarget::input(gaps, 1, { 0, 1, 0, 1, 0, 1, 0, 1, 0, 1 }, kDiamondRow) },
+        { "seven-texts", MessageTarget::input(MessageFile::encode(seven, 7, 2), 0, { 0 }, kDiamondRow) },
+        { "cut-short", MessageTarget::input(cut, 0, { 0 }, kDiamondRow) },
+        { "huge-count", MessageTarget::input(hugeCount, none, {}, kDiamondRow) },
+        { "entry-past-span", MessageTarget::input(intoTable, none, {}, kDiamondRow) },
+        { "no-file", MessageTarget::input({}, 0, { 0 }, kDiamondRow) },
     };
 }
 

@@ -109,6 +109,12 @@ def dialogue(path, line, text, count):
     return out
 
 
+# Where the trade records sit in a Diamond or Pearl ROM as first released in
+# English, file table or not: a file without a file table is read and written
+# there, as the editor always has. No other game has a known fixed place.
+FIXED_TABLE_OFFSET = {"ADAE": 0x3860E54, "APAE": 0x3860E54}
+
+
 def games():
     path = DATA / "games.tsv"
     out = []
@@ -152,6 +158,7 @@ def games():
                 "trainer": number(path, line, trainer, "trainer name limit", 1, 64),
                 "dialogue": dialogue(path, line, banks, count),
                 "inferred": "" if inferred == "-" else inferred,
+                "fixed": FIXED_TABLE_OFFSET.get(code, 0),
             }
         )
     return out
@@ -210,6 +217,7 @@ def render_games(game_rows):
             f"        {c_string(g['names'])}, {g['bank']}, {g['nickname']}, {g['trainer']},",
             f"        {{ {{ {banks} }} }},",
             f"        {c_string(g['inferred'])},",
+            f"        {g['fixed']:#x},",
             "    },",
         ]
     out += ["};", ""]

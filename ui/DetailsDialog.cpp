@@ -398,7 +398,7 @@ void DetailsDialog::pickShininess(bool shiny)
 
 void DetailsDialog::showCapacity()
 {
-    if (!names_.available) {
+    if (!names_.available || !names_.rules) {
         nicknameLeft_->clear();
         trainerNameLeft_->clear();
         return;
@@ -423,7 +423,7 @@ void DetailsDialog::showCapacity()
             return;
         }
         const long long left
-            = TradeNames::charactersLeft(index, name, stored, names_.freeCharacters, grownBy);
+            = names_.rules->charactersLeft(index, name, stored, names_.freeCharacters, grownBy);
         label->setText(left >= 0 ? QStringLiteral("%1 left").arg(left)
                                  : QStringLiteral("%1 too long").arg(-left));
     };
@@ -440,8 +440,11 @@ bool DetailsDialog::edit(TradeEditor& editor, std::uint16_t publicId, MessageSin
     const std::optional<int> trade = editor.selectedTrade();
     if (!trade)
         return false;
-    const std::size_t nicknameAt = TradeNames::nicknameIndex(*trade);
-    const std::size_t trainerAt = TradeNames::trainerIndex(*trade);
+    const TradeNames* rules = editor.nameRules();
+    if (!rules)
+        return false;
+    const std::size_t nicknameAt = rules->nicknameIndex(*trade);
+    const std::size_t trainerAt = rules->trainerIndex(*trade);
 
     // A file error here is only the reason the names are unavailable: the
     // dialog says it, and the record can still be edited.
@@ -455,8 +458,9 @@ bool DetailsDialog::edit(TradeEditor& editor, std::uint16_t publicId, MessageSin
         names.storedNickname = (*reading.names)[nicknameAt];
         names.storedTrainerName = (*reading.names)[trainerAt];
         names.freeCharacters = reading.freeCharacters;
-        names.nicknameLimit = TradeNames::limit(nicknameAt);
-        names.trainerNameLimit = TradeNames::limit(trainerAt);
+        names.nicknameLimit = rules->limit(nicknameAt);
+        names.trainerNameLimit = rules->limit(trainerAt);
+        names.rules = rules;
         names.nicknameIndex = nicknameAt;
         names.trainerNameIndex = trainerAt;
     }

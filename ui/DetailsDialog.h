@@ -48,8 +48,10 @@ public:
         std::string storedTrainerName;
         // How far all names of the file can still grow together.
         std::size_t freeCharacters = 0;
-        std::size_t nicknameLimit = TradeNames::kNicknameLimit;
-        std::size_t trainerNameLimit = TradeNames::kTrainerLimit;
+        std::size_t nicknameLimit = 0;
+        std::size_t trainerNameLimit = 0;
+        // The game's rules for them; none when the names are not available.
+        const TradeNames* rules = nullptr;
         // Which of the eight names they are, for the core's rules.
         std::size_t nicknameIndex = 0;
         std::size_t trainerNameIndex = 4;

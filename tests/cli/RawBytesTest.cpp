@@ -91,13 +91,13 @@ namespace {
 
     TEST_F(RawBytesTest, ARomOfAnotherGameIsNeitherReadNorWritten)
     {
-        const Rom rom = makeRom(Layout::Shipped, std::nullopt, "ADAJ");
+        const Rom rom = makeRom(Layout::Shipped, std::nullopt, "ADAX");
         const auto read = run({ "read", rom.path, "12", "4" });
         EXPECT_EQ(read.exitCode, 1);
         EXPECT_EQ(read.out, "");
         const auto write = run({ "write", "--force", rom.path, "0x4000", "EE" });
         EXPECT_EQ(write.exitCode, 1);
-        EXPECT_NE(write.err.find("\"ADAJ\""), std::string::npos) << write.err;
+        EXPECT_NE(write.err.find("\"ADAX\""), std::string::npos) << write.err;
         EXPECT_TRUE(unchanged(rom));
     }
 

@@ -173,7 +173,7 @@ namespace {
 
     INSTANTIATE_TEST_SUITE_P(Cases, ShowRefusalTest,
         ::testing::Values(
-            Refusal { "OtherGame", Layout::Shipped, "ADAJ", 1, "game code is \"ADAJ\"" },
+            Refusal { "OtherGame", Layout::Shipped, "ADAX", 1, "game code is \"ADAX\"" },
             Refusal { "NoTradeFile", Layout::NoTradeFile, "ADAE", 1,
                 "fielddata/pokemon_trade/fld_trade.narc was not found" },
             Refusal { "ArchiveCut", Layout::ArchiveCut, "APAE", 1, "is damaged" },

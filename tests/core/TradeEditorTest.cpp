@@ -76,7 +76,7 @@ namespace {
 
     TEST_F(TradeEditorTest, RefusedCodesLeaveTheWindowAsItWas)
     {
-        const std::vector<std::string> codes { "adae", "ADAF", "ADA ", std::string("ADA\0", 4),
+        const std::vector<std::string> codes { "adae", "ADAX", "ADA ", std::string("ADA\0", 4),
             std::string(4, '\0'), "APAe" };
         for (const std::string& code : codes) {
             FakeView fresh;

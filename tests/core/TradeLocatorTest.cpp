@@ -1,4 +1,5 @@
 // ours
+#include "GameTable.h"
 #include "TradeLocator.h"
 #include "CartridgeBuilder.h"
 #include "FailingRomFile.h"
@@ -21,15 +22,17 @@ namespace {
     using Layout = TradeRomLayouts::Layout;
     using Bytes = std::vector<std::uint8_t>;
 
+    const GameInfo& diamond() { return *GameTable::find("ADAE"); }
+
     TradeLocation locate(Bytes bytes)
     {
         MemoryRomFile file(std::move(bytes));
-        return TradeLocator::locate(file, static_cast<std::int64_t>(file.bytes().size()));
+        return TradeLocator::locate(file, static_cast<std::int64_t>(file.bytes().size()), diamond());
     }
 
-    std::array<std::int64_t, 4> fixedOffsets()
+    std::array<std::int64_t, GameInfo::kMaxTrades> fixedOffsets()
     {
-        std::array<std::int64_t, 4> offsets {};
+        std::array<std::int64_t, GameInfo::kMaxTrades> offsets {};
         for (int trade = 1; trade <= 4; ++trade)
             offsets[static_cast<std::size_t>(trade - 1)]
                 = TradeTable::fieldOffset(trade, TradeField::OfferedSpecies);
@@ -51,7 +54,7 @@ namespace {
         const auto& c = GetParam();
         const auto rom = TradeRomLayouts::make(c.layout);
         MemoryRomFile file(rom.image.toBytes());
-        const TradeLocation location = TradeLocator::locate(file, rom.image.size());
+        const TradeLocation location = TradeLocator::locate(file, rom.image.size(), diamond());
         ASSERT_EQ(location.kind, c.kind) << location.reason;
         // A handful of small reads: the header, the name table, one FAT
         // entry and the archive's headers, never the ROM.
@@ -62,7 +65,8 @@ namespace {
             EXPECT_NE(location.reason.find(c.because), std::string::npos) << location.reason;
             return;
         }
-        EXPECT_EQ(location.recordOffsets, rom.records);
+        for (int trade = 1; trade <= 4; ++trade)
+                EXPECT_EQ(location.recordOffset(trade), rom.records[static_cast<std::size_t>(trade - 1)]);
         const auto shipped = RomFixture::shippedTrades();
         for (int trade = 1; trade <= 4; ++trade) {
             const auto at = static_cast<std::size_t>(location.recordOffset(trade));
@@ -121,7 +125,7 @@ namespace {
         const Bytes standIn = RomFixture::readBytes(path, 0, RomFixture::kRomSize);
         ASSERT_EQ(static_cast<std::int64_t>(standIn.size()), RomFixture::kRomSize);
         MemoryRomFile file(standIn);
-        const TradeLocation location = TradeLocator::locate(file, RomFixture::kRomSize);
+        const TradeLocation location = TradeLocator::locate(file, RomFixture::kRomSize, diamond());
         ASSERT_EQ(location.kind, Kind::FixedOffsets);
         EXPECT_EQ(location.recordOffsets, fixedOffsets());
         EXPECT_EQ(file.reads(), 1);
@@ -173,13 +177,13 @@ namespace {
         int reads = 0;
         {
             MemoryRomFile file(bytes);
-            ASSERT_EQ(TradeLocator::locate(file, RomFixture::kRomSize).kind, Kind::FileTable);
+            ASSERT_EQ(TradeLocator::locate(file, RomFixture::kRomSize, diamond()).kind, Kind::FileTable);
             reads = file.reads();
         }
         ASSERT_GT(reads, 3);
         for (int failing = 1; failing <= reads; ++failing) {
             FailingRomFile file(bytes, failing);
-            const TradeLocation location = TradeLocator::locate(file, RomFixture::kRomSize);
+            const TradeLocation location = TradeLocator::locate(file, RomFixture::kRomSize, diamond());
             ASSERT_EQ(location.kind, Kind::ReadFailed) << "read " << failing;
             ASSERT_TRUE(location.error.has_value());
             EXPECT_EQ(location.error->number, FileError::DeviceIoError);

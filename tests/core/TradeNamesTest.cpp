@@ -15,7 +15,13 @@ namespace {
     using Bytes = std::vector<std::uint8_t>;
     using Names = TradeNames::Names;
 
-    const Names kShipped { "Kazza", "Charap", "Gaspar", "Foppa", "Hilary", "Norton", "Mindy",
+    const TradeNames& diamond()
+    {
+        static const TradeNames names(*GameTable::find("ADAE"));
+        return names;
+    }
+
+    const Names kShipped = { "Kazza", "Charap", "Gaspar", "Foppa", "Hilary", "Norton", "Mindy",
         "Meister" };
 
     constexpr std::int64_t kAt = 48; // where the message file starts in the ROM
@@ -73,7 +79,7 @@ namespace {
     {
         const Bytes old = span(bytes, size);
         std::string refusal;
-        const auto laid = TradeNames::rewrite(old, names, refusal);
+        const auto laid = diamond().rewrite(old, names, refusal);
         if (!laid)
             return { Saved::Refused, refusal };
         EXPECT_EQ(laid->size(), old.size());
@@ -87,7 +93,7 @@ namespace {
     {
         const Rom r = shippedRom(7);
         MemoryRomFile file(r.bytes);
-        const auto reading = TradeNames::read(file, kAt, r.size);
+        const auto reading = diamond().read(file, kAt, r.size);
         ASSERT_TRUE(reading.names) << reading.problem;
         EXPECT_EQ(*reading.names, kShipped);
         EXPECT_EQ(reading.freeCharacters, 3u);
@@ -111,7 +117,7 @@ namespace {
             EXPECT_EQ(outside(bytes, r.size), outside(r.bytes, r.size));
 
             MemoryRomFile after(bytes);
-            const auto reading = TradeNames::read(after, kAt, r.size);
+            const auto reading = diamond().read(after, kAt, r.size);
             ASSERT_TRUE(reading.names) << reading.problem;
             EXPECT_EQ(*reading.names, names);
         }
@@ -173,10 +179,10 @@ namespace {
             EXPECT_EQ(saving.status, Saved::Refused) << i;
             EXPECT_EQ(saving.message.rfind(reasons[i], 0), 0u) << saving.message;
             EXPECT_EQ(bytes, r.bytes);
-            EXPECT_EQ(TradeNames::check(refused[i].first, refused[i].second), saving.message);
+            EXPECT_EQ(diamond().check(refused[i].first, refused[i].second), saving.message);
         }
-        EXPECT_EQ(TradeNames::check(0, "Kazzamataz"), "");
-        EXPECT_EQ(TradeNames::check(4, "Hilaryy"), "");
+        EXPECT_EQ(diamond().check(0, "Kazzamataz"), "");
+        EXPECT_EQ(diamond().check(4, "Hilaryy"), "");
     }
 
     TEST(TradeNamesTest, StoredNamesAreKeptAsTheyAreEvenBeyondTheLimits)
@@ -186,7 +192,7 @@ namespace {
         texts[6] = { 0x0137, 0x0400, 0x014D, 0x0152, 0x0148, 0x015D, 0x015D, 0x015D, 0x015D };
         const Rom r = rom(MessageFile::encode(texts, 0x2222, 4));
         MemoryRomFile reader(r.bytes);
-        const Names read = TradeNames::read(reader, kAt, r.size).names.value();
+        const Names read = diamond().read(reader, kAt, r.size).names.value();
         EXPECT_EQ(read[6], "M[0400]indyyyy");
 
         Names names = read;
@@ -221,20 +227,20 @@ namespace {
         countTooLarge[0] = 200;
         const std::pair<Rom, std::string> cases[] = {
             { rom(good, 2), "Text 8 of the message file ends at byte" }, // last text cut
-            { rom(MessageFile::encode(seven, 0x1234, 40)), "holds 7 texts instead of eight" },
-            { rom(MessageFile::encode(nineTexts, 0x1234)), "holds 9 texts instead of eight" },
+            { rom(MessageFile::encode(seven, 0x1234, 40)), "holds 7 texts instead of 8" },
+            { rom(MessageFile::encode(nineTexts, 0x1234)), "holds 9 texts instead of 8" },
             { rom(countTooLarge), "claims 200 texts" },
             { rom(Bytes(good.begin(), good.begin() + 3)), "too short for its header" },
         };
         for (const auto& [r, reason] : cases) {
             MemoryRomFile file(r.bytes);
-            const auto reading = TradeNames::read(file, kAt, r.size);
+            const auto reading = diamond().read(file, kAt, r.size);
             EXPECT_FALSE(reading.names) << reason;
             EXPECT_FALSE(reading.error);
             EXPECT_NE(reading.problem.find(reason), std::string::npos) << reading.problem;
 
             std::string refusal;
-            EXPECT_FALSE(TradeNames::rewrite(span(r.bytes, r.size), kShipped, refusal));
+            EXPECT_FALSE(diamond().rewrite(span(r.bytes, r.size), kShipped, refusal));
             EXPECT_EQ(refusal, reading.problem);
         }
     }
@@ -251,14 +257,14 @@ namespace {
         };
         for (const auto& [offset, size] : spans) {
             MemoryRomFile file(r.bytes);
-            const auto reading = TradeNames::read(file, offset, size);
+            const auto reading = diamond().read(file, offset, size);
             EXPECT_FALSE(reading.names);
             EXPECT_FALSE(reading.problem.empty());
             EXPECT_EQ(file.reads(), 0);
         }
         // Past the ROM's end: the file layer's own error.
         MemoryRomFile file(r.bytes);
-        const auto reading = TradeNames::read(file, whole - 10, r.size);
+        const auto reading = diamond().read(file, whole - 10, r.size);
         ASSERT_TRUE(reading.error);
         EXPECT_EQ(reading.error->number, FileError::InputPastEnd);
     }

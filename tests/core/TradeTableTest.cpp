@@ -21,7 +21,7 @@ namespace {
 
     class GameCodeTest : public ::testing::TestWithParam<CodeCase> { };
 
-    TEST_P(GameCodeTest, AcceptsExactlyTheTwoCodes)
+    TEST_P(GameCodeTest, AcceptsExactlyTheCodesOfTheGameTable)
     {
         const auto& c = GetParam();
         const auto name = TradeTable::gameName(c.code);
@@ -36,10 +36,12 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(Codes, GameCodeTest,
         ::testing::Values(CodeCase { "ADAE", "Pokémon Diamond" },
             CodeCase { "APAE", "Pokémon Pearl" }, CodeCase { "adae", nullptr },
-            CodeCase { "apae", nullptr }, CodeCase { "ADAF", nullptr },
+            CodeCase { "apae", nullptr }, CodeCase { "ADAX", nullptr },
             CodeCase { "ADA ", nullptr }, CodeCase { std::string("ADA\0", 4), nullptr },
             CodeCase { std::string(4, '\0'), nullptr }, CodeCase { "ADAEX", nullptr },
-            CodeCase { "ADA", nullptr }, CodeCase { "CPUE", nullptr }));
+            CodeCase { "ADA", nullptr }, CodeCase { "CPUE", "Pokémon Platinum" },
+            CodeCase { "IPKE", "Pokémon HeartGold" }, CodeCase { "IPGE", "Pokémon SoulSilver" },
+            CodeCase { "cpue", nullptr }, CodeCase { "CPUX", nullptr }));
 
     TEST(TradeTableTest, OffsetsMatchTheShippedTable)
     {

@@ -49,7 +49,7 @@ namespace {
             ASSERT_TRUE(RomFixture::writeBytes(cutRom, cutStart,
                 std::vector<std::uint8_t>(static_cast<std::size_t>(cutEnd - cutStart), 0x5C)));
             ASSERT_TRUE(RomFixture::write(tiny, "ADA", shipped, 15));
-            ASSERT_TRUE(RomFixture::write(refused, "ADAF", shipped));
+            ASSERT_TRUE(RomFixture::write(refused, "ADAX", shipped));
             // Values that have no row: no species, an item past the end, a
             // negative 16-bit value.
             std::array<TradeValues, 4> odd = shipped;
@@ -172,7 +172,7 @@ namespace {
         checker.openRom(rom);
         editAndSave(1, 1, 2, 3, "4");
         checker.changeOnDisk({ rom }, [&] {
-            RomFixture::writeBytes(rom, 12, { 'A', 'D', 'A', 'F' });
+            RomFixture::writeBytes(rom, 12, { 'A', 'D', 'A', 'X' });
         });
         checker.saveRom();
         EXPECT_FALSE(saw(checker.lastMessages(), TradeEditor::kSaved));

@@ -1,4 +1,5 @@
 // ours
+#include "GameTable.h"
 #include "FileSnapshot.h"
 
 // std
@@ -178,7 +179,7 @@ std::optional<std::string> FileSnapshot::gameCode() const
 bool FileSnapshot::accepted() const
 {
     const auto code = gameCode();
-    return code && (*code == "ADAE" || *code == "APAE");
+    return code && GameTable::find(*code) != nullptr;
 }
 
 std::vector<std::int64_t> FileSnapshot::changedOffsets(

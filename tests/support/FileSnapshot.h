@@ -40,7 +40,7 @@ public:
     // The four bytes at offset 12, when the file holds at least 16 bytes.
     std::optional<std::string> gameCode() const;
     // Whether Open ROM must accept this file: a regular file of at least 16
-    // bytes whose code is exactly ADAE or APAE.
+    // bytes whose code is exactly one of the game table's.
     bool accepted() const;
 
     // 0-based offsets, inside the exactly kept ranges, where `after` differs.

@@ -1,4 +1,5 @@
 // ours
+#include "GameTable.h"
 #include "InvariantChecker.h"
 
 // std
@@ -325,10 +326,8 @@ void InvariantChecker::checkOpen(const Step& step)
 
     if (shownName) {
         const auto code = file.gameCode();
-        const std::string expected = !code ? ""
-            : *code == "ADAE"              ? "Pokémon Diamond"
-            : *code == "APAE"              ? "Pokémon Pearl"
-                                           : "";
+        const GameInfo* game = code ? GameTable::find(*code) : nullptr;
+        const std::string expected = game ? std::string(game->displayName) : std::string();
         if (expected.empty())
             fail("the game name " + quoted(view_.gameName()) + " was shown for a file whose code "
                 + (code ? quoted(*code) : std::string("is missing")) + " is not accepted");

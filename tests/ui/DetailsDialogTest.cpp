@@ -1,4 +1,5 @@
 // ours
+#include "GameTable.h"
 #include "DetailsDialog.h"
 #include "CartridgeImage.h"
 #include "FaultyFileSystem.h"
@@ -118,6 +119,10 @@ namespace {
         names.nickname = names.storedNickname = "Kazza";
         names.trainerName = names.storedTrainerName = "Hilary";
         names.freeCharacters = free;
+        static const TradeNames diamond(*GameTable::find("ADAE"));
+        names.rules = &diamond;
+        names.nicknameLimit = diamond.limit(0);
+        names.trainerNameLimit = diamond.limit(4);
         return names;
     }
 
@@ -487,7 +492,7 @@ namespace {
             ok->click();
             // Still open: it says which name and why, and every edit is there.
             EXPECT_NE(dialog.result(), QDialog::Accepted);
-            EXPECT_EQ(text(dialog, "namesNote"), TradeNames::check(0, "Kazzamatazz"));
+            EXPECT_EQ(text(dialog, "namesNote"), TradeNames(*GameTable::find("ADAE")).check(0, "Kazzamatazz"));
             EXPECT_EQ(child<QSpinBox>(dialog, "cute")->value(), 6);
             EXPECT_EQ(child<QLineEdit>(dialog, "nickname")->text(), QStringLiteral("Kazzamatazz"));
             // Only the name the user changed is flagged.
