@@ -28,7 +28,7 @@ status=$?
 if [ "$status" -ne 0 ]; then
     # Ninja's progress lines and the tests that passed say nothing about
     # what went wrong.
-    grep -Ev '^\[[0-9]+/[0-9]+\] |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed ' "$log" >&2
+    grep -Ev '^\[[0-9]+/[0-9]+\] |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed |^ +Start +[0-9]+: ' "$log" >&2
     printf '%s failed (status %d); the whole output is in %s\n' "${message%…}" "$status" "$log" >&2
     exit "$status"
 fi
