@@ -1,37 +1,47 @@
-# Everyday entry points. Each target installs what is missing first.
+# Everyday entry points. Each target installs what is missing first. The
+# steps of make run and make test say one line each and keep the tools'
+# output in $(BUILD)/logs, shown only when a step fails.
 BUILD     ?= build
 SAN_BUILD ?= build-sanitize
 JOBS      ?= $(shell nproc)
 SAMPLE    := $(BUILD)/sample/diamond-sample.nds
+LOGS      := $(BUILD)/logs
 FUZZ_SECONDS ?= 60
 
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+STEP := ./scripts/step.sh
 
 .PHONY: all deps configure build test run sample sanitize fuzz bench package screenshot clean
 
 all: build
 
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh --check || \
+		$(STEP) "Installing packages…" $(LOGS)/packages.log ./scripts/install-deps.sh
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@$(STEP) "Configuring…" $(LOGS)/configure.log cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 configure: deps $(BUILD)/build.ninja
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	@$(STEP) "Building…" $(LOGS)/build.log cmake --build $(BUILD) -j $(JOBS)
 
+# Every test, headless; the summary at the end, each failure's output in full.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(STEP) --from '% tests passed' "Testing…" $(LOGS)/test.log \
+		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-sample: build
+# Only what run needs: the editor and the sample maker.
+sample: configure
+	@$(STEP) "Building…" $(LOGS)/build.log \
+		cmake --build $(BUILD) -j $(JOBS) --target quendle quendle-makesample
 	@mkdir -p $(dir $(SAMPLE))
 	@$(BUILD)/tools/quendle-makesample $(dir $(SAMPLE))
 
 run: sample
-	@echo "Starting Quendle. Open the sample ROM above with File > Open ROM... (Ctrl+O)."
-	$(BUILD)/app/quendle
+	@echo "Starting Quendle on $(SAMPLE)…"
+	@$(BUILD)/app/quendle $(SAMPLE)
 
 # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
@@ -47,10 +57,13 @@ fuzz: deps
 bench: deps
 	./scripts/bench.sh
 
+# The Debian packages quendle and quendle-trades, built with dpkg-buildpackage
+# in build-package/, where the .debs are left.
 package: deps
-	./scripts/package.sh
+	@$(STEP) --from '^Packages:' "Building the Debian packages…" build-package/logs/package.log \
+		./scripts/package.sh build-package
 
-# Renders the README's screenshot from the real main window, headless.
+# Renders the README's pictures from the real windows, headless.
 screenshot: build
 	./scripts/screenshot.sh $(BUILD)
 

@@ -1,6 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages the project needs, asking apt only for what
 # dpkg says is missing. Safe to run again and again.
+#
+#     scripts/install-deps.sh [--check]
+#
+# --check installs nothing: it exits 1 when something is missing, else 0.
 set -eu
 
 packages="
@@ -30,6 +34,13 @@ appstream
 dpkg-dev
 file
 python3
+debhelper
+lintian
+man-db
+debootstrap
+bash-completion
+zsh
+fish
 "
 
 missing=""
@@ -39,6 +50,7 @@ for p in $packages; do
 done
 
 [ -z "$missing" ] && exit 0
+[ "${1:-}" = --check ] && exit 1
 
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then

@@ -1,37 +1,49 @@
 #!/bin/sh
-# Renders docs/screenshot.png from the real main window with trade 2 of a
-# generated sample ROM loaded. Under Xvfb when it is there (the window is
-# drawn by the X11 platform exactly as on a desktop, without decorations),
-# otherwise with Qt's offscreen platform.
+# Renders pictures of the real windows with the sample ROM (the one make run
+# writes) opened and trade 2 selected: the main window, and its Details
+# dialog. Under Xvfb when it is there (the windows are drawn by the X11
+# platform exactly as on a desktop, without decorations), otherwise, or when
+# QT_QPA_PLATFORM=offscreen is set, with Qt's offscreen platform.
 #
-#     scripts/screenshot.sh BUILD_DIR
+#     scripts/screenshot.sh BUILD_DIR [MAIN.png DETAILS.png]
+#
+# Without file names it writes the README's docs/screenshot.png and
+# docs/details.png.
 set -eu
 
-if [ $# -ne 1 ]; then
-    echo "usage: $0 BUILD_DIR" >&2
+if [ $# -ne 1 ] && [ $# -ne 3 ]; then
+    echo "usage: $0 BUILD_DIR [MAIN.png DETAILS.png]" >&2
     exit 2
 fi
 build=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 tool="$build/ui/screenshot/quendle-screenshot"
-out="$root/docs/screenshot.png"
+makesample="$build/tools/quendle-makesample"
+main=${2:-$root/docs/screenshot.png}
+details=${3:-$root/docs/details.png}
 
-if [ ! -x "$tool" ]; then
-    echo "$tool is missing: build the project first" >&2
-    exit 1
-fi
-mkdir -p "$root/docs"
+for program in "$tool" "$makesample"; do
+    if [ ! -x "$program" ]; then
+        echo "$program is missing: build the project first" >&2
+        exit 1
+    fi
+done
+mkdir -p "$(dirname "$main")" "$(dirname "$details")"
 
-# The picture must not depend on the desktop this runs on.
+# The pictures must not depend on the desktop or the home this runs in.
 unset QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    XDG_RUNTIME_DIR=$(mktemp -d)
-    export XDG_RUNTIME_DIR
-    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -m 700 "$scratch/runtime"
+HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
+export HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
 
-if command -v xvfb-run >/dev/null 2>&1; then
-    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" "$tool" "$out"
+rom="$scratch/diamond-sample.nds"
+"$makesample" "$rom" >/dev/null
+
+if [ "${QT_QPA_PLATFORM:-}" != offscreen ] && command -v xvfb-run >/dev/null 2>&1; then
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \
+        "$tool" "$rom" "$main" "$details"
 else
-    QT_QPA_PLATFORM=offscreen "$tool" "$out"
+    QT_QPA_PLATFORM=offscreen "$tool" "$rom" "$main" "$details"
 fi

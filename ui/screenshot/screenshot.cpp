@@ -1,30 +1,46 @@
-// Renders the README's picture of the main window: the real MainWindow with the
-// sample ROM opened through File, Open ROM and trade 2 selected.
+// Renders the pictures of the README and the AppStream data from the real
+// windows: the main window with ROM opened through File, Open ROM and trade 2
+// selected, and optionally the Details dialog of that trade, opened through
+// Trade, Details.
 //
-//     quendle-screenshot OUTPUT.png
+//     quendle-screenshot ROM MAIN.png [DETAILS.png]
 
 // ours
+#include "DetailsDialog.h"
 #include "MainWindow.h"
 #include "PathChooser.h"
-#include "RomFixture.h"
 
 // Qt
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QRadioButton>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // std
 #include <cstdio>
 
+namespace {
+
+bool save(QWidget& widget, const char* path)
+{
+    const QImage shot = widget.grab().toImage().convertToFormat(QImage::Format_RGB888);
+    if (!shot.save(QString::fromLocal8Bit(path), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", path);
+        return false;
+    }
+    std::printf("%s (%dx%d)\n", path, shot.width(), shot.height());
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s ROM MAIN.png [DETAILS.png]\n", argv[0]);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -34,16 +50,7 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(QApplication::style()->standardPalette());
 
-    QTemporaryDir dir;
-    const QString rom = QDir(dir.path()).filePath(QStringLiteral("diamond-sample.nds"));
-    if (!dir.isValid()
-        || !quendle::RomFixture::write(
-            rom.toStdString(), "ADAE", quendle::RomFixture::shippedTrades())) {
-        std::fprintf(stderr, "cannot write the sample ROM\n");
-        return 1;
-    }
-
-    quendle::PathChooser chooser(rom);
+    quendle::PathChooser chooser(QString::fromLocal8Bit(argv[1]));
     quendle::MainWindow form(nullptr, &chooser);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
@@ -55,17 +62,38 @@ int main(int argc, char** argv)
 
     auto* trade2 = form.findChild<QRadioButton*>(QStringLiteral("Option2"));
     if (!trade2 || !trade2->isEnabled()) {
-        std::fprintf(stderr, "the sample ROM was not accepted\n");
+        std::fprintf(stderr, "the ROM %s was not accepted\n", argv[1]);
         return 1;
     }
     QTest::mouseClick(trade2, Qt::LeftButton);
     QTest::qWait(50);
+    if (!save(form, argv[2]))
+        return 1;
+    if (argc == 3)
+        return 0;
 
-    const QImage shot = form.grab().toImage().convertToFormat(QImage::Format_RGB888);
-    if (!shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    // The dialog runs modally: it is pictured and cancelled from inside its
+    // own event loop, so that nothing is kept as an edit.
+    bool shot = false;
+    QTimer::singleShot(0, &form, [&] {
+        auto* dialog = form.findChild<quendle::DetailsDialog*>();
+        if (!dialog)
+            return;
+        if (QTest::qWaitForWindowExposed(dialog)) {
+            QTest::qWait(50);
+            shot = save(*dialog, argv[3]);
+        }
+        dialog->reject();
+    });
+    auto* details = form.findChild<QAction*>(QStringLiteral("mnuDetails"));
+    if (!details || !details->isEnabled()) {
+        std::fprintf(stderr, "Trade, Details is not available\n");
         return 1;
     }
-    std::printf("%s (%dx%d)\n", argv[1], shot.width(), shot.height());
+    details->trigger();
+    if (!shot) {
+        std::fprintf(stderr, "the Details dialog was never shown\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,0 +1,134 @@
+#!/bin/bash
+# The shell completions of quendle-trades: each script parses in its shell,
+# and bash and fish offer what the program takes at the points that matter.
+#
+#     completion-test.sh bash|zsh|fish COMPLETIONS_DIR
+# Exits 77 (skipped) when the shell is not installed.
+set -u
+
+shell=$1
+dir=$2
+passed=0
+failed=0
+
+check() { # check WHAT EXPECTED ACTUAL
+    if [ "$2" = "$3" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        printf 'FAIL %s\n  expected: %s\n  got:      %s\n' "$1" "$2" "$3"
+    fi
+}
+
+if ! command -v "$shell" >/dev/null 2>&1; then
+    echo "$shell is not installed: skipped"
+    exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+touch rom.nds other.NDS changes.json notes.txt
+mkdir folder
+
+commands="apply export import read set show write"
+
+# Each case: the line typed so far (completion at its end) and the candidates
+# bash offers, sorted. A folder is always offered where files are.
+bash_cases=(
+    "quendle-trades |$commands"
+    "quendle-trades -|--help --quiet --version -V -h -q"
+    "quendle-trades -q |$commands"
+    "quendle-trades se|set"
+    "quendle-trades show |folder other.NDS rom.nds"
+    "quendle-trades show --|--help --json"
+    "quendle-trades export |folder other.NDS rom.nds"
+    "quendle-trades import rom.nds |changes.json folder"
+    "quendle-trades import --dry-run rom.nds |changes.json folder"
+    "quendle-trades import --output new.nds rom.nds |changes.json folder"
+    "quendle-trades import --|--dialogue --dry-run --help --no-dialogue --output"
+    "quendle-trades apply |changes.json folder"
+    "quendle-trades apply changes.json |folder other.NDS rom.nds"
+    "quendle-trades apply changes.json rom.nds |folder other.NDS rom.nds"
+    "quendle-trades set rom.nds 2 --na|--nature"
+    "quendle-trades set rom.nds 2 --nature Mo|Modest"
+    "quendle-trades set rom.nds 2 --nature=Mo|Modest"
+    "quendle-trades set rom.nds 2 --language Ko|Korean"
+    "quendle-trades set rom.nds 2 --trainer-gender |female male"
+    "quendle-trades set rom.nds 2 --nickname |"
+    "quendle-trades set rom.nds 2 --output |folder other.NDS rom.nds"
+    "quendle-trades set rom.nds 2 --no-|--no-dialogue"
+    "quendle-trades set --nature Modest |folder other.NDS rom.nds"
+    "quendle-trades write --|--force --help"
+    "quendle-trades read rom.nds |"
+)
+
+case $shell in
+bash)
+    bash -n "$dir/quendle-trades.bash" && passed=$((passed + 1)) || failed=$((failed + 1))
+    completion=/usr/share/bash-completion/bash_completion
+    if [ ! -r "$completion" ]; then
+        echo "$completion is missing (bash-completion): the offers are not checked"
+        exit 77
+    fi
+    for case in "${bash_cases[@]}"; do
+        line=${case%%|*}
+        expected=${case#*|}
+        # As bash splits the line: at blanks, with = a word of its own.
+        got=$(LINE=$line bash -c '
+            source "$1" && source "$2" || exit 1
+            COMP_LINE=$LINE
+            COMP_POINT=${#COMP_LINE}
+            read -ra COMP_WORDS <<< "${COMP_LINE//=/ = }"
+            [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+            COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+            COMPREPLY=()
+            _quendle_trades quendle-trades "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+            printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd " "
+        ' sh "$completion" "$dir/quendle-trades.bash" 2>&1)
+        check "bash: '$line'" "$expected" "$got"
+    done
+    ;;
+zsh)
+    zsh -n "$dir/_quendle-trades" && passed=$((passed + 1)) || failed=$((failed + 1))
+    # Loaded the way zsh finds it, from a folder on fpath.
+    got=$(zsh -f -c 'fpath=("$1" $fpath); autoload -Uz compinit && compinit -u -D &&
+        print -r -- "$_comps[quendle-trades]"' zsh "$dir" 2>&1)
+    check "zsh: compinit binds the function" "_quendle-trades" "$got"
+    ;;
+fish)
+    fish --no-execute "$dir/quendle-trades.fish" && passed=$((passed + 1)) || failed=$((failed + 1))
+    # fish offers every file, those with the wanted suffix first.
+    fish_cases=(
+        "quendle-trades |$commands"
+        "quendle-trades -q |$commands"
+        "quendle-trades show |rom.nds"
+        "quendle-trades import rom.nds |changes.json"
+        "quendle-trades import --dry-run rom.nds |changes.json"
+        "quendle-trades apply |changes.json"
+        "quendle-trades apply changes.json |rom.nds"
+        "quendle-trades set rom.nds 2 --nature Mo|Modest"
+        "quendle-trades set rom.nds 2 --language Ko|Korean"
+        "quendle-trades set --nature Modest |rom.nds"
+    )
+    for case in "${fish_cases[@]}"; do
+        line=${case%%|*}
+        expected=${case#*|}
+        got=$(fish --no-config -c 'source $argv[1]; complete -C $argv[2]' \
+            "$dir/quendle-trades.fish" "$line" 2>&1 | cut -f1)
+        case $expected in
+        # A command list is compared whole, a file by the first offer.
+        *" "*) got=$(printf '%s\n' "$got" | LC_ALL=C sort | paste -sd " ") ;;
+        *) got=$(printf '%s\n' "$got" | sed -n 1p) ;;
+        esac
+        check "fish: '$line'" "$expected" "$got"
+    done
+    ;;
+*)
+    echo "usage: $0 bash|zsh|fish COMPLETIONS_DIR" >&2
+    exit 2
+    ;;
+esac
+
+echo "$shell completion: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
