@@ -30,9 +30,21 @@ void SetCommand::run(CommandContext& context, const Options& options)
         else
             errors.push_back(option + ": " + parsed.error);
     };
-    for (const auto& [field, text] : options.fields) {
-        const auto name = options.optionNames.find(field);
-        take(field, text, name == options.optionNames.end() ? std::string("--?") : name->second);
+    if (trade > rom.tradeCount())
+        throw CommandFailure(kRefused,
+            rom.gameName() + " has trades 1 to " + std::to_string(rom.tradeCount())
+                + " only; nothing was written.");
+    const TradeRecord::Format format = game.recordFormat();
+    for (const auto& [key, text] : options.fields) {
+        const auto name = options.optionNames.find(key);
+        const std::string option
+            = name == options.optionNames.end() ? std::string("--?") : name->second;
+        const auto field = TradeRecord::fieldNamed(key, format);
+        if (!field) {
+            errors.push_back(option + ": the records of " + rom.gameName() + " have no such field");
+            continue;
+        }
+        take(*field, text, option);
     }
     if (!options.ivs.empty()) {
         static const RecordField kIvs[]

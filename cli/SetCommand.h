@@ -16,8 +16,8 @@ class SetCommand {
 public:
     struct Options {
         int trade = 0;
-        std::map<RecordField, std::string> fields;
-        std::map<RecordField, std::string> optionNames; // for messages: "--id"
+        std::map<std::string, std::string> fields; // by the field's name
+        std::map<std::string, std::string> optionNames; // for messages: "--id"
         std::string ivs;
         std::string nature;
         bool shiny = false;

@@ -2,11 +2,13 @@
 #include "ShowText.h"
 #include "FieldText.h"
 #include "GameList.h"
+#include "Language.h"
 #include "ListMatch.h"
 #include "Personality.h"
 #include "TradeTable.h"
 
 // std
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -53,6 +55,33 @@ namespace {
         return text;
     }
 
+    // Diamond, Pearl and Platinum: the fields no script reads, kept as they are.
+    std::string notRead(const GameInfo& game, const RomHandle::TradeRead& loaded)
+    {
+        return "  Not read, kept:  0x1C = " + value(game, loaded, RecordField::Unused1C)
+            + ", 0x44 = " + value(game, loaded, RecordField::Unused44) + ", high halves "
+            + numbers(game, loaded,
+                { RecordField::OfferedSpeciesHigh, RecordField::HeldItemHigh,
+                    RecordField::RequestedSpeciesHigh })
+            + " (offered/item/requested)\n";
+    }
+
+    // HeartGold and SoulSilver: what those bytes are there, and the one more.
+    std::string extras(const GameInfo& game, const RomHandle::TradeRead& loaded)
+    {
+        const TradeRecord::Format format = game.recordFormat();
+        std::string text;
+        for (RecordField field : { RecordField::Unused1C, RecordField::Unused44, RecordField::Unused50 })
+            text += "  " + std::string(TradeRecord::info(field, format).label) + ": "
+                + std::string(std::max<int>(0, 15 - static_cast<int>(TradeRecord::info(field, format).label.size())), ' ')
+                + value(game, loaded, field) + "\n";
+        return text + "  High halves:     "
+            + numbers(game, loaded,
+                { RecordField::OfferedSpeciesHigh, RecordField::HeldItemHigh,
+                    RecordField::RequestedSpeciesHigh })
+            + " (offered/item/requested)\n";
+    }
+
     std::string hex(std::uint32_t value)
     {
         char text[16];
@@ -65,7 +94,9 @@ namespace {
 void ShowText::write(RomHandle& rom, std::ostream& out)
 {
     const GameInfo& game = rom.game();
-    out << rom.gameName() << " (" << rom.gameCode() << ")\n\n";
+    out << rom.gameName() << " (" << rom.gameCode() << "), "
+        << Language::name(game.language) << (rom.region().empty() ? "" : ", " + rom.region())
+        << "\n\n";
     const auto& names = rom.names();
     const std::vector<std::string> head { "Trade", "Place", "You give", "Offered", "Hold item",
         "ID No." };
@@ -119,12 +150,7 @@ void ShowText::write(RomHandle& rom, std::ostream& out)
                    { RecordField::Cool, RecordField::Beauty, RecordField::Cute, RecordField::Smart,
                        RecordField::Tough })
             << " (Cool/Beauty/Cute/Smart/Tough)\n"
-            << "  Not read, kept:  0x1C = " << value(game, loaded, RecordField::Unused1C)
-            << ", 0x44 = " << value(game, loaded, RecordField::Unused44) << ", high halves "
-            << numbers(game, loaded,
-                   { RecordField::OfferedSpeciesHigh, RecordField::HeldItemHigh,
-                       RecordField::RequestedSpeciesHigh })
-            << " (offered/item/requested)\n";
+            << (game.recordSize == TradeRecord::kSize ? notRead(game, loaded) : extras(game, loaded));
     }
     if (!names.names)
         out << "\nNames unavailable: " << names.problem << '\n';

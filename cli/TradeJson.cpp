@@ -4,6 +4,7 @@
 #include "FieldInput.h"
 #include "FieldText.h"
 #include "GameList.h"
+#include "Language.h"
 #include "ListMatch.h"
 #include "Personality.h"
 #include "TradeTable.h"
@@ -107,7 +108,7 @@ json TradeJson::trade(RomHandle& rom, int number)
     json out;
     out["trade"] = number;
     out["place"] = rom.placeName(number);
-    for (const auto& info : TradeRecord::fields()) {
+    for (const auto& info : TradeRecord::fields(game.recordFormat())) {
         const std::uint32_t value = record.value(info.field);
         json& item = out[std::string(info.name)];
         if (!loaded.known(info.field))
@@ -146,7 +147,9 @@ json TradeJson::document(RomHandle& rom)
 {
     json doc;
     doc["format"] = kFormat;
-    doc["game"] = { { "code", rom.gameCode() }, { "name", rom.gameName() } };
+    doc["game"] = { { "code", rom.gameCode() }, { "name", rom.gameName() },
+        { "language", std::string(Language::name(rom.game().language)) },
+        { "region", rom.region().empty() ? json(nullptr) : json(rom.region()) } };
     const auto& names = rom.names();
     if (!names.names)
         doc["names_unavailable"] = names.problem;
@@ -161,13 +164,15 @@ void TradeJson::planTrade(const json& entry, RomHandle& rom, std::vector<int>& s
     ChangeSet& changes, std::vector<std::string>& errors)
 {
     if (!entry.is_object() || !entry.contains("trade") || !entry["trade"].is_number_integer()) {
-        errors.push_back("every entry of \"trades\" must be an object with \"trade\": 1 to 4");
+        errors.push_back("every entry of \"trades\" must be an object with \"trade\": 1 to "
+            + std::to_string(rom.tradeCount()));
         return;
     }
     const long long given = entry["trade"].get<long long>();
     const std::string prefix = "trade " + std::to_string(given) + ": ";
     if (given < 1 || given > rom.tradeCount()) {
-        errors.push_back(prefix + "there are trades 1 to 4 only");
+        errors.push_back(prefix + rom.gameName() + " has trades 1 to "
+            + std::to_string(rom.tradeCount()) + " only");
         return;
     }
     const int number = static_cast<int>(given);
@@ -215,9 +220,13 @@ void TradeJson::planTrade(const json& entry, RomHandle& rom, std::vector<int>& s
                 changes.setName(index, text);
             continue;
         }
-        const auto field = TradeRecord::fieldNamed(key);
+        const auto field = TradeRecord::fieldNamed(key, game.recordFormat());
         if (!field) {
-            fail(key, "no such field");
+            fail(key,
+                TradeRecord::fieldNamed(key, { TradeRecord::kLargeSize, 0 })
+                        || TradeRecord::fieldNamed(key)
+                    ? "the records of " + rom.gameName() + " have no such field"
+                    : std::string("no such field"));
             continue;
         }
         if (item.is_null())
@@ -227,7 +236,7 @@ void TradeJson::planTrade(const json& entry, RomHandle& rom, std::vector<int>& s
         // What the ROM holds already is not this document's change.
         if (known && sameAsRom(game, *field, item, current))
             continue;
-        if (!TradeRecord::info(*field).editable()) {
+        if (!TradeRecord::info(*field, game.recordFormat()).editable()) {
             fail(key,
                 "is read-only: the ROM holds "
                     + (known ? std::to_string(current) : std::string("?"))

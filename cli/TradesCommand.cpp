@@ -27,10 +27,14 @@ namespace {
 
     // The main window's four fields keep the short names the window's users
     // know; every field also answers to its own name.
-    std::string optionNames(RecordField field)
+    std::string optionNames(const TradeRecord::FieldInfo& info)
     {
-        const std::string own = "--" + FieldText::option(field);
-        switch (field) {
+        std::string own = "--" + std::string(info.name);
+        for (char& c : own) {
+            if (c == '_')
+                c = '-';
+        }
+        switch (info.field) {
         case RecordField::RequestedSpecies:
             return "--requested," + own;
         case RecordField::OfferedSpecies:
@@ -42,10 +46,9 @@ namespace {
         }
     }
 
-    std::string optionHelp(RecordField field)
+    std::string optionHelp(const TradeRecord::FieldInfo& info)
     {
-        const auto& info = TradeRecord::info(field);
-        switch (field) {
+        switch (info.field) {
         case RecordField::RequestedSpecies:
             return "Species you give: list row number or name";
         case RecordField::OfferedSpecies:
@@ -114,18 +117,31 @@ int TradesCommand::run(int argc, const char* const* argv)
     auto* set
         = app.add_subcommand("set", "Set fields of one trade, leaving the others as they are");
     set->add_option("ROM", rom, "The ROM file (.nds)")->required();
-    set->add_option("TRADE", options.trade, "Trade 1 to 4")->required()->check(CLI::Range(1, 4));
-    std::map<RecordField, std::string> values;
-    std::map<RecordField, CLI::Option*> given;
+    set->add_option("TRADE", options.trade, "Trade 1 to the game's count (4, or 13 in HG/SS)")
+        ->required()
+        ->check(CLI::Range(1, static_cast<int>(GameInfo::kMaxTrades)));
+    // Every field of every game's records, by its name; which of them the
+    // ROM's own records have is known once it is open.
+    std::map<std::string, std::string> values;
+    std::map<std::string, CLI::Option*> given;
     std::vector<CLI::Option*> ivOptions;
-    for (const auto& info : TradeRecord::fields()) {
-        if (!info.editable())
-            continue;
-        const std::string names = optionNames(info.field);
-        auto* option = set->add_option(names, values[info.field], optionHelp(info.field));
+    std::vector<TradeRecord::FieldInfo> everyField;
+    for (const TradeRecord::Format& format :
+        { TradeRecord::Format {}, TradeRecord::Format { TradeRecord::kLargeSize, 0 } }) {
+        for (const auto& info : TradeRecord::fields(format)) {
+            const bool seen = std::any_of(everyField.begin(), everyField.end(),
+                [&](const auto& other) { return other.name == info.name; });
+            if (info.editable() && !seen)
+                everyField.push_back(info);
+        }
+    }
+    for (const auto& info : everyField) {
+        const std::string key(info.name);
+        const std::string names = optionNames(info);
+        auto* option = set->add_option(names, values[key], optionHelp(info));
         option->option_text(" X");
-        given[info.field] = option;
-        options.optionNames[info.field] = names.substr(0, names.find(','));
+        given[key] = option;
+        options.optionNames[key] = names.substr(0, names.find(','));
         if (info.name.substr(0, 3) == "iv_")
             ivOptions.push_back(option);
     }
@@ -196,9 +212,9 @@ int TradesCommand::run(int argc, const char* const* argv)
             loadAll(*handle);
             ShowCommand::run(context, exportCommand->parsed() || json);
         } else if (set->parsed()) {
-            for (const auto& [field, option] : given) {
+            for (const auto& [name, option] : given) {
                 if (option->count() > 0)
-                    options.fields[field] = values[field];
+                    options.fields[name] = values[name];
             }
             if (nickname->count() > 0)
                 options.nickname = nickname->as<std::string>();

@@ -43,4 +43,16 @@ std::string_view PlaceTable::kindName(PlaceKind kind)
     return {};
 }
 
+std::string PlaceTable::shown(GameFamily family, int record)
+{
+    const Place* place = find(family, record);
+    if (!place)
+        return {};
+    if (place->kind == PlaceKind::Unused)
+        return "unused record";
+    if (place->kind == PlaceKind::Ordinary)
+        return std::string(place->name);
+    return std::string(place->name) + " (" + std::string(kindName(place->kind)) + ")";
+}
+
 } // namespace quendle

@@ -4,6 +4,7 @@
 #include "GameTable.h"
 
 // std
+#include <string>
 #include <string_view>
 
 namespace quendle {
@@ -34,6 +35,11 @@ public:
 
     // "loan", "no species check", "unused"; empty for an ordinary trade.
     static std::string_view kindName(PlaceKind kind);
+
+    // The place as the windows and the terminal show it: its name, with what
+    // sets the trade apart beside it ("Cianwood City (loan)"), or "unused
+    // record" for the one no script loads; empty for no place.
+    static std::string shown(GameFamily family, int record);
 };
 
 } // namespace quendle

@@ -274,8 +274,7 @@ SpanLookup RomHandle::locateNames(RomFile& file, CartridgeFileSystem& table,
 
 std::string RomHandle::placeName(int trade) const
 {
-    const Place* place = PlaceTable::find(game_->family, trade - 1);
-    return place ? std::string(place->name) : std::string();
+    return PlaceTable::shown(game_->family, trade - 1);
 }
 
 const RomHandle::TradeRead& RomHandle::trade(int trade)

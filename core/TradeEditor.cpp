@@ -19,8 +19,7 @@ std::string TradeEditor::placeName(int trade) const
 {
     if (!game_)
         return {};
-    const Place* place = PlaceTable::find(game_->family, trade - 1);
-    return place ? std::string(place->name) : std::string();
+    return PlaceTable::shown(game_->family, trade - 1);
 }
 
 void TradeEditor::sayNotices(const RomHandle::Opening& opening)
