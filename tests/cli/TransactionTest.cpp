@@ -205,6 +205,9 @@ namespace {
     // is streamed, never held.
     TEST_F(TransactionTest, ReadStreamsUnderAMemoryCapFarBelowItsOutput)
     {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space than the cap allows";
+#endif
         const Rom rom = makeRom();
         const std::string command = "ulimit -v 100000 && exec '" QUENDLE_TRADES_PROGRAM "' read '"
             + rom.path + "' 0 " + std::to_string(rom.image.size()) + " > /dev/null";
