@@ -67,6 +67,21 @@ namespace {
         return label;
     }
 
+    // Moves controls drawn over a frame into it, where screen readers look for
+    // what a frame holds, keeping their places on screen. Given bottom first,
+    // they keep their drawing order.
+    void groupInFrame(QGroupBox* frame, std::initializer_list<QWidget*> members)
+    {
+        for (QWidget* member : members) {
+            const QRect onScreen = member->geometry();
+            member->setParent(frame);
+            member->setGeometry(onScreen.translated(-frame->pos()));
+            // Unnamed, a frame in a frame would be read by the outer caption.
+            if (auto* inner = qobject_cast<QGroupBox*>(member))
+                inner->setAccessibleName(inner->title());
+        }
+    }
+
     QComboBox* list(const GameList& source, QWidget* parent, QStyle* style)
     {
         auto* combo = new QComboBox(parent);
@@ -97,7 +112,7 @@ MainWindow::MainWindow(MessagePresenter* presenter, FileChooser* chooser, FileSy
 
     setObjectName(QStringLiteral("Form1"));
     // The mark shows only while there are unsaved edits.
-    setWindowTitle(QStringLiteral("Pokémon Quendle[*]"));
+    showRomInTitle();
     setWindowIcon(ArtResources::programIcon());
     // Sizable, with a minimize button and a close box but no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -179,6 +194,9 @@ void MainWindow::buildControls()
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     banner->setAccessibleName(QStringLiteral("Quendle, trade editor for Diamond and Pearl"));
 
+    groupInFrame(tradeFrame_, { tradeOption1_, tradeOption2_, tradeOption3_, tradeOption4_ });
+    groupInFrame(detailsFrame_, { romFrame_, placeFrame_ });
+
     // Screen readers announce each control with the label beside it; without
     // a buddy the ID box would take its frame's caption as its name.
     requestedSpeciesLabel_->setBuddy(requestedSpecies_);
@@ -186,8 +204,8 @@ void MainWindow::buildControls()
     heldItemLabel_->setBuddy(heldItem_);
     idNumberLabel_->setBuddy(idNumber_);
 
-    // The options share the window as parent, apart from every other option
-    // button, so they form one group; none is checked until the user picks one.
+    // The options form one group, apart from every other option button; none
+    // is checked until the user picks one.
     tradeOptions_ = new QButtonGroup(this);
     tradeOptions_->setExclusive(true);
     tradeOptions_->addButton(tradeOption1_, 1);
@@ -316,7 +334,22 @@ void MainWindow::openRomFile(const QString& path)
     if (!settleUnsavedEdits())
         return;
     editor_.openRom(QFile::encodeName(path).toStdString());
+    showRomInTitle();
     updateModifiedMark();
+}
+
+void MainWindow::showRomInTitle()
+{
+    const QString application = QStringLiteral("Pokémon Quendle");
+    const std::string& rom = editor_.activeRomPath();
+    if (rom.empty()) {
+        setWindowTitle(application + QStringLiteral("[*]"));
+        return;
+    }
+    // A "[*]" of the name itself is doubled, so that Qt shows it as it is.
+    QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(rom))).fileName();
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(name + QStringLiteral("[*] \u2014 ") + application);
 }
 
 void MainWindow::chooseTrade(int trade)

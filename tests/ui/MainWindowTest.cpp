@@ -186,9 +186,11 @@ namespace {
 
         openRom(makeRom(QStringLiteral("a.nds")));
 
+        // The options lie in Frame2, and Frame4 and Frame3 in Frame7: each
+        // comes on with its frame, just before it.
         const std::vector<std::string> expected { "Option1", "Option2", "Option3", "Option4",
-            "Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Combo1", "Combo2", "Combo3",
-            "mnuSave", "Label2", "Label3", "Label4", "Frame7", "Label5", "id" };
+            "Frame2", "Frame5", "Frame6", "Combo1", "Combo2", "Combo3", "mnuSave", "Label2",
+            "Label3", "Label4", "Frame4", "Frame3", "Frame7", "Label5", "id" };
         EXPECT_EQ(recorder.order, expected);
     }
 
