@@ -13,13 +13,13 @@
 // POSIX
 #include <unistd.h>
 
-// Peak memory and time to the first shown window, each measured in probe
+// Peak memory and time to the window's first frame, each measured in probe
 // processes of their own, run interleaved with a floor probe. Memory: the
 // model or the editor window on a 64 MiB ROM beside the same probe idle or a
 // bare Qt window, and on a 4 GiB sparse ROM beside the same probe on the
-// 64 MiB one. Start-up: the editor window beside a bare Qt main window with a
-// menu bar. The probes lie beside this program; the window probe is there
-// only when the windows were built.
+// 64 MiB one. Start-up: the editor window beside a bare Qt main window with
+// the same menus. The probes lie beside this program; the window probe is
+// there only when the windows were built.
 
 namespace quendle {
 namespace {
@@ -116,16 +116,16 @@ namespace {
         };
     }
 
-    // Mean µs from just before the spawn to the window's first expose.
+    // Mean µs from just before the spawn to the window's first frame drawn.
     PairedBench::Side startOf(Probe probe)
     {
         return [probe] {
             double total = 0;
             for (int i = 0; i < kStartsPerBatch; ++i) {
-                const auto shown = runProbe(probe).timeOf("shown");
-                if (shown.count() < 0)
-                    throw std::runtime_error("the window was never shown");
-                total += std::chrono::duration<double, std::micro>(shown).count();
+                const auto painted = runProbe(probe).timeOf("painted");
+                if (painted.count() < 0)
+                    throw std::runtime_error("the window was never painted");
+                total += std::chrono::duration<double, std::micro>(painted).count();
             }
             return total / kStartsPerBatch;
         };

@@ -5,9 +5,11 @@
 #include "ColouredFrame.h"
 #include "DesignFont.h"
 #include "DetailsDialog.h"
+#include "DropDownList.h"
 #include "DropDownStyle.h"
 #include "FileDialog.h"
 #include "GameList.h"
+#include "GameListModel.h"
 #include "IdNumber.h"
 #include "QMessageBoxPresenter.h"
 #include "Twips.h"
@@ -32,7 +34,6 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStringList>
 #include <QUrl>
 
 namespace quendle {
@@ -82,18 +83,11 @@ namespace {
         }
     }
 
-    QComboBox* list(const GameList& source, QWidget* parent, QStyle* style)
+    QComboBox* list(GameListModel* rows, QWidget* parent, QStyle* style)
     {
-        auto* combo = new QComboBox(parent);
-        combo->setStyle(style);
+        auto* combo = new DropDownList(style, parent);
         combo->setMaxVisibleItems(8);
-        QStringList rows;
-        rows.reserve(source.rowCount());
-        for (int i = 0; i < source.rowCount(); ++i) {
-            const std::string_view row = source.row(i);
-            rows.append(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
-        }
-        combo->addItems(rows);
+        combo->setModel(rows);
         combo->setCurrentIndex(-1);
         return combo;
     }
@@ -135,6 +129,9 @@ void MainWindow::buildControls()
     listStyle->setParent(this);
     client->setFont(DesignFont::standard());
     setCentralWidget(client);
+    // Both species lists show the one model.
+    auto* species = new GameListModel(GameList::species(), this);
+    auto* items = new GameListModel(GameList::items(), this);
 
     offeredFrame_ = place(blueFrame(QStringLiteral("Offered Pokémon"), client), "Frame6",
         Twips::rect(2520, 3360, 3135, 1815), false);
@@ -142,9 +139,9 @@ void MainWindow::buildControls()
         = place(new QLineEdit(offeredFrame_), "id", Twips::rect(1200, 1320, 1815, 285), false);
     idNumber_->setMaxLength(5);
     idNumber_->setAlignment(Qt::AlignCenter);
-    heldItem_ = place(list(GameList::items(), offeredFrame_, listStyle), "Combo3",
-        Twips::rect(1200, 840, 1815, 315), false);
-    offeredSpecies_ = place(list(GameList::species(), offeredFrame_, listStyle), "Combo2",
+    heldItem_ = place(
+        list(items, offeredFrame_, listStyle), "Combo3", Twips::rect(1200, 840, 1815, 315), false);
+    offeredSpecies_ = place(list(species, offeredFrame_, listStyle), "Combo2",
         Twips::rect(1200, 360, 1815, 315), false);
     idNumberLabel_ = place(label(QStringLiteral("ID No."), offeredFrame_), "Label5",
         Twips::rect(120, 1320, 615, 255), false);
@@ -155,7 +152,7 @@ void MainWindow::buildControls()
 
     requestedFrame_ = place(blueFrame(QStringLiteral("Your Pokémon"), client), "Frame5",
         Twips::rect(2520, 2280, 3135, 855), false);
-    requestedSpecies_ = place(list(GameList::species(), requestedFrame_, listStyle), "Combo1",
+    requestedSpecies_ = place(list(species, requestedFrame_, listStyle), "Combo1",
         Twips::rect(1200, 360, 1815, 315), false);
     requestedSpeciesLabel_ = place(label(QStringLiteral("Species:"), requestedFrame_), "Label2",
         Twips::rect(120, 360, 975, 255), false);

@@ -4,6 +4,7 @@
 #include "WindowTest.h"
 
 // Qt
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -132,6 +133,31 @@ namespace {
             ASSERT_EQ(str(items->itemText(row)), std::string(GameList::items().row(row))) << row;
         EXPECT_FALSE(items->isEditable());
         EXPECT_FALSE(combo("Combo1")->isEditable());
+    }
+
+    TEST_F(MainWindowTest, ListsDropDownBelowThemselvesEightRowsAtATime)
+    {
+        openRom(makeRom(QStringLiteral("a.nds")));
+        for (const char* name : { "Combo1", "Combo2", "Combo3" }) {
+            SCOPED_TRACE(name);
+            QComboBox* list = combo(name);
+            list->setCurrentIndex(200);
+            list->showPopup();
+            QWidget* popup = list->view()->window();
+            ASSERT_TRUE(popup->isVisible());
+            // Over the list, as styles pop lists up, the chosen row would
+            // cover the list itself.
+            EXPECT_GE(
+                popup->geometry().top(), list->mapToGlobal(QPoint(0, list->height() - 1)).y());
+            const int rowHeight = list->view()->sizeHintForRow(0);
+            EXPECT_EQ(list->view()->viewport()->height() / rowHeight, 8);
+            list->hidePopup();
+        }
+        // The species lists share their rows, not their choice.
+        combo("Combo1")->setCurrentIndex(7);
+        combo("Combo2")->setCurrentIndex(9);
+        EXPECT_EQ(combo("Combo1")->currentIndex(), 7);
+        EXPECT_EQ(str(combo("Combo1")->currentText()), std::string(GameList::species().row(7)));
     }
 
     struct GameCase {
