@@ -85,7 +85,9 @@ void TableReporter::printTable(std::ostream& out) const
             "bare Qt window with the same menus", Unit::Memory, "–" },
         { "Peak memory, editor window: open, select, save, 4 GiB sparse ROM",
             "PeakMemory/window_4GiB", "same on the 64 MiB ROM", Unit::Memory, "flat: 1.00×" },
-        { "Process start to the main window's first frame", "StartUp/window",
+        { "Process start to the main window's first expose, before drawing", "StartUp/exposed",
+            "bare Qt window with the same menus", Unit::Time, "–" },
+        { "Process start to the main window's first frame drawn", "StartUp/painted",
             "bare Qt window with the same menus", Unit::Time, "≤ 1.1×" },
     };
 

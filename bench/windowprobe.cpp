@@ -30,8 +30,9 @@
 //                                      menus and an empty client area
 //   quendle-window-probe editor [ROM]  the editor; with ROM it then opens it,
 //                                      loads trade 1, changes it and saves
-// Prints "painted" the moment the window has drawn its first frame, then
-// "saved yes|no" when it saved, then "vmhwm <KiB>", and quits.
+// Prints "exposed" when the window system first shows the window, before it
+// is drawn, and "painted" the moment the window has drawn its first frame;
+// then "saved yes|no" when it saved, then "vmhwm <KiB>", and quits.
 
 namespace {
 
@@ -65,12 +66,14 @@ private:
     QString path_;
 };
 
-// Calls back once, when the watched window has handled its first expose:
-// that is where a widget window paints every widget and flushes the frame.
+// Watches the first expose of a window: calls `exposed` when it arrives and
+// `painted` once the window has handled it, which is where a widget window
+// paints every widget and flushes the frame.
 class FirstPaintWatch : public QObject {
 public:
-    FirstPaintWatch(QWidget* window, std::function<void()> painted)
+    FirstPaintWatch(QWidget* window, std::function<void()> exposed, std::function<void()> painted)
         : window_(window)
+        , exposed_(std::move(exposed))
         , painted_(std::move(painted))
     {
     }
@@ -80,6 +83,7 @@ public:
             && window_->windowHandle()->isExposed()) {
             auto painted = std::move(painted_);
             painted_ = nullptr;
+            exposed_();
             // Delivered here, ahead of the call back, instead of after the filter.
             object->event(event);
             painted();
@@ -90,6 +94,7 @@ public:
 
 private:
     QWidget* window_;
+    std::function<void()> exposed_;
     std::function<void()> painted_;
 };
 
@@ -148,11 +153,16 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         QApplication::quit();
     };
-    FirstPaintWatch watch(window.get(), [&] {
-        std::printf("painted\n");
+    const auto say = [](const char* line) {
+        std::printf("%s\n", line);
         std::fflush(stdout);
-        QTimer::singleShot(0, &app, steps);
-    });
+    };
+    FirstPaintWatch watch(
+        window.get(), [&] { say("exposed"); },
+        [&] {
+            say("painted");
+            QTimer::singleShot(0, &app, steps);
+        });
     app.installEventFilter(&watch);
     window->show();
     return app.exec();
