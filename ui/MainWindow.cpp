@@ -69,8 +69,8 @@ namespace {
     }
 
     // Moves controls drawn over a frame into it, where screen readers look for
-    // what a frame holds, keeping their places on screen. Given bottom first,
-    // they keep their drawing order.
+    // what a frame holds, at the same places on screen. Each goes over those
+    // moved before it, and is read after them.
     void groupInFrame(QGroupBox* frame, std::initializer_list<QWidget*> members)
     {
         for (QWidget* member : members) {
