@@ -115,7 +115,8 @@ std::unique_ptr<QMainWindow> bareWindow()
     details->setEnabled(false);
     window->menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("About"));
     window->setCentralWidget(new QWidget);
-    window->resize(quendle::MainWindow::kClientWidth, quendle::MainWindow::kClientHeight);
+    window->resize(quendle::MainWindow::kClientWidth,
+        quendle::MainWindow::kClientHeight + window->menuBar()->sizeHint().height());
     return window;
 }
 
