@@ -8,9 +8,9 @@
 namespace quendle {
 
 // Runs a probe program and reads what it prints, timing each line from just
-// before the spawn: the probes print "shown" when their window is first
-// exposed and "vmhwm <KiB>" when their steps are done. Their standard error
-// is dropped.
+// before the spawn: the probes print "painted" when their window has drawn
+// its first frame and "vmhwm <KiB>" when their steps are done. Their
+// standard error is dropped.
 class ChildProcess {
 public:
     struct Line {

@@ -13,13 +13,13 @@
 // POSIX
 #include <unistd.h>
 
-// Peak memory and time to the first shown window, each measured in probe
+// Peak memory and time to the window's first frame, each measured in probe
 // processes of their own, run interleaved with a floor probe. Memory: the
 // model or the editor window on a 64 MiB ROM beside the same probe idle or a
 // bare Qt window, and on a 4 GiB sparse ROM beside the same probe on the
-// 64 MiB one. Start-up: the editor window beside a bare Qt main window with a
-// menu bar. The probes lie beside this program; the window probe is there
-// only when the windows were built.
+// 64 MiB one. Start-up: the editor window beside a bare Qt main window with
+// the same menus. The probes lie beside this program; the window probe is
+// there only when the windows were built.
 
 namespace quendle {
 namespace {
@@ -116,16 +116,17 @@ namespace {
         };
     }
 
-    // Mean µs from just before the spawn to the window's first expose.
-    PairedBench::Side startOf(Probe probe)
+    // Mean µs from just before the spawn to the probe's `line`: "exposed" when
+    // the window is first shown, "painted" once its first frame is drawn.
+    PairedBench::Side startOf(Probe probe, const std::string& line)
     {
-        return [probe] {
+        return [probe, line] {
             double total = 0;
             for (int i = 0; i < kStartsPerBatch; ++i) {
-                const auto shown = runProbe(probe).timeOf("shown");
-                if (shown.count() < 0)
-                    throw std::runtime_error("the window was never shown");
-                total += std::chrono::duration<double, std::micro>(shown).count();
+                const auto at = runProbe(probe).timeOf(line);
+                if (at.count() < 0)
+                    throw std::runtime_error("the window never printed " + line);
+                total += std::chrono::duration<double, std::micro>(at).count();
             }
             return total / kStartsPerBatch;
         };
@@ -142,23 +143,33 @@ namespace {
         PairedBench::measure(state, program, floor);
     }
 
-    void registerPair(const std::string& name, Probe program, Probe floor, bool memory)
+    void registerMemory(const std::string& name, Probe program, Probe floor)
     {
         benchmark::RegisterBenchmark(name.c_str(),
             [=](benchmark::State& state) {
-                pair(state, memory ? peakOf(program) : startOf(program),
-                    memory ? peakOf(floor) : startOf(floor), isWindow(program));
+                pair(state, peakOf(program), peakOf(floor), isWindow(program));
+            })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+
+    void registerStart(const std::string& name, const std::string& line)
+    {
+        benchmark::RegisterBenchmark(name.c_str(),
+            [=](benchmark::State& state) {
+                pair(state, startOf(Probe::Editor, line), startOf(Probe::WindowBare, line), true);
             })
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
 
     const bool registered = [] {
-        registerPair("PeakMemory/model_64MiB", Probe::Core64MiB, Probe::CoreIdle, true);
-        registerPair("PeakMemory/model_4GiB", Probe::Core4GiB, Probe::Core64MiB, true);
-        registerPair("PeakMemory/window_64MiB", Probe::Editor64MiB, Probe::WindowBare, true);
-        registerPair("PeakMemory/window_4GiB", Probe::Editor4GiB, Probe::Editor64MiB, true);
-        registerPair("StartUp/window", Probe::Editor, Probe::WindowBare, false);
+        registerMemory("PeakMemory/model_64MiB", Probe::Core64MiB, Probe::CoreIdle);
+        registerMemory("PeakMemory/model_4GiB", Probe::Core4GiB, Probe::Core64MiB);
+        registerMemory("PeakMemory/window_64MiB", Probe::Editor64MiB, Probe::WindowBare);
+        registerMemory("PeakMemory/window_4GiB", Probe::Editor4GiB, Probe::Editor64MiB);
+        registerStart("StartUp/exposed", "exposed");
+        registerStart("StartUp/painted", "painted");
         return true;
     }();
 

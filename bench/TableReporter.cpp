@@ -82,11 +82,13 @@ void TableReporter::printTable(std::ostream& out) const
         { "Peak memory, model: open, select, save, 4 GiB sparse ROM", "PeakMemory/model_4GiB",
             "same on the 64 MiB ROM", Unit::Memory, "flat: 1.00×" },
         { "Peak memory, editor window: open, select, save, 64 MiB ROM", "PeakMemory/window_64MiB",
-            "bare Qt window with a menu bar", Unit::Memory, "–" },
+            "bare Qt window with the same menus", Unit::Memory, "–" },
         { "Peak memory, editor window: open, select, save, 4 GiB sparse ROM",
             "PeakMemory/window_4GiB", "same on the 64 MiB ROM", Unit::Memory, "flat: 1.00×" },
-        { "Process start to main window shown", "StartUp/window", "bare Qt window with a menu bar",
-            Unit::Time, "–" },
+        { "Process start to the main window's first expose, before drawing", "StartUp/exposed",
+            "bare Qt window with the same menus", Unit::Time, "–" },
+        { "Process start to the main window's first frame drawn", "StartUp/painted",
+            "bare Qt window with the same menus", Unit::Time, "≤ 1.1×" },
     };
 
     out << "| Measure | Quendle (median) | Floor (median) | Ratio median [min–max] | Aim |\n";

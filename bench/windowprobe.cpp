@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTimer>
@@ -22,13 +24,15 @@
 #include <functional>
 #include <memory>
 
-// A window in a process of its own, for the time until it is first shown and
-// for its peak memory; run with QT_QPA_PLATFORM=offscreen.
-//   quendle-window-probe bare          a plain main window with a menu bar
+// A window in a process of its own, for the time until it is first painted
+// and for its peak memory; run with QT_QPA_PLATFORM=offscreen.
+//   quendle-window-probe bare          a plain main window with the editor's
+//                                      menus and an empty client area
 //   quendle-window-probe editor [ROM]  the editor; with ROM it then opens it,
 //                                      loads trade 1, changes it and saves
-// Prints "shown" the moment the window is first exposed, then "saved yes|no"
-// when it saved, then "vmhwm <KiB>", and quits.
+// Prints "exposed" when the window system first shows the window, before it
+// is drawn, and "painted" the moment the window has drawn its first frame;
+// then "saved yes|no" when it saved, then "vmhwm <KiB>", and quits.
 
 namespace {
 
@@ -62,41 +66,57 @@ private:
     QString path_;
 };
 
-// Calls back once, on the first expose of the watched window.
-class ExposeWatch : public QObject {
+// Watches the first expose of a window: calls `exposed` when it arrives and
+// `painted` once the window has handled it, which is where a widget window
+// paints every widget and flushes the frame.
+class FirstPaintWatch : public QObject {
 public:
-    ExposeWatch(QWidget* window, std::function<void()> shown)
+    FirstPaintWatch(QWidget* window, std::function<void()> exposed, std::function<void()> painted)
         : window_(window)
-        , shown_(std::move(shown))
+        , exposed_(std::move(exposed))
+        , painted_(std::move(painted))
     {
     }
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (shown_ && event->type() == QEvent::Expose && object == window_->windowHandle()
+        if (painted_ && event->type() == QEvent::Expose && object == window_->windowHandle()
             && window_->windowHandle()->isExposed()) {
-            auto shown = std::move(shown_);
-            shown_ = nullptr;
-            shown();
+            auto painted = std::move(painted_);
+            painted_ = nullptr;
+            exposed_();
+            // Delivered here, ahead of the call back, instead of after the filter.
+            object->event(event);
+            painted();
+            return true;
         }
         return false;
     }
 
 private:
     QWidget* window_;
-    std::function<void()> shown_;
+    std::function<void()> exposed_;
+    std::function<void()> painted_;
 };
 
 std::unique_ptr<QMainWindow> bareWindow()
 {
+    // The editor's menus, items and shortcuts.
     auto window = std::make_unique<QMainWindow>();
     QMenu* file = window->menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("Open ROM..."));
-    file->addAction(QStringLiteral("Save ROM"));
+    file->addAction(QStringLiteral("Open ROM..."))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* save = file->addAction(QStringLiteral("Save ROM"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setEnabled(false);
     file->addSeparator();
-    file->addAction(QStringLiteral("Quit"));
+    file->addAction(QStringLiteral("Quit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QMenu* trade = window->menuBar()->addMenu(QStringLiteral("&Trade"));
+    QAction* details = trade->addAction(QStringLiteral("Details..."));
+    details->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    details->setEnabled(false);
     window->menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("About"));
     window->setCentralWidget(new QWidget);
-    window->resize(quendle::MainWindow::kClientWidth, quendle::MainWindow::kClientHeight);
+    window->resize(quendle::MainWindow::kClientWidth,
+        quendle::MainWindow::kClientHeight + window->menuBar()->sizeHint().height());
     return window;
 }
 
@@ -134,11 +154,16 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         QApplication::quit();
     };
-    ExposeWatch watch(window.get(), [&] {
-        std::printf("shown\n");
+    const auto say = [](const char* line) {
+        std::printf("%s\n", line);
         std::fflush(stdout);
-        QTimer::singleShot(0, &app, steps);
-    });
+    };
+    FirstPaintWatch watch(
+        window.get(), [&] { say("exposed"); },
+        [&] {
+            say("painted");
+            QTimer::singleShot(0, &app, steps);
+        });
     app.installEventFilter(&watch);
     window->show();
     return app.exec();

@@ -1,41 +1,47 @@
 // ours
 #include "ArtResources.h"
+#include "ArtPixels.h"
 
-// Q_INIT_RESOURCE declares a function of the global namespace.
-static void registerQuendleResources() { Q_INIT_RESOURCE(resources); }
+// Qt
+#include <QImage>
 
 namespace quendle {
 
 namespace {
 
-    void ensureRegistered()
+    QImage image(const ArtPixels::Picture& picture)
     {
-        static const bool registered = (registerQuendleResources(), true);
-        (void)registered;
+        // Wraps the compiled-in words as they are: nothing to decode.
+        return QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height,
+            picture.width * 4,
+            picture.hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     }
 
-    QPixmap picture(const char* name, qreal deviceRatio)
+    QPixmap pixmap(const ArtPixels::Picture& picture, qreal deviceRatio = 1.0)
     {
-        ensureRegistered();
-        if (deviceRatio <= 1.0)
-            return QPixmap(QStringLiteral(":/quendle/%1.png").arg(QLatin1String(name)));
-        QPixmap sharp(QStringLiteral(":/quendle/%1@2x.png").arg(QLatin1String(name)));
-        sharp.setDevicePixelRatio(2.0);
-        return sharp;
+        QPixmap out = QPixmap::fromImage(image(picture));
+        out.setDevicePixelRatio(deviceRatio);
+        return out;
     }
 
 } // namespace
 
-QPixmap ArtResources::banner(qreal deviceRatio) { return picture("banner", deviceRatio); }
+QPixmap ArtResources::banner(qreal deviceRatio)
+{
+    return deviceRatio <= 1.0 ? pixmap(ArtPixels::kBanner) : pixmap(ArtPixels::kBanner2x, 2.0);
+}
 
-QPixmap ArtResources::iconPicture(qreal deviceRatio) { return picture("quendle-32", deviceRatio); }
+QPixmap ArtResources::iconPicture(qreal deviceRatio)
+{
+    return deviceRatio <= 1.0 ? pixmap(ArtPixels::kIcon32) : pixmap(ArtPixels::kIcon64, 2.0);
+}
 
 QIcon ArtResources::programIcon()
 {
-    ensureRegistered();
     QIcon icon;
-    for (int size : { 32, 48, 64, 128, 256 })
-        icon.addFile(QStringLiteral(":/quendle/quendle-%1.png").arg(size), QSize(size, size));
+    for (const ArtPixels::Picture* size : { &ArtPixels::kIcon32, &ArtPixels::kIcon48,
+             &ArtPixels::kIcon64, &ArtPixels::kIcon128, &ArtPixels::kIcon256 })
+        icon.addPixmap(pixmap(*size));
     return icon;
 }
 

@@ -6,9 +6,8 @@
 
 namespace quendle {
 
-// The pictures compiled into the program. They live in a static library, so
-// they are registered on first use rather than by a static initialiser the
-// linker would drop.
+// The pictures compiled into the program, made straight from their pixels:
+// nothing is decoded on the way to the screen.
 class ArtResources {
 public:
     // The main window's title picture, 385 x 97, drawn at twice the pixels

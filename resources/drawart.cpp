@@ -6,7 +6,9 @@
 //     cmake --build BUILD --target quendle-redraw-art
 //
 // Everything is plain geometry and text, so the pictures are our own work.
-// They are stored as 24-bit RGB without alpha, as the windows expect.
+// The banner fills its rectangle and is stored without alpha; the icon is a
+// rounded tile on a transparent ground, stored with alpha, so that docks,
+// menus and the About window show their own background around it.
 
 // Qt
 #include <QDir>
@@ -43,6 +45,13 @@ const QPointF kShadowOffset(0.6, 0.8);
 constexpr int kShadowAlpha = 60;
 constexpr int kRimAlpha = 70;
 
+// The icon's tile on the 32-unit grid: a unit of clear margin on every side
+// but the bottom, where the tile's own shadow falls.
+const QRectF kTile(1, 1, 30, 29.5);
+constexpr qreal kTileRadius = 6;
+const QPointF kTileShadowOffset(0, 1);
+constexpr int kTileShadowAlpha = 70;
+
 // Callers scale the painter to the size they need.
 void drawExchangeMark(QPainter& p)
 {
@@ -61,19 +70,26 @@ void drawExchangeMark(QPainter& p)
 
 QImage drawIcon(int size)
 {
-    QImage image(size, size, QImage::Format_RGB888);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
+    p.setPen(Qt::NoPen);
 
-    QLinearGradient fill(0, 0, 32, 32);
+    // A soft edge below the tile lifts it off light backgrounds.
+    p.setBrush(QColor(0, 0, 0, kTileShadowAlpha));
+    p.drawRoundedRect(kTile.translated(kTileShadowOffset), kTileRadius, kTileRadius);
+
+    QLinearGradient fill(kTile.topLeft(), kTile.bottomRight());
     fill.setColorAt(0, kTeal);
     fill.setColorAt(1, kDeep);
-    p.fillRect(QRectF(0, 0, 32, 32), fill);
-    // A thin lighter rim so the square reads as a tile on dark panels too.
+    p.setBrush(fill);
+    p.drawRoundedRect(kTile, kTileRadius, kTileRadius);
+    // A thin lighter rim so the tile reads as one on dark panels too.
     p.setPen(QPen(QColor(255, 255, 255, kRimAlpha), 1.0));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(0.5, 0.5, 31, 31));
+    p.drawRoundedRect(kTile.adjusted(0.5, 0.5, -0.5, -0.5), kTileRadius - 0.5, kTileRadius - 0.5);
 
     drawExchangeMark(p);
     return image;
@@ -100,15 +116,31 @@ QString iconSvg()
     svg += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     svg += QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" "
                           "height=\"32\" viewBox=\"0 0 32 32\">\n");
-    svg += QStringLiteral("  <defs><linearGradient id=\"fill\" x1=\"0\" y1=\"0\" x2=\"32\" "
-                          "y2=\"32\" gradientUnits=\"userSpaceOnUse\"><stop offset=\"0\" "
-                          "stop-color=\"%1\"/><stop offset=\"1\" stop-color=\"%2\"/>"
+    svg += QStringLiteral("  <defs><linearGradient id=\"fill\" x1=\"%1\" y1=\"%2\" x2=\"%3\" "
+                          "y2=\"%4\" gradientUnits=\"userSpaceOnUse\"><stop offset=\"0\" "
+                          "stop-color=\"%5\"/><stop offset=\"1\" stop-color=\"%6\"/>"
                           "</linearGradient></defs>\n")
+               .arg(kTile.left())
+               .arg(kTile.top())
+               .arg(kTile.right())
+               .arg(kTile.bottom())
                .arg(kTeal.name(), kDeep.name());
-    svg += QStringLiteral("  <rect width=\"32\" height=\"32\" fill=\"url(#fill)\"/>\n");
-    svg += QStringLiteral("  <rect x=\"0.5\" y=\"0.5\" width=\"31\" height=\"31\" fill=\"none\" "
-                          "stroke=\"#ffffff\" stroke-opacity=\"%1\"/>\n")
-               .arg(opacity(kRimAlpha));
+    const auto roundedRect = [](const QRectF& rect, qreal radius) {
+        return QStringLiteral("x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\"")
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height())
+            .arg(radius);
+    };
+    svg += QStringLiteral("  <rect %1 fill=\"#000000\" fill-opacity=\"%2\"/>\n")
+               .arg(roundedRect(kTile.translated(kTileShadowOffset), kTileRadius),
+                   opacity(kTileShadowAlpha));
+    svg += QStringLiteral("  <rect %1 fill=\"url(#fill)\"/>\n")
+               .arg(roundedRect(kTile, kTileRadius));
+    svg += QStringLiteral("  <rect %1 fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"%2\"/>\n")
+               .arg(roundedRect(kTile.adjusted(0.5, 0.5, -0.5, -0.5), kTileRadius - 0.5),
+                   opacity(kRimAlpha));
     for (const QPolygonF* arrow : { &kRightArrow, &kLeftArrow })
         svg += QStringLiteral("  <polygon points=\"%1\" fill=\"#000000\" fill-opacity=\"%2\"/>\n")
                    .arg(points(*arrow, kShadowOffset), opacity(kShadowAlpha));

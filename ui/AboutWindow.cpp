@@ -6,6 +6,8 @@
 #include "Version.h"
 
 // Qt
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QPushButton>
 
@@ -36,11 +38,23 @@ namespace {
         return label;
     }
 
+    // A plain widget is announced as a bare client area; this one is a window
+    // of its own, and is a QWidget only to keep its keys.
+    QAccessibleInterface* accessibleWindow(const QString& className, QObject* object)
+    {
+        if (className != QLatin1String(AboutWindow::staticMetaObject.className())
+            || !object->isWidgetType())
+            return nullptr;
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+
 } // namespace
 
 AboutWindow::AboutWindow()
     : QWidget(nullptr)
 {
+    static const bool announcedAsWindow = (QAccessible::installFactory(accessibleWindow), true);
+    (void)announcedAsWindow;
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About"));

@@ -109,8 +109,11 @@ DetailsDialog::DetailsDialog(const TradeRecord& shown, const std::set<RecordFiel
     natureName_->setMinimumWidth(natureWidth);
     shinyMark_->setMinimumWidth(std::max(shinyMark_->fontMetrics().horizontalAdvance(kShinyMark),
         shinyMark_->fontMetrics().horizontalAdvance(kNotShinyMark)));
-    natureName_->setAccessibleName(QStringLiteral("Nature of the personality value"));
-    shinyMark_->setAccessibleName(QStringLiteral("Shininess of the personality value"));
+    // The labels that show a value keep their text as their name, so that a
+    // screen reader reads the value and hears each change; what the value is
+    // goes in the description.
+    natureName_->setAccessibleDescription(QStringLiteral("Nature of the personality value"));
+    shinyMark_->setAccessibleDescription(QStringLiteral("Shininess of the personality value"));
     personalityRow->addWidget(personality_, 1);
     personalityRow->addSpacing(6);
     personalityRow->addWidget(natureName_);
@@ -137,6 +140,7 @@ DetailsDialog::DetailsDialog(const TradeRecord& shown, const std::set<RecordFiel
     personalityNote_ = new QLabel(personality);
     personalityNote_->setObjectName(QStringLiteral("personalityNote"));
     personalityNote_->setWordWrap(true);
+    personalityNote_->setAccessibleDescription(QStringLiteral("Note on the personality value"));
     personalityForm->addRow(personalityNote_);
 
     if (known_.count(RecordField::Personality)) {
@@ -181,7 +185,7 @@ DetailsDialog::DetailsDialog(const TradeRecord& shown, const std::set<RecordFiel
         edit->setAccessibleName(accessible);
         left = new QLabel(trainer);
         left->setObjectName(QString::fromLatin1(leftName));
-        left->setAccessibleName(accessible + QStringLiteral(": characters left"));
+        left->setAccessibleDescription(accessible + QStringLiteral(": characters left"));
         auto* row = new QHBoxLayout;
         row->addWidget(edit, 1);
         row->addWidget(left);
@@ -201,6 +205,7 @@ DetailsDialog::DetailsDialog(const TradeRecord& shown, const std::set<RecordFiel
     namesNote_ = new QLabel(trainer);
     namesNote_->setObjectName(QStringLiteral("namesNote"));
     namesNote_->setWordWrap(true);
+    namesNote_->setAccessibleDescription(QStringLiteral("Note on the names"));
     trainerForm->addRow(namesNote_);
     if (!names_.available)
         namesNote_->setText(names_.problem);

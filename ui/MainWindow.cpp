@@ -5,9 +5,11 @@
 #include "ColouredFrame.h"
 #include "DesignFont.h"
 #include "DetailsDialog.h"
+#include "DropDownList.h"
 #include "DropDownStyle.h"
 #include "FileDialog.h"
 #include "GameList.h"
+#include "GameListModel.h"
 #include "IdNumber.h"
 #include "QMessageBoxPresenter.h"
 #include "Twips.h"
@@ -32,7 +34,6 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStringList>
 #include <QUrl>
 
 namespace quendle {
@@ -67,18 +68,26 @@ namespace {
         return label;
     }
 
-    QComboBox* list(const GameList& source, QWidget* parent, QStyle* style)
+    // Moves controls drawn over a frame into it, where screen readers look for
+    // what a frame holds, at the same places on screen. Each goes over those
+    // moved before it, and is read after them.
+    void groupInFrame(QGroupBox* frame, std::initializer_list<QWidget*> members)
     {
-        auto* combo = new QComboBox(parent);
-        combo->setStyle(style);
-        combo->setMaxVisibleItems(8);
-        QStringList rows;
-        rows.reserve(source.rowCount());
-        for (int i = 0; i < source.rowCount(); ++i) {
-            const std::string_view row = source.row(i);
-            rows.append(QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
+        for (QWidget* member : members) {
+            const QRect onScreen = member->geometry();
+            member->setParent(frame);
+            member->setGeometry(onScreen.translated(-frame->pos()));
+            // Unnamed, a frame in a frame would be read by the outer caption.
+            if (auto* inner = qobject_cast<QGroupBox*>(member))
+                inner->setAccessibleName(inner->title());
         }
-        combo->addItems(rows);
+    }
+
+    QComboBox* list(GameListModel* rows, QWidget* parent, QStyle* style)
+    {
+        auto* combo = new DropDownList(style, parent);
+        combo->setMaxVisibleItems(8);
+        combo->setModel(rows);
         combo->setCurrentIndex(-1);
         return combo;
     }
@@ -97,7 +106,7 @@ MainWindow::MainWindow(MessagePresenter* presenter, FileChooser* chooser, FileSy
 
     setObjectName(QStringLiteral("Form1"));
     // The mark shows only while there are unsaved edits.
-    setWindowTitle(QStringLiteral("Pokémon Quendle[*]"));
+    showRomInTitle();
     setWindowIcon(ArtResources::programIcon());
     // Sizable, with a minimize button and a close box but no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -120,6 +129,9 @@ void MainWindow::buildControls()
     listStyle->setParent(this);
     client->setFont(DesignFont::standard());
     setCentralWidget(client);
+    // Both species lists show the one model.
+    auto* species = new GameListModel(GameList::species(), this);
+    auto* items = new GameListModel(GameList::items(), this);
 
     offeredFrame_ = place(blueFrame(QStringLiteral("Offered Pokémon"), client), "Frame6",
         Twips::rect(2520, 3360, 3135, 1815), false);
@@ -127,9 +139,9 @@ void MainWindow::buildControls()
         = place(new QLineEdit(offeredFrame_), "id", Twips::rect(1200, 1320, 1815, 285), false);
     idNumber_->setMaxLength(5);
     idNumber_->setAlignment(Qt::AlignCenter);
-    heldItem_ = place(list(GameList::items(), offeredFrame_, listStyle), "Combo3",
-        Twips::rect(1200, 840, 1815, 315), false);
-    offeredSpecies_ = place(list(GameList::species(), offeredFrame_, listStyle), "Combo2",
+    heldItem_ = place(
+        list(items, offeredFrame_, listStyle), "Combo3", Twips::rect(1200, 840, 1815, 315), false);
+    offeredSpecies_ = place(list(species, offeredFrame_, listStyle), "Combo2",
         Twips::rect(1200, 360, 1815, 315), false);
     idNumberLabel_ = place(label(QStringLiteral("ID No."), offeredFrame_), "Label5",
         Twips::rect(120, 1320, 615, 255), false);
@@ -140,7 +152,7 @@ void MainWindow::buildControls()
 
     requestedFrame_ = place(blueFrame(QStringLiteral("Your Pokémon"), client), "Frame5",
         Twips::rect(2520, 2280, 3135, 855), false);
-    requestedSpecies_ = place(list(GameList::species(), requestedFrame_, listStyle), "Combo1",
+    requestedSpecies_ = place(list(species, requestedFrame_, listStyle), "Combo1",
         Twips::rect(1200, 360, 1815, 315), false);
     requestedSpeciesLabel_ = place(label(QStringLiteral("Species:"), requestedFrame_), "Label2",
         Twips::rect(120, 360, 975, 255), false);
@@ -179,6 +191,9 @@ void MainWindow::buildControls()
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     banner->setAccessibleName(QStringLiteral("Quendle, trade editor for Diamond and Pearl"));
 
+    groupInFrame(tradeFrame_, { tradeOption1_, tradeOption2_, tradeOption3_, tradeOption4_ });
+    groupInFrame(detailsFrame_, { romFrame_, placeFrame_ });
+
     // Screen readers announce each control with the label beside it; without
     // a buddy the ID box would take its frame's caption as its name.
     requestedSpeciesLabel_->setBuddy(requestedSpecies_);
@@ -186,8 +201,8 @@ void MainWindow::buildControls()
     heldItemLabel_->setBuddy(heldItem_);
     idNumberLabel_->setBuddy(idNumber_);
 
-    // The options share the window as parent, apart from every other option
-    // button, so they form one group; none is checked until the user picks one.
+    // The options form one group, apart from every other option button; none
+    // is checked until the user picks one.
     tradeOptions_ = new QButtonGroup(this);
     tradeOptions_->setExclusive(true);
     tradeOptions_->addButton(tradeOption1_, 1);
@@ -320,7 +335,22 @@ void MainWindow::openRomFile(const QString& path)
     if (!settleUnsavedEdits())
         return;
     editor_.openRom(QFile::encodeName(path).toStdString());
+    showRomInTitle();
     updateModifiedMark();
+}
+
+void MainWindow::showRomInTitle()
+{
+    const QString application = QStringLiteral("Pokémon Quendle");
+    const std::string& rom = editor_.activeRomPath();
+    if (rom.empty()) {
+        setWindowTitle(application + QStringLiteral("[*]"));
+        return;
+    }
+    // A "[*]" of the name itself is doubled, so that Qt shows it as it is.
+    QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(rom))).fileName();
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(name + QStringLiteral("[*] \u2014 ") + application);
 }
 
 void MainWindow::chooseTrade(int trade)

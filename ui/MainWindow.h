@@ -78,6 +78,8 @@ private:
     // save failed. Asks only while there are unsaved edits.
     bool settleUnsavedEdits();
     void updateModifiedMark();
+    // The ROM in use by its file name, else the program alone.
+    void showRomInTitle();
     // Takes a drag that carries one .nds file, handing its path on drop.
     bool takeRomDrag(QDropEvent* event);
     QComboBox* listFor(TradeList list) const;

@@ -5,7 +5,9 @@
 
 // Qt
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -90,6 +92,25 @@ namespace {
             EXPECT_FALSE(font.italic());
             EXPECT_FALSE(font.underline());
             EXPECT_FALSE(font.strikeOut());
+        }
+    }
+
+    // The icon is a tile on a transparent ground: around the tile the
+    // window's own background shows, whatever its colour.
+    TEST_F(AboutTest, TheIconSitsOnTheWindowsBackground)
+    {
+        AboutWindow* about = showAbout();
+        ASSERT_NE(about, nullptr);
+        for (const QColor background : { QColor(239, 239, 239), QColor(53, 53, 53) }) {
+            QPalette palette = about->palette();
+            palette.setColor(QPalette::Window, background);
+            about->setPalette(palette);
+            auto* icon = about->findChild<QLabel*>(QStringLiteral("Image1"));
+            const QImage shown = about->grab(icon->geometry()).toImage();
+            ASSERT_EQ(shown.size(), QSize(32, 32));
+            EXPECT_EQ(shown.pixelColor(0, 0), background) << background.name().toStdString();
+            EXPECT_EQ(shown.pixelColor(31, 0), background) << background.name().toStdString();
+            EXPECT_NE(shown.pixelColor(16, 2), background) << background.name().toStdString();
         }
     }
 

@@ -12,6 +12,7 @@
 #include "TradeRomLayouts.h"
 
 // Qt
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 // std
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace quendle {
 
@@ -377,6 +379,40 @@ namespace {
             EXPECT_FALSE(control->accessibleName().isEmpty()) << expected;
             QTest::keyClick(focus, Qt::Key_Tab);
         }
+    }
+
+    // What a screen reader reads for a label: its name, then its description.
+    std::pair<std::string, std::string> readOut(QDialog& dialog, const char* labelName)
+    {
+        QAccessibleInterface* label
+            = QAccessible::queryAccessibleInterface(child<QLabel>(dialog, labelName));
+        if (!label)
+            return {};
+        return { label->text(QAccessible::Name).toStdString(),
+            label->text(QAccessible::Description).toStdString() };
+    }
+
+    TEST(DetailsDialogTest, ValueLabelsAreReadOutWithTheValueTheyShow)
+    {
+        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames(3));
+        using Read = std::pair<std::string, std::string>;
+        EXPECT_EQ(readOut(dialog, "natureName"), Read("Quiet", "Nature of the personality value"));
+        EXPECT_EQ(
+            readOut(dialog, "shinyMark"), Read("Not shiny", "Shininess of the personality value"));
+        EXPECT_EQ(readOut(dialog, "nicknameLeft"), Read("3 left", "Nickname: characters left"));
+        EXPECT_EQ(
+            readOut(dialog, "trainerNameLeft"), Read("1 left", "Trainer name: characters left"));
+
+        // Each change is read as it is shown.
+        typeInto(child<QDoubleSpinBox>(dialog, "personality"), QStringLiteral("1"));
+        EXPECT_EQ(readOut(dialog, "natureName").first, "Lonely");
+        QTest::mouseClick(child<QCheckBox>(dialog, "shiny"), Qt::LeftButton);
+        EXPECT_EQ(readOut(dialog, "shinyMark").first, "★ Shiny");
+        typeInto(child<QLineEdit>(dialog, "nickname"), QStringLiteral("Kazzamm"));
+        EXPECT_EQ(readOut(dialog, "nicknameLeft").first, "1 left");
+        typeInto(child<QLineEdit>(dialog, "nickname"), QStringLiteral("Kazzaabcd"));
+        EXPECT_EQ(readOut(dialog, "nicknameLeft").first, "1 too long");
+        EXPECT_EQ(readOut(dialog, "nicknameLeft").first, text(dialog, "nicknameLeft"));
     }
 
     // The whole command against the model, on a ROM with a file table and the

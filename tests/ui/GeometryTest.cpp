@@ -10,6 +10,7 @@
 #include <QWindow>
 
 // std
+#include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -18,13 +19,15 @@ namespace quendle {
 
 namespace {
 
-    // A control of a fixed design: its parent (null: the window's client
-    // area) and its rectangle in twips, in the design's stacking order,
-    // topmost first.
+    // A control of a fixed design: its parent in the design (null: the
+    // window's client area), its rectangle there in twips, in the design's
+    // stacking order, topmost first; and the frame that holds it instead, for
+    // screen readers, when it is drawn over one.
     struct Placement {
         const char* name;
         const char* parent;
         int left, top, width, height;
+        const char* holder = nullptr;
 
         QRect pixels() const { return QRect(left / 15, top / 15, width / 15, height / 15); }
     };
@@ -40,14 +43,14 @@ namespace {
         { "Frame5", nullptr, 2520, 2280, 3135, 855 },
         { "Combo1", "Frame5", 1200, 360, 1815, 315 },
         { "Label2", "Frame5", 120, 360, 975, 255 },
-        { "Frame4", nullptr, 240, 3000, 2055, 615 },
+        { "Frame4", nullptr, 240, 3000, 2055, 615, "Frame7" },
         { "header", "Frame4", 120, 240, 1455, 255 },
-        { "Frame3", nullptr, 240, 3840, 2055, 615 },
+        { "Frame3", nullptr, 240, 3840, 2055, 615, "Frame7" },
         { "location", "Frame3", 120, 240, 1815, 255 },
-        { "Option4", nullptr, 4440, 1800, 975, 255 },
-        { "Option3", nullptr, 3120, 1800, 855, 255 },
-        { "Option2", nullptr, 1680, 1800, 855, 255 },
-        { "Option1", nullptr, 360, 1800, 855, 255 },
+        { "Option4", nullptr, 4440, 1800, 975, 255, "Frame2" },
+        { "Option3", nullptr, 3120, 1800, 855, 255, "Frame2" },
+        { "Option2", nullptr, 1680, 1800, 855, 255, "Frame2" },
+        { "Option1", nullptr, 360, 1800, 855, 255, "Frame2" },
         { "Frame1", nullptr, 120, 5280, 5535, 615 },
         { "Label1", "Frame1", 1920, 240, 1695, 255 },
         { "Frame2", nullptr, 120, 1560, 5535, 615 },
@@ -63,31 +66,52 @@ namespace {
         { "Label1", nullptr, 1560, 240, 1575, 255 },
     };
 
-    // Checks places, parents and that a control listed earlier is drawn over
-    // every later sibling it overlaps.
+    // Whether `top` is painted over `below`: a child over its ancestors, and
+    // of two siblings, or the siblings they lie in, the later child.
+    bool drawnOver(QWidget* top, QWidget* below)
+    {
+        if (below->isAncestorOf(top))
+            return true;
+        if (top->isAncestorOf(below))
+            return false;
+        for (QWidget* a = top; a->parentWidget(); a = a->parentWidget()) {
+            for (QWidget* b = below; b->parentWidget(); b = b->parentWidget()) {
+                if (a->parentWidget() == b->parentWidget()) {
+                    const QObjectList& siblings = a->parentWidget()->children();
+                    return siblings.indexOf(a) > siblings.indexOf(b);
+                }
+            }
+        }
+        return false;
+    }
+
+    // Checks places on screen, parents and that a control listed earlier is
+    // drawn over every later sibling of the design that it overlaps.
     template <std::size_t N>
     void expectDesign(QWidget* window, QWidget* client, const Placement (&design)[N])
     {
+        const auto find = [window](const char* name) {
+            return window->findChild<QWidget*>(QString::fromLatin1(name));
+        };
         for (std::size_t i = 0; i < N; ++i) {
             const Placement& p = design[i];
             SCOPED_TRACE(p.name);
-            auto* widget = window->findChild<QWidget*>(QString::fromLatin1(p.name));
+            QWidget* widget = find(p.name);
             ASSERT_NE(widget, nullptr);
-            QWidget* parent
-                = p.parent ? window->findChild<QWidget*>(QString::fromLatin1(p.parent)) : client;
-            EXPECT_EQ(widget->parentWidget(), parent);
-            EXPECT_EQ(widget->geometry(), p.pixels());
+            QWidget* designParent = p.parent ? find(p.parent) : client;
+            EXPECT_EQ(widget->parentWidget(), p.holder ? find(p.holder) : designParent);
+            const QPoint origin = designParent->mapTo(window, QPoint(0, 0));
+            EXPECT_EQ(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()),
+                p.pixels().translated(origin));
             EXPECT_TRUE(widget->isVisible());
 
             for (std::size_t j = i + 1; j < N; ++j) {
                 const Placement& below = design[j];
-                auto* other = window->findChild<QWidget*>(QString::fromLatin1(below.name));
-                if (other->parentWidget() != widget->parentWidget()
+                if ((p.parent == nullptr) != (below.parent == nullptr)
+                    || (p.parent && std::strcmp(p.parent, below.parent) != 0)
                     || !p.pixels().intersects(below.pixels()))
                     continue;
-                const QObjectList& siblings = widget->parentWidget()->children();
-                // Later children are drawn on top.
-                EXPECT_GT(siblings.indexOf(widget), siblings.indexOf(other))
+                EXPECT_TRUE(drawnOver(widget, find(below.name)))
                     << p.name << " must be drawn over " << below.name;
             }
         }
@@ -165,7 +189,7 @@ namespace {
         expectDesign(about, about, kAboutWindow);
         auto* icon = about->findChild<QLabel*>(QStringLiteral("Image1"));
         EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
-        EXPECT_FALSE(icon->pixmap().hasAlphaChannel());
+        EXPECT_TRUE(icon->pixmap().hasAlphaChannel());
 
         // Bigger and smaller: nothing moves.
         about->resize(500, 300);

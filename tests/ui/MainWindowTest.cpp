@@ -4,6 +4,7 @@
 #include "WindowTest.h"
 
 // Qt
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -134,6 +135,31 @@ namespace {
         EXPECT_FALSE(combo("Combo1")->isEditable());
     }
 
+    TEST_F(MainWindowTest, ListsDropDownBelowThemselvesEightRowsAtATime)
+    {
+        openRom(makeRom(QStringLiteral("a.nds")));
+        for (const char* name : { "Combo1", "Combo2", "Combo3" }) {
+            SCOPED_TRACE(name);
+            QComboBox* list = combo(name);
+            list->setCurrentIndex(200);
+            list->showPopup();
+            QWidget* popup = list->view()->window();
+            ASSERT_TRUE(popup->isVisible());
+            // Over the list, as styles pop lists up, the chosen row would
+            // cover the list itself.
+            EXPECT_GE(
+                popup->geometry().top(), list->mapToGlobal(QPoint(0, list->height() - 1)).y());
+            const int rowHeight = list->view()->sizeHintForRow(0);
+            EXPECT_EQ(list->view()->viewport()->height() / rowHeight, 8);
+            list->hidePopup();
+        }
+        // The species lists share their rows, not their choice.
+        combo("Combo1")->setCurrentIndex(7);
+        combo("Combo2")->setCurrentIndex(9);
+        EXPECT_EQ(combo("Combo1")->currentIndex(), 7);
+        EXPECT_EQ(str(combo("Combo1")->currentText()), std::string(GameList::species().row(7)));
+    }
+
     struct GameCase {
         const char* code;
         const char* name;
@@ -186,9 +212,11 @@ namespace {
 
         openRom(makeRom(QStringLiteral("a.nds")));
 
+        // The options lie in Frame2, and Frame4 and Frame3 in Frame7: each
+        // comes on with its frame, just before it.
         const std::vector<std::string> expected { "Option1", "Option2", "Option3", "Option4",
-            "Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Combo1", "Combo2", "Combo3",
-            "mnuSave", "Label2", "Label3", "Label4", "Frame7", "Label5", "id" };
+            "Frame2", "Frame5", "Frame6", "Combo1", "Combo2", "Combo3", "mnuSave", "Label2",
+            "Label3", "Label4", "Frame4", "Frame3", "Frame7", "Label5", "id" };
         EXPECT_EQ(recorder.order, expected);
     }
 

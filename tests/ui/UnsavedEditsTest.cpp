@@ -233,11 +233,11 @@ namespace {
     TEST_F(UnsavedEditsTest, TheTitleIsMarkedExactlyWhileEditsAreUnsaved)
     {
         const auto shownTitle = [this] { return form->windowHandle()->title(); };
-        EXPECT_EQ(shownTitle(), QStringLiteral("Pokémon Quendle"));
+        EXPECT_EQ(shownTitle(), QStringLiteral("a.nds — Pokémon Quendle"));
 
         requested()->setCurrentIndex(kEditedSpecies);
         EXPECT_TRUE(form->isWindowModified());
-        EXPECT_EQ(shownTitle(), QStringLiteral("Pokémon Quendle*"));
+        EXPECT_EQ(shownTitle(), QStringLiteral("a.nds* — Pokémon Quendle"));
         requested()->setCurrentIndex(kShippedSpecies);
         EXPECT_FALSE(form->isWindowModified());
 
@@ -246,7 +246,7 @@ namespace {
         EXPECT_TRUE(form->isWindowModified());
         action("mnuSave")->trigger();
         EXPECT_FALSE(form->isWindowModified());
-        EXPECT_EQ(shownTitle(), QStringLiteral("Pokémon Quendle"));
+        EXPECT_EQ(shownTitle(), QStringLiteral("a.nds — Pokémon Quendle"));
 
         id()->setText(QStringLiteral("1"));
         presenter.answers.push_back(SaveAnswer::Discard);
