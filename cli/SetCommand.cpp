@@ -31,8 +31,8 @@ void SetCommand::run(CommandContext& context, const Options& options)
             errors.push_back(option + ": " + parsed.error);
     };
     if (trade > rom.tradeCount())
-        throw CommandFailure(kRefused,
-            rom.gameName() + " has trades 1 to " + std::to_string(rom.tradeCount())
+        throw CommandFailure(kUsage,
+            "TRADE: " + rom.gameName() + " has trades 1 to " + std::to_string(rom.tradeCount())
                 + " only; nothing was written.");
     const TradeRecord::Format format = game.recordFormat();
     for (const auto& [key, text] : options.fields) {

@@ -135,7 +135,7 @@ namespace {
                 R"({"trades": [{"trade": 1, "offered_species": {"value": 25, "name": "Abra"}}]})",
                 "the value 25 is Pikachu but the name says \"Abra\"" },
             BadFile { "NoSuchTrade", R"({"trades": [{"trade": 1, "id": 5}, {"trade": 5}]})",
-                "there are trades 1 to 4 only" },
+                "Pokémon Diamond has trades 1 to 4 only" },
             BadFile { "TradeTwice", R"({"trades": [{"trade": 1, "id": 5}, {"trade": 1}]})",
                 "appears more than once" },
             BadFile { "LanguageSix", R"({"trades": [{"trade": 1, "id": 5, "language": 6}]})",
