@@ -161,6 +161,10 @@ void TradeEditor::openRom(const std::string& path)
     nameRules_.emplace(rom->game());
     names_.reset();
     view_.showGameName(rom->gameName());
+    std::vector<std::string> places;
+    for (int trade = 1; trade <= rom->tradeCount(); ++trade)
+        places.push_back(rom->placeName(trade));
+    view_.showTrades(places, game_->family);
     editingEnabled_ = true;
     view_.enableEditing();
     if (auto failure = files_.resetAttributes(romPath_)) {
@@ -277,7 +281,8 @@ void TradeEditor::showLoaded()
             int row = -1;
             if (value) {
                 const int signedValue = static_cast<std::int16_t>(*value);
-                if (rowsOf(*list).hasRow(signedValue))
+                if (rowsOf(*list, game_ ? game_->family : GameFamily::DiamondPearl)
+                        .hasRow(signedValue))
                     row = signedValue;
             }
             shownRows_[static_cast<std::size_t>(*list)] = row;
