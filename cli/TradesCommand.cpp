@@ -1,5 +1,6 @@
 // ours
 #include "TradesCommand.h"
+#include "ApplyCommand.h"
 #include "CommandFailure.h"
 #include "FieldInput.h"
 #include "FieldText.h"
@@ -169,6 +170,14 @@ int TradesCommand::run(int argc, const char* const* argv)
     import->add_option("FILE", file, "The JSON file, or - for standard input")->required();
     import->add_flag("--dry-run", importDryRun, "Print what would change; write nothing");
 
+    ApplyCommand::Options applied;
+    auto* apply = app.add_subcommand(
+        "apply", "Apply one JSON file as export writes it to many ROMs, each on its own");
+    apply->add_option("CHANGES", applied.document, "The JSON file, or - for standard input")
+        ->required();
+    apply->add_option("ROM", applied.roms, "The ROM files (.nds)")->required();
+    apply->add_flag("--dry-run", applied.dryRun, "Print what would change; write nothing");
+
     std::string offset;
     std::string count;
     auto* read = app.add_subcommand("read", "Print COUNT bytes from OFFSET as hex");
@@ -200,7 +209,7 @@ int TradesCommand::run(int argc, const char* const* argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, out_, err_) == 0 ? kDone : kUsage;
     } catch (const CLI::ParseError& e) {
-        err_ << "quendle-trades: " << e.what() << "\nRun \"quendle-trades --help\" for how to use it.\n";
+        err_ << "quendle-trades: " << e.what() << " (see \"quendle-trades --help\")\n";
         return kUsage;
     }
 
@@ -233,6 +242,9 @@ int TradesCommand::run(int argc, const char* const* argv)
             CommandContext context { *handle, in_, out_, err_, quiet_ };
             ImportCommand::run(context, file, importDryRun);
             closeRom(*handle);
+        } else if (apply->parsed()) {
+            applied.quiet = quiet_;
+            result = ApplyCommand::run(files_, applied, in_, out_, err_);
         } else if (read->parsed()) {
             const std::int32_t at = rawNumber(offset, "OFFSET");
             const std::int32_t length = rawNumber(count, "COUNT");

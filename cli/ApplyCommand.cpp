@@ -1,0 +1,114 @@
+// ours
+#include "ApplyCommand.h"
+#include "ChangeReport.h"
+#include "CommandFailure.h"
+#include "ImportCommand.h"
+#include "JsonError.h"
+#include "RomHandle.h"
+#include "TradeJson.h"
+
+// std
+#include <algorithm>
+
+namespace quendle {
+
+namespace {
+
+    // Quotes a path for the one line it gets, so that a name with a tab or
+    // a newline can't forge another ROM's line.
+    std::string shown(const std::string& path)
+    {
+        std::string out;
+        for (unsigned char c : path) {
+            if (c < 0x20 || c == 0x7F || c == '\\') {
+                static const char digits[] = "0123456789abcdef";
+                out += "\\x";
+                out += digits[c >> 4];
+                out += digits[c & 15];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        return out;
+    }
+
+    int count(const CommitResult& result)
+    {
+        return static_cast<int>(result.fields.size() + result.names.size());
+    }
+
+} // namespace
+
+int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& in,
+    std::ostream& out, std::ostream& err)
+{
+    const std::string source
+        = options.document == "-" ? std::string("standard input") : options.document;
+    nlohmann::ordered_json document;
+    try {
+        const std::string text = ImportCommand::readDocument(options.document, in);
+        try {
+            document = nlohmann::ordered_json::parse(text);
+        } catch (const nlohmann::ordered_json::exception& e) {
+            throw CommandFailure(kRefused,
+                source + " is not JSON that can be read: " + JsonError::describe(e, text)
+                    + "; no ROM was written.");
+        }
+    } catch (const CommandFailure& failure) {
+        err << "quendle-trades: " << failure.what() << '\n';
+        return failure.code();
+    }
+
+    int worst = kDone;
+    for (const std::string& path : options.roms) {
+        int code = kDone;
+        std::string line;
+        try {
+            RomHandle::Opening opening;
+            const auto access = options.dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite;
+            auto rom = RomHandle::open(files, path, access, opening);
+            for (const std::string& notice : opening.notices)
+                err << "quendle-trades: " << path << ": " << notice << '\n';
+            if (!rom) {
+                if (opening.status == RomHandle::Opening::Status::Refused)
+                    throw CommandFailure(kRefused,
+                        opening.gameCode.empty()
+                            ? std::string("not a ROM of a game this program edits")
+                            : "game code \"" + opening.gameCode + "\" is not one this program edits");
+                throw CommandFailure(kIoFailure,
+                    (opening.message.empty() ? std::string() : opening.message + " ")
+                        + (opening.error ? opening.error->description : std::string()));
+            }
+            const ChangeSet changes = TradeJson::plan(document, *rom, source);
+            const CommitResult result = rom->commit(changes, options.dryRun);
+            if (auto closed = rom->close(); closed && result.status == CommitResult::Status::Saved)
+                throw CommandFailure(kIoFailure, closed->description);
+            switch (result.status) {
+            case CommitResult::Status::Saved:
+                line = "saved, " + std::to_string(count(result)) + " changed";
+                break;
+            case CommitResult::Status::Planned:
+                line = "would change " + std::to_string(count(result)) + " (dry run)";
+                break;
+            case CommitResult::Status::Unchanged:
+                line = "unchanged";
+                break;
+            default:
+                throw CommandFailure(static_cast<ExitCode>(ChangeReport::exitCode(result)),
+                    ChangeReport::failure(result, path));
+            }
+        } catch (const CommandFailure& failure) {
+            code = failure.code();
+            std::string why = failure.what();
+            std::replace(why.begin(), why.end(), '\n', ' ');
+            line = (code == kRefused ? "refused: " : "failed: ") + why;
+        }
+        worst = std::max(worst, code);
+        if (code != kDone || !options.quiet)
+            (code == kDone ? out : err) << (code == kDone ? "" : "quendle-trades: ") << shown(path)
+                                        << ": " << line << '\n';
+    }
+    return worst;
+}
+
+} // namespace quendle

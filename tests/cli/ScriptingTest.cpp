@@ -1,0 +1,136 @@
+// ours
+#include "CliTest.h"
+#include "RomFixture.h"
+
+// std
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+// POSIX
+#include <sys/stat.h>
+
+namespace quendle {
+
+namespace {
+
+    // How a build script meets the program: its messages, its quiet mode, the
+    // stream its changes go to, its JSON and one change set for many ROMs.
+    class ScriptingTest : public CliTest { };
+
+    TEST_F(ScriptingTest, EveryMessageNamesTheProgramAndAnUnknownCommandNamesTheKnownOnes)
+    {
+        const Rom rom = makeRom();
+        const std::vector<std::vector<std::string>> runs {
+            { "frobnicate", rom.path },
+            { "set", rom.path, "9" },
+            { "show" },
+            { "set", rom.path, "1", "--species-of-the-day", "4" },
+            { "import", rom.path, dir_.path("missing.json") },
+            { "show", dir_.path("missing.nds") },
+        };
+        for (const auto& args : runs) {
+            const auto result = run(args);
+            EXPECT_NE(result.exitCode, 0) << args[0];
+            std::size_t at = 0;
+            while (at < result.err.size()) {
+                const std::size_t end = result.err.find('\n', at);
+                const std::string line = result.err.substr(at, end - at);
+                // Continuation lines of one message are indented.
+                if (!line.empty() && line[0] != ' ')
+                    EXPECT_EQ(line.rfind("quendle-trades: ", 0), 0u) << line;
+                at = end == std::string::npos ? result.err.size() : end + 1;
+            }
+        }
+        const auto unknown = run({ "frobnicate", rom.path });
+        EXPECT_EQ(unknown.exitCode, 2);
+        EXPECT_NE(unknown.err.find("\"frobnicate\" is not a command"), std::string::npos)
+            << unknown.err;
+        for (const char* known : { "show", "export", "set", "import", "apply", "read", "write" })
+            EXPECT_NE(unknown.err.find(known), std::string::npos) << known;
+    }
+
+    TEST_F(ScriptingTest, QuietKeepsOnlyErrorsAndTheChangesGoToStandardOutput)
+    {
+        const Rom rom = makeRom();
+        for (bool dryRun : { true, false }) {
+            std::vector<std::string> args { "set", rom.path, "3", "--id", "777" };
+            if (dryRun)
+                args.push_back("--dry-run");
+            const auto loud = run(args);
+            ASSERT_EQ(loud.exitCode, 0) << loud.err;
+            EXPECT_EQ(loud.out, "trade 3: id 19248 -> 777\n") << dryRun;
+            EXPECT_FALSE(loud.err.empty());
+        }
+        ASSERT_TRUE(rom.image.write(rom.path));
+        int id = 778;
+        for (const char* quiet : { "-q", "--quiet" }) {
+            const std::string value = std::to_string(id++);
+            const auto result = run({ quiet, "set", rom.path, "3", "--id", value });
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.err, "");
+            EXPECT_NE(result.out.find("-> " + value), std::string::npos);
+            const auto failed = run({ quiet, "set", rom.path, "3", "--id", "70000" });
+            EXPECT_EQ(failed.exitCode, 1);
+            EXPECT_NE(failed.err.find("quendle-trades: "), std::string::npos);
+        }
+        const auto version = run({ "-V" });
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, run({ "--version" }).out);
+        EXPECT_EQ(version.out.rfind("quendle-trades ", 0), 0u);
+    }
+
+    TEST_F(ScriptingTest, TheJsonCarriesItsFormatAndItsErrorsSayWhereInPlainWords)
+    {
+        const Rom rom = makeRom();
+        const auto exported = run({ "export", rom.path });
+        ASSERT_EQ(exported.exitCode, 0);
+        const auto doc = nlohmann::json::parse(exported.out);
+        EXPECT_EQ(doc["format"], 1);
+        const std::string file = dir_.path("broken.json");
+        std::ofstream(file) << "{\n  \"trades\": [\n    {\"trade\": 1 \"id\": 5}\n  ]\n}\n";
+        const auto broken = run({ "import", rom.path, file });
+        EXPECT_EQ(broken.exitCode, 1);
+        EXPECT_NE(broken.err.find("line 3, column"), std::string::npos) << broken.err;
+        EXPECT_EQ(broken.err.find("json.exception"), std::string::npos) << broken.err;
+        EXPECT_EQ(broken.err.find("parse_error"), std::string::npos) << broken.err;
+        std::ofstream(file) << R"({"format": 2, "trades": []})";
+        const auto later = run({ "import", rom.path, file });
+        EXPECT_EQ(later.exitCode, 1);
+        EXPECT_NE(later.err.find("format"), std::string::npos) << later.err;
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    TEST_F(ScriptingTest, ApplyGivesEachRomItsOwnTransactionAndLineAndExitsWithTheWorst)
+    {
+        const Rom first = makeRom();
+        const Rom second = makeRom();
+        const Rom other = makeRom(TradeRomLayouts::Layout::Shipped,
+            MessageArchiveFixture::Names::WithSpareRoom, "ADAX");
+        const Rom broken = makeRom(TradeRomLayouts::Layout::ArchiveCut);
+        const std::string changes = dir_.path("changes.json");
+        std::ofstream(changes) << R"({"format": 1, "trades": [{"trade": 2, "id": 4242},
+            {"trade": 4, "trainer_name": "Minnie"}]})";
+        const auto result = run({ "apply", changes, first.path, other.path, second.path,
+            broken.path, dir_.path("missing.nds") });
+        EXPECT_EQ(result.exitCode, 3) << result.err;
+        // One line a ROM, in order: the saved ones on standard output.
+        EXPECT_EQ(result.out,
+            first.path + ": saved, 2 changed\n" + second.path + ": saved, 2 changed\n");
+        EXPECT_NE(result.err.find(other.path + ": refused"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(broken.path + ": refused"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("missing.nds: failed"), std::string::npos) << result.err;
+        for (const Rom* rom : { &first, &second }) {
+            EXPECT_EQ(record(*rom, 2).value(RecordField::Id), 4242u);
+            EXPECT_EQ(names(*rom)[7], "Minnie");
+        }
+        EXPECT_TRUE(unchanged(other));
+        EXPECT_TRUE(unchanged(broken));
+        // Again: nothing left to change, exit 0 for all.
+        const auto again = run({ "apply", changes, first.path, second.path });
+        EXPECT_EQ(again.exitCode, 0);
+        EXPECT_EQ(again.out, first.path + ": unchanged\n" + second.path + ": unchanged\n");
+    }
+
+} // namespace
+
+} // namespace quendle
