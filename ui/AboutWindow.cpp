@@ -1,7 +1,7 @@
 // ours
 #include "AboutWindow.h"
 #include "ArtResources.h"
-#include "DesignFont.h"
+#include "WindowFont.h"
 #include "Twips.h"
 #include "Version.h"
 
@@ -32,7 +32,7 @@ namespace {
     QLabel* label(const QString& text, QWidget* parent)
     {
         auto* label = new QLabel(text, parent);
-        label->setFont(DesignFont::standard());
+        label->setFont(WindowFont::standard());
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
@@ -62,7 +62,7 @@ AboutWindow::AboutWindow()
     // Sizable with a close box, but neither minimize nor maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(DesignFont::standard());
+    setFont(WindowFont::standard());
 
     auto* okButton = place(
         new QPushButton(QStringLiteral("OK"), this), "Command1", Twips::rect(3960, 360, 1215, 375));

@@ -3,7 +3,7 @@
 #include "AboutWindow.h"
 #include "ArtResources.h"
 #include "ColouredFrame.h"
-#include "DesignFont.h"
+#include "WindowFont.h"
 #include "DetailsDialog.h"
 #include "DropDownList.h"
 #include "DropDownStyle.h"
@@ -42,7 +42,7 @@ namespace {
 
     const QColor kCaptionBlue(0, 0, 255);
 
-    // The design lists its controls topmost first, so each new control goes
+    // The window lists its controls topmost first, so each new control goes
     // below the siblings made before it.
     template <typename Widget>
     Widget* place(Widget* widget, const char* name, const QRect& geometry, bool enabled)
@@ -127,7 +127,7 @@ void MainWindow::buildControls()
     // Made after the client area, so that it goes after the lists using it.
     auto* listStyle = new DropDownStyle;
     listStyle->setParent(this);
-    client->setFont(DesignFont::standard());
+    client->setFont(WindowFont::standard());
     setCentralWidget(client);
     // Both species lists show the one model.
     auto* species = new GameListModel(GameList::species(), this);

@@ -26,7 +26,7 @@ class ColouredFrame;
 class FileChooser;
 class MessagePresenter;
 
-// The editor's main window: a fixed design of frames, trade options, lists and
+// The editor's main window: a fixed layout of frames, trade options, lists and
 // the ID box. It binds the controls to the editing model and starts its
 // commands; the model holds every rule.
 class MainWindow : public QMainWindow, public TradeView {

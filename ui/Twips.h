@@ -5,7 +5,7 @@
 
 namespace quendle {
 
-// The window designs are given in twips; at the usual 96 dots per inch a
+// The windows are laid out in twips; at the usual 96 dots per inch a
 // pixel is 15 of them.
 class Twips {
 public:

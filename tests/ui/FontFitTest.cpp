@@ -122,7 +122,7 @@ namespace {
 
     TEST_F(FontFitTest, MainWindowCaptionsFitTheirBoxes)
     {
-        // The designed controls, and the popups where the lists draw their rows.
+        // The laid-out controls, and the popups where the lists draw their rows.
         for (QWidget* widget : form->centralWidget()->findChildren<QWidget*>()) {
             if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_"))
                 expectFamilyIsArialCompatible(widget);

@@ -19,8 +19,8 @@ namespace quendle {
 
 namespace {
 
-    // A control of a fixed design: its parent in the design (null: the
-    // window's client area), its rectangle there in twips, in the design's
+    // A control of a fixed layout: its parent there (null: the
+    // window's client area), its rectangle in that parent in twips, in the layout's
     // stacking order, topmost first; and the frame that holds it instead, for
     // screen readers, when it is drawn over one.
     struct Placement {
@@ -86,27 +86,27 @@ namespace {
     }
 
     // Checks places on screen, parents and that a control listed earlier is
-    // drawn over every later sibling of the design that it overlaps.
+    // drawn over every later sibling in the layout that it overlaps.
     template <std::size_t N>
-    void expectDesign(QWidget* window, QWidget* client, const Placement (&design)[N])
+    void expectLayout(QWidget* window, QWidget* client, const Placement (&layout)[N])
     {
         const auto find = [window](const char* name) {
             return window->findChild<QWidget*>(QString::fromLatin1(name));
         };
         for (std::size_t i = 0; i < N; ++i) {
-            const Placement& p = design[i];
+            const Placement& p = layout[i];
             SCOPED_TRACE(p.name);
             QWidget* widget = find(p.name);
             ASSERT_NE(widget, nullptr);
-            QWidget* designParent = p.parent ? find(p.parent) : client;
-            EXPECT_EQ(widget->parentWidget(), p.holder ? find(p.holder) : designParent);
-            const QPoint origin = designParent->mapTo(window, QPoint(0, 0));
+            QWidget* layoutParent = p.parent ? find(p.parent) : client;
+            EXPECT_EQ(widget->parentWidget(), p.holder ? find(p.holder) : layoutParent);
+            const QPoint origin = layoutParent->mapTo(window, QPoint(0, 0));
             EXPECT_EQ(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()),
                 p.pixels().translated(origin));
             EXPECT_TRUE(widget->isVisible());
 
             for (std::size_t j = i + 1; j < N; ++j) {
-                const Placement& below = design[j];
+                const Placement& below = layout[j];
                 if ((p.parent == nullptr) != (below.parent == nullptr)
                     || (p.parent && std::strcmp(p.parent, below.parent) != 0)
                     || !p.pixels().intersects(below.pixels()))
@@ -138,7 +138,7 @@ namespace {
             form->resize(GetParam().width, GetParam().height);
             QTest::qWait(10);
         }
-        expectDesign(form.get(), form->centralWidget(), kMainWindow);
+        expectLayout(form.get(), form->centralWidget(), kMainWindow);
     }
 
     // As first shown, a larger and a smaller window.
@@ -178,7 +178,7 @@ namespace {
         EXPECT_FALSE(image->hasScaledContents());
     }
 
-    TEST_F(WindowTest, AboutWindowControlsSitWhereTheDesignPutsThem)
+    TEST_F(WindowTest, AboutWindowControlsSitWhereTheLayoutPutsThem)
     {
         action("mnuAbout")->trigger();
         ASSERT_EQ(aboutWindows().size(), 1);
@@ -186,7 +186,7 @@ namespace {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
 
         EXPECT_EQ(about->size(), QSize(356, 123));
-        expectDesign(about, about, kAboutWindow);
+        expectLayout(about, about, kAboutWindow);
         auto* icon = about->findChild<QLabel*>(QStringLiteral("Image1"));
         EXPECT_EQ(icon->pixmap().size(), QSize(32, 32));
         EXPECT_TRUE(icon->pixmap().hasAlphaChannel());
@@ -194,7 +194,7 @@ namespace {
         // Bigger and smaller: nothing moves.
         about->resize(500, 300);
         QTest::qWait(10);
-        expectDesign(about, about, kAboutWindow);
+        expectLayout(about, about, kAboutWindow);
     }
 
 } // namespace

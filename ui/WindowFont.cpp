@@ -1,9 +1,9 @@
 // ours
-#include "DesignFont.h"
+#include "WindowFont.h"
 
 namespace quendle {
 
-QFont DesignFont::standard()
+QFont WindowFont::standard()
 {
     QFont font(QString::fromLatin1(kFamily));
     font.setPointSizeF(kPointSize);

@@ -5,11 +5,11 @@
 
 namespace quendle {
 
-// The font the fixed designs are measured for. The boxes are sized in twips
+// The font the fixed layouts are measured for. The boxes are sized in twips
 // for a classic 8-point interface face, so the windows set it themselves
 // rather than take a desktop font that may not fit. "Arial" resolves to a
 // metric-compatible face (Liberation Sans on Debian).
-class DesignFont {
+class WindowFont {
 public:
     static constexpr const char* kFamily = "Arial";
     static constexpr qreal kPointSize = 8.25;
