@@ -48,6 +48,9 @@ public:
         const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out, bool& found)
         = 0;
     virtual Result removeFile(const std::string& path) = 0;
+    // Gives the file `from` the name `to` in one step, never replacing a file
+    // that has that name already.
+    virtual Result renameFile(const std::string& from, const std::string& to) = 0;
     // Flushes the folder that holds `path`, so that a file made or removed
     // there stays made or removed through a power cut.
     virtual Result syncFolder(const std::string& path) = 0;

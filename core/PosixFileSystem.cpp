@@ -8,6 +8,7 @@
 
 // POSIX
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +161,20 @@ FileSystem::Result PosixFileSystem::removeFile(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return FileError::fromErrno(errno, path);
+    return std::nullopt;
+}
+
+FileSystem::Result PosixFileSystem::renameFile(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return std::nullopt;
+    // A file system without the flag: a second link is just as sure never to
+    // replace one.
+    if (errno != EINVAL && errno != ENOSYS)
+        return FileError::fromErrno(errno, to);
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return FileError::fromErrno(errno, to);
+    ::unlink(from.c_str());
     return std::nullopt;
 }
 

@@ -17,6 +17,7 @@ public:
     Result readFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out,
         bool& found) override;
     Result removeFile(const std::string& path) override;
+    Result renameFile(const std::string& from, const std::string& to) override;
     Result syncFolder(const std::string& path) override;
 };
 

@@ -672,11 +672,25 @@ CommitResult RomHandle::writeRuns(std::vector<Run> runs, std::int64_t sizeBefore
         journal.romSize = sizeBefore;
         for (const Run& run : runs)
             journal.runs.push_back({ run.offset, run.before });
-        auto failure = files_.createFile(journalPath, journal.encode());
+        // Written whole under another name, then given the journal's name in
+        // one step: a kill while it is written leaves no journal at all, only
+        // a part file that the next commit clears.
+        const std::string part = journalPath + ".part";
+        files_.removeFile(part);
+        bool named = false;
+        auto failure = files_.createFile(part, journal.encode());
+        if (!failure) {
+            failure = files_.renameFile(part, journalPath);
+            named = !failure;
+        }
         if (!failure)
             failure = files_.syncFolder(journalPath);
         if (failure) {
-            files_.removeFile(journalPath);
+            files_.removeFile(part);
+            // Ours and unused: nothing of the ROM was written yet. A journal
+            // that was there before is not ours to remove.
+            if (named)
+                files_.removeFile(journalPath);
             CommitResult refusal = refused(CommitResult::Reason::NoJournal,
                 "This save changes " + plural(runs.size(), "place", "places")
                     + " of the ROM, and it needs a rollback journal beside the ROM to be all or "

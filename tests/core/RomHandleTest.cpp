@@ -284,7 +284,8 @@ namespace {
             int nth;
         };
         const Step steps[] = { { FileOp::Reserve, 1 }, { FileOp::CreateFile, 1 },
-            { FileOp::SyncFolder, 1 }, { FileOp::Write, 1 }, { FileOp::Write, 2 },
+            { FileOp::RenameFile, 1 }, { FileOp::SyncFolder, 1 }, { FileOp::Write, 1 },
+            { FileOp::Write, 2 },
             { FileOp::Write, 3 }, { FileOp::Flush, 1 }, { FileOp::RemoveFile, 1 },
             { FileOp::SyncFolder, 2 }, { FileOp::Size, 2 } };
         for (const Step& step : steps) {

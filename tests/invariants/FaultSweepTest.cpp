@@ -86,7 +86,7 @@ namespace {
             // A window session saves one trade at a time: one run, no journal.
             // The journal's calls are swept where commits of several runs are.
             const bool journalOnly = op == FileOp::CreateFile || op == FileOp::RemoveFile
-                || op == FileOp::SyncFolder;
+                || op == FileOp::RenameFile || op == FileOp::SyncFolder;
             if (!journalOnly) {
                 EXPECT_GT(sessions, 0) << fileOpName(op) << " was never called";
             }

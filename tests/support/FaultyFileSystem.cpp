@@ -102,6 +102,8 @@ const char* fileOpName(FileOp op)
         return "read file";
     case FileOp::RemoveFile:
         return "remove file";
+    case FileOp::RenameFile:
+        return "rename file";
     case FileOp::SyncFolder:
         return "sync folder";
     }
@@ -209,6 +211,13 @@ FileSystem::Result FaultyFileSystem::removeFile(const std::string& path)
     if (const int error = take(FileOp::RemoveFile))
         return FileError::fromErrno(error, path);
     return PosixFileSystem::instance().removeFile(path);
+}
+
+FileSystem::Result FaultyFileSystem::renameFile(const std::string& from, const std::string& to)
+{
+    if (const int error = take(FileOp::RenameFile))
+        return FileError::fromErrno(error, to);
+    return PosixFileSystem::instance().renameFile(from, to);
 }
 
 FileSystem::Result FaultyFileSystem::syncFolder(const std::string& path)

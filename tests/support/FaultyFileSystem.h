@@ -23,12 +23,13 @@ enum class FileOp {
     CreateFile,
     ReadFile,
     RemoveFile,
+    RenameFile,
     SyncFolder,
 };
-inline constexpr std::array<FileOp, 13> kFileOps { FileOp::Open, FileOp::Size, FileOp::Read,
+inline constexpr std::array<FileOp, 14> kFileOps { FileOp::Open, FileOp::Size, FileOp::Read,
     FileOp::Write, FileOp::Lock, FileOp::Flush, FileOp::Close, FileOp::ResetAttributes,
     FileOp::Reserve, FileOp::CreateFile, FileOp::ReadFile, FileOp::RemoveFile,
-    FileOp::SyncFolder };
+    FileOp::RenameFile, FileOp::SyncFolder };
 const char* fileOpName(FileOp op);
 
 // The system's files, with a fault or a pause where a test wants one. Tests run
@@ -60,6 +61,7 @@ public:
     Result readFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out,
         bool& found) override;
     Result removeFile(const std::string& path) override;
+    Result renameFile(const std::string& from, const std::string& to) override;
     Result syncFolder(const std::string& path) override;
 
     // Counts the call and returns the errno to fail it with, or 0.
