@@ -5,6 +5,7 @@
 #include "FieldInput.h"
 #include "FieldText.h"
 #include "ImportCommand.h"
+#include "RomCopy.h"
 #include "RawCommand.h"
 #include "SetCommand.h"
 #include "ShowCommand.h"
@@ -162,6 +163,10 @@ int TradesCommand::run(int argc, const char* const* argv)
     auto* trainer = set->add_option("--trainer", "Name of its trainer");
     trainer->option_text(" TEXT");
     set->add_flag("--dry-run", options.dryRun, "Print what would change; write nothing");
+    std::string output;
+    set->add_option("--output,-o", output,
+           "Write the result to NEW.nds instead; the ROM itself is left as it is")
+        ->option_text(" NEW");
 
     std::string file;
     bool importDryRun = false;
@@ -169,6 +174,9 @@ int TradesCommand::run(int argc, const char* const* argv)
     import->add_option("ROM", rom, "The ROM file (.nds)")->required();
     import->add_option("FILE", file, "The JSON file, or - for standard input")->required();
     import->add_flag("--dry-run", importDryRun, "Print what would change; write nothing");
+    import->add_option("--output,-o", output,
+              "Write the result to NEW.nds instead; the ROM itself is left as it is")
+        ->option_text(" NEW");
 
     ApplyCommand::Options applied;
     auto* apply = app.add_subcommand(
@@ -231,17 +239,11 @@ int TradesCommand::run(int argc, const char* const* argv)
                 options.trainer = trainer->as<std::string>();
             if (SetCommand::empty(options))
                 throw CommandFailure(kUsage, "set: give at least one field to set (see set --help)");
-            auto handle = openRom(
-                rom, options.dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite, true);
-            CommandContext context { *handle, in_, out_, err_, quiet_ };
-            SetCommand::run(context, options);
-            closeRom(*handle);
+            changeRom(rom, output, options.dryRun,
+                [&](CommandContext& context) { SetCommand::run(context, options); });
         } else if (import->parsed()) {
-            auto handle = openRom(
-                rom, importDryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite, true);
-            CommandContext context { *handle, in_, out_, err_, quiet_ };
-            ImportCommand::run(context, file, importDryRun);
-            closeRom(*handle);
+            changeRom(rom, output, importDryRun,
+                [&](CommandContext& context) { ImportCommand::run(context, file, importDryRun); });
         } else if (apply->parsed()) {
             applied.quiet = quiet_;
             result = ApplyCommand::run(files_, applied, in_, out_, err_);
@@ -344,6 +346,39 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
         throw CommandFailure(kIoFailure, location.error ? location.error->description : path);
     }
     return handle;
+}
+
+void TradesCommand::changeRom(const std::string& rom, const std::string& output, bool dryRun,
+    const std::function<void(CommandContext&)>& command)
+{
+    if (output.empty() || dryRun) {
+        auto handle = openRom(
+            rom, dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite, true);
+        CommandContext context { *handle, in_, out_, err_, quiet_ };
+        command(context);
+        closeRom(*handle);
+        return;
+    }
+    RomCopy copy(files_, rom, output);
+    if (const std::string why = copy.refusal(); !why.empty())
+        throw CommandFailure(kUsage, "--output: " + why + ". Nothing was written.");
+    // Opened first so that a save cut short is rolled back before it is
+    // copied, and a ROM that is refused is never copied at all.
+    openRom(rom, RomHandle::Access::Read, true)->close();
+    if (auto failure = copy.begin())
+        throw CommandFailure(
+            kIoFailure, failure->description + ". " + output + " was not written.");
+    {
+        auto handle = openRom(copy.part(), RomHandle::Access::ReadWrite, true);
+        CommandContext context { *handle, in_, out_, err_, quiet_ };
+        command(context);
+        closeRom(*handle);
+    }
+    if (auto failure = copy.finish())
+        throw CommandFailure(
+            kIoFailure, failure->description + ". " + output + " may not have been written.");
+    if (!quiet_)
+        err_ << "quendle-trades: Wrote " << output << "; " << rom << " is as it was.\n";
 }
 
 void TradesCommand::loadAll(RomHandle& rom)

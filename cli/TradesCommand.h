@@ -1,10 +1,12 @@
 #pragma once
 
 // ours
+#include "CommandContext.h"
 #include "FileSystem.h"
 #include "RomHandle.h"
 
 // std
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -30,6 +32,10 @@ private:
     // not; with `needTrades`, a ROM without its trade file is refused too.
     std::unique_ptr<RomHandle> openRom(
         const std::string& path, RomHandle::Access access, bool needTrades);
+    // Runs a command that changes the ROM: in place, or with `output` into a
+    // copy that takes that name only once it is whole.
+    void changeRom(const std::string& rom, const std::string& output, bool dryRun,
+        const std::function<void(CommandContext&)>& command);
     static void loadAll(RomHandle& rom);
     static void closeRom(RomHandle& rom);
     static std::optional<std::string> unknownCommand(CLI::App& app, int argc, const char* const* argv);

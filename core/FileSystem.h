@@ -51,6 +51,12 @@ public:
     // Gives the file `from` the name `to` in one step, never replacing a file
     // that has that name already.
     virtual Result renameFile(const std::string& from, const std::string& to) = 0;
+    // Makes `to`, which must not exist, a copy of `from` and flushes it;
+    // blocks are shared where the file system can (a reflink), else copied
+    // inside the kernel. On failure nothing is left at `to`.
+    virtual Result copyFile(const std::string& from, const std::string& to) = 0;
+    // Gives `from` the name `to` in one step, replacing a file of that name.
+    virtual Result replaceFile(const std::string& from, const std::string& to) = 0;
     // Flushes the folder that holds `path`, so that a file made or removed
     // there stays made or removed through a power cut.
     virtual Result syncFolder(const std::string& path) = 0;

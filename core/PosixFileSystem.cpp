@@ -8,7 +8,9 @@
 
 // POSIX
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +177,55 @@ FileSystem::Result PosixFileSystem::renameFile(const std::string& from, const st
     if (::link(from.c_str(), to.c_str()) != 0)
         return FileError::fromErrno(errno, to);
     ::unlink(from.c_str());
+    return std::nullopt;
+}
+
+FileSystem::Result PosixFileSystem::copyFile(const std::string& from, const std::string& to)
+{
+    const int in = openRetrying(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (in < 0)
+        return FileError::fromErrno(errno, from);
+    std::int64_t size = 0;
+    if (auto failure = PosixRomFile::typeAndSize(in, from, size)) {
+        ::close(in);
+        return failure;
+    }
+    const int out
+        = openRetrying(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return FileError::fromErrno(error, to);
+    }
+    Result failure;
+    // A reflink shares the blocks at once; else the kernel copies them, and
+    // the holes of a sparse ROM stay holes where it can.
+    if (::ioctl(out, FICLONE, in) != 0) {
+        std::int64_t done = 0;
+        while (done < size && !failure) {
+            const ssize_t n = ::copy_file_range(
+                in, nullptr, out, nullptr, static_cast<std::size_t>(size - done), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                failure = FileError::fromErrno(n < 0 ? errno : EIO, to);
+            else
+                done += n;
+        }
+    }
+    if (!failure && ::fsync(out) != 0 && errno != EINVAL)
+        failure = FileError::fromErrno(errno, to);
+    ::close(in);
+    failure = closeAfter(out, failure, to);
+    if (failure)
+        ::unlink(to.c_str());
+    return failure;
+}
+
+FileSystem::Result PosixFileSystem::replaceFile(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return FileError::fromErrno(errno, to);
     return std::nullopt;
 }
 

@@ -18,6 +18,8 @@ public:
         bool& found) override;
     Result removeFile(const std::string& path) override;
     Result renameFile(const std::string& from, const std::string& to) override;
+    Result copyFile(const std::string& from, const std::string& to) override;
+    Result replaceFile(const std::string& from, const std::string& to) override;
     Result syncFolder(const std::string& path) override;
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <random>
 #include <thread>
 
@@ -148,6 +149,45 @@ namespace {
         for (int trade = 1; trade <= 4; ++trade)
             EXPECT_EQ(record(rom, trade).value(RecordField::Id),
                 static_cast<std::uint32_t>(300 + trade));
+    }
+
+    TEST_F(TransactionTest, OutputWritesANewFileAndLeavesTheOriginalAsItWas)
+    {
+        const Rom rom = makeRom();
+        const std::string copy = dir_.path("copy.nds");
+        const auto result = run({ "set", rom.path, "2", "--id", "4321", "--nickname", "Chatty",
+            "--output", copy });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(unchanged(rom));
+        EXPECT_EQ(rom.image.firstDifference(copy,
+                      { fieldSpan(rom, 2, RecordField::Id), namesSpan(rom) }),
+            std::nullopt);
+        EXPECT_EQ(RomFixture::fileSize(copy), rom.image.size());
+        const auto shown = run({ "export", copy });
+        EXPECT_NE(shown.out.find("\"Chatty\""), std::string::npos);
+        EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
+
+        // An import into the same name again replaces it whole.
+        const std::string doc = document("again.json", 500);
+        ASSERT_EQ(run({ "import", rom.path, doc, "-o", copy }).exitCode, 0);
+        EXPECT_TRUE(unchanged(rom));
+        Rom copied = rom;
+        copied.path = copy;
+        EXPECT_EQ(record(copied, 4).value(RecordField::Id), 504u);
+        EXPECT_EQ(record(copied, 2).value(RecordField::Id), 502u);
+    }
+
+    TEST_F(TransactionTest, OutputRefusesTheOriginalUnderAnyName)
+    {
+        const Rom rom = makeRom();
+        const std::string link = dir_.path("link.nds");
+        ASSERT_EQ(::link(rom.path.c_str(), link.c_str()), 0);
+        for (const std::string& target : { rom.path, link }) {
+            const auto result = run({ "set", rom.path, "1", "--id", "9", "--output", target });
+            EXPECT_EQ(result.exitCode, 2) << result.err;
+            EXPECT_NE(result.err.find("is the ROM itself"), std::string::npos) << result.err;
+        }
+        EXPECT_TRUE(unchanged(rom));
     }
 
     struct BadInput {

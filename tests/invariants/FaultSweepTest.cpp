@@ -83,10 +83,12 @@ namespace {
                     ASSERT_TRUE(checker.ok()) << checker.report();
                 }
             }
-            // A window session saves one trade at a time: one run, no journal.
-            // The journal's calls are swept where commits of several runs are.
+            // A window session saves one trade at a time: one run, no journal,
+            // no copy. The journal's and the copy's calls are swept where
+            // commits of several runs and saves into a new file are.
             const bool journalOnly = op == FileOp::CreateFile || op == FileOp::RemoveFile
-                || op == FileOp::RenameFile || op == FileOp::SyncFolder;
+                || op == FileOp::RenameFile || op == FileOp::SyncFolder
+                || op == FileOp::CopyFile || op == FileOp::ReplaceFile;
             if (!journalOnly) {
                 EXPECT_GT(sessions, 0) << fileOpName(op) << " was never called";
             }

@@ -104,6 +104,10 @@ const char* fileOpName(FileOp op)
         return "remove file";
     case FileOp::RenameFile:
         return "rename file";
+    case FileOp::CopyFile:
+        return "copy file";
+    case FileOp::ReplaceFile:
+        return "replace file";
     case FileOp::SyncFolder:
         return "sync folder";
     }
@@ -218,6 +222,20 @@ FileSystem::Result FaultyFileSystem::renameFile(const std::string& from, const s
     if (const int error = take(FileOp::RenameFile))
         return FileError::fromErrno(error, to);
     return PosixFileSystem::instance().renameFile(from, to);
+}
+
+FileSystem::Result FaultyFileSystem::copyFile(const std::string& from, const std::string& to)
+{
+    if (const int error = take(FileOp::CopyFile))
+        return FileError::fromErrno(error, to);
+    return PosixFileSystem::instance().copyFile(from, to);
+}
+
+FileSystem::Result FaultyFileSystem::replaceFile(const std::string& from, const std::string& to)
+{
+    if (const int error = take(FileOp::ReplaceFile))
+        return FileError::fromErrno(error, to);
+    return PosixFileSystem::instance().replaceFile(from, to);
 }
 
 FileSystem::Result FaultyFileSystem::syncFolder(const std::string& path)

@@ -24,12 +24,14 @@ enum class FileOp {
     ReadFile,
     RemoveFile,
     RenameFile,
+    CopyFile,
+    ReplaceFile,
     SyncFolder,
 };
-inline constexpr std::array<FileOp, 14> kFileOps { FileOp::Open, FileOp::Size, FileOp::Read,
+inline constexpr std::array<FileOp, 16> kFileOps { FileOp::Open, FileOp::Size, FileOp::Read,
     FileOp::Write, FileOp::Lock, FileOp::Flush, FileOp::Close, FileOp::ResetAttributes,
     FileOp::Reserve, FileOp::CreateFile, FileOp::ReadFile, FileOp::RemoveFile,
-    FileOp::RenameFile, FileOp::SyncFolder };
+    FileOp::RenameFile, FileOp::CopyFile, FileOp::ReplaceFile, FileOp::SyncFolder };
 const char* fileOpName(FileOp op);
 
 // The system's files, with a fault or a pause where a test wants one. Tests run
@@ -62,6 +64,8 @@ public:
         bool& found) override;
     Result removeFile(const std::string& path) override;
     Result renameFile(const std::string& from, const std::string& to) override;
+    Result copyFile(const std::string& from, const std::string& to) override;
+    Result replaceFile(const std::string& from, const std::string& to) override;
     Result syncFolder(const std::string& path) override;
 
     // Counts the call and returns the errno to fail it with, or 0.
