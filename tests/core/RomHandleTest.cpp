@@ -245,6 +245,30 @@ namespace {
         (void)image;
     }
 
+    // The window's names save after quendle-trades set the same name: asked,
+    // never put back silently.
+    TEST_F(RomHandleTest, ANameChangedElsewhereSinceItWasShownIsNotPutBack)
+    {
+        make();
+        auto handle = open();
+        const std::string shown = (*handle->names().names)[0];
+        {
+            auto other = open(PosixFileSystem::instance());
+            ChangeSet theirs;
+            theirs.setName(0, "Abby");
+            ASSERT_EQ(other->commit(theirs).status, Status::Saved);
+        }
+        const Bytes after = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
+        ChangeSet mine;
+        mine.setName(0, "Kazzie");
+        mine.expectName(0, shown);
+        const CommitResult result = handle->commit(mine);
+        ASSERT_EQ(result.status, Status::Conflict);
+        ASSERT_EQ(result.differences.size(), 1u);
+        EXPECT_EQ(result.differences[0].nowName, "Abby");
+        EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), after);
+    }
+
     TEST_F(RomHandleTest, ACommitOfSeveralRunsKeepsAJournalOnlyWhileItWrites)
     {
         const CartridgeImage image = make();
