@@ -66,7 +66,9 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
         try {
             RomHandle::Opening opening;
             const auto access = options.dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite;
-            auto rom = RomHandle::open(files, path, access, opening);
+            RomHandle::Options everything;
+            everything.readEverything = true;
+            auto rom = RomHandle::open(files, path, access, opening, everything);
             for (const std::string& notice : opening.notices)
                 err << "quendle-trades: " << path << ": " << notice << '\n';
             if (!rom) {

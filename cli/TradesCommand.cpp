@@ -305,7 +305,9 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
     const std::string& path, RomHandle::Access access, bool needTrades)
 {
     RomHandle::Opening opening;
-    auto handle = RomHandle::open(files_, path, access, opening);
+    RomHandle::Options options;
+    options.readEverything = true;
+    auto handle = RomHandle::open(files_, path, access, opening, options);
     for (const std::string& notice : opening.notices)
         err_ << "quendle-trades: " << path << ": " << notice << '\n';
     const std::string nothing = access == RomHandle::Access::Read

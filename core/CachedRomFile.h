@@ -32,6 +32,15 @@ public:
     {
         return file_.lock(offset, length, wait);
     }
+    Result lockShared(
+        std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override
+    {
+        return file_.lockShared(offset, length, wait);
+    }
+    Result unlock(std::int64_t offset, std::int64_t length) override
+    {
+        return file_.unlock(offset, length);
+    }
     Result reserve(std::int64_t offset, std::int64_t length) override
     {
         return file_.reserve(offset, length);

@@ -119,12 +119,38 @@ RomFile::Result PosixRomFile::write(
 RomFile::Result PosixRomFile::lock(
     std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait)
 {
+    return takeLock(F_WRLCK, offset, length, wait);
+}
+
+RomFile::Result PosixRomFile::lockShared(
+    std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait)
+{
+    return takeLock(F_RDLCK, offset, length, wait);
+}
+
+RomFile::Result PosixRomFile::unlock(std::int64_t offset, std::int64_t length)
+{
+    struct flock range { };
+    range.l_type = F_UNLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = static_cast<off_t>(offset);
+    range.l_len = static_cast<off_t>(length);
+    while (::fcntl(fd_, F_OFD_SETLK, &range) != 0) {
+        if (errno != EINTR)
+            return FileError::fromErrno(errno, path_);
+    }
+    return std::nullopt;
+}
+
+RomFile::Result PosixRomFile::takeLock(
+    short type, std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait)
+{
     // An open-file-description lock: held by this descriptor alone, so two
     // editors in one process exclude each other as two processes do. Asked
     // without blocking and again after short sleeps, so that a reader who
     // never lets go costs a bounded wait rather than a frozen window.
     struct flock range { };
-    range.l_type = F_WRLCK;
+    range.l_type = type;
     range.l_whence = SEEK_SET;
     range.l_start = static_cast<off_t>(offset);
     range.l_len = static_cast<off_t>(length);

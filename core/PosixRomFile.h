@@ -25,6 +25,9 @@ public:
     Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) override;
     Result lock(
         std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override;
+    Result lockShared(
+        std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override;
+    Result unlock(std::int64_t offset, std::int64_t length) override;
     Result reserve(std::int64_t offset, std::int64_t length) override;
     Result flush() override;
     Result close() override;
@@ -34,6 +37,8 @@ public:
 
 private:
     Result checkRun(std::int64_t offset, std::size_t count, FileError::Number pastEnd) const;
+    Result takeLock(short type, std::int64_t offset, std::int64_t length,
+        std::chrono::milliseconds wait);
 
     int fd_;
     std::string path_;

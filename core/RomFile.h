@@ -42,6 +42,26 @@ public:
     virtual Result lock(std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait)
         = 0;
 
+    // A shared lock on a run, for a reader that must see no commit halfway:
+    // held with others' shared locks, never with an exclusive one. Waits at
+    // most `wait`, then fails with FileInUse. Files that cannot be shared by
+    // other programs need none and succeed.
+    virtual Result lockShared(
+        std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait)
+    {
+        (void)offset;
+        (void)length;
+        (void)wait;
+        return std::nullopt;
+    }
+    // Lets go of this file's locks on a run.
+    virtual Result unlock(std::int64_t offset, std::int64_t length)
+    {
+        (void)offset;
+        (void)length;
+        return std::nullopt;
+    }
+
     // Makes sure the disk holds room for the run without changing the size,
     // so that a full disk fails here rather than halfway through a save.
     virtual Result reserve(std::int64_t offset, std::int64_t length) = 0;

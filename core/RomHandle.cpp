@@ -220,6 +220,14 @@ std::unique_ptr<RomHandle> RomHandle::open(
         return nullptr;
     }
     std::unique_ptr<RomHandle> handle(new RomHandle(files, path, access, options, *game));
+    // The tables (and, when asked, everything else) are read under a shared
+    // hold of the commit lock: no half of another program's commit is ever
+    // planned from.
+    if (auto failure = file->lockShared(kCommitLock.offset, kCommitLock.size, options.lockWait)) {
+        out.error = failure;
+        out.message = "Another program is saving this ROM; try again when it is done.";
+        return nullptr;
+    }
     handle->size_ = size;
     handle->gameCode_ = out.gameCode;
     handle->gameName_ = std::string(game->displayName);
@@ -237,6 +245,14 @@ std::unique_ptr<RomHandle> RomHandle::open(
     handle->location_ = std::move(places.trades);
     handle->namesAt_ = std::move(places.names);
     handle->file_ = std::move(file);
+    if (options.readEverything) {
+        if (handle->location_.found()) {
+            for (int trade = 1; trade <= handle->location_.count; ++trade)
+                handle->trade(trade);
+        }
+        handle->names();
+    }
+    handle->file_->unlock(kCommitLock.offset, kCommitLock.size);
     out.status = Opening::Status::Opened;
     return handle;
 }
@@ -427,7 +443,20 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
         spans.push_back({ raw->offset, static_cast<std::int64_t>(raw->bytes.size()) });
     std::sort(spans.begin(), spans.end(),
         [](const FileSpan& a, const FileSpan& b) { return a.offset < b.offset; });
+    // Whatever the end, the locks go with the commit, not with the handle:
+    // a handle kept open afterwards holds nobody up.
+    struct Release {
+        RomFile* file;
+        std::vector<FileSpan> spans;
+        ~Release()
+        {
+            for (const FileSpan& span : spans)
+                file->unlock(span.offset, span.size);
+        }
+    } release { file_.get(), {} };
     if (!dryRun) {
+        release.spans = spans;
+        release.spans.push_back(kCommitLock);
         if (auto failure = file_->lock(kCommitLock.offset, kCommitLock.size, options_.lockWait))
             return failed(failure, "Nothing was written.");
         for (const FileSpan& span : spans) {

@@ -26,6 +26,9 @@ class CartridgeFileSystem;
 struct RomHandleOptions {
     // How long a commit waits for another program's lock.
     std::chrono::milliseconds lockWait { 5000 };
+    // Read every trade and the names at open, under a shared hold of the
+    // commit lock, for a command that plans its changes from what it read.
+    bool readEverything = false;
 };
 
 // One ROM, opened once for one command: read-only for a command that only

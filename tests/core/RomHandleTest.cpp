@@ -49,7 +49,7 @@ namespace {
         {
             opening = {};
             auto handle = RomHandle::open(through, rom, access, opening, options);
-            EXPECT_TRUE(handle) << opening.message;
+            EXPECT_TRUE(handle) << opening.message << " " << (opening.error ? opening.error->description : "");
             return handle;
         }
         std::unique_ptr<RomHandle> open() { return open(files); }
@@ -284,8 +284,8 @@ namespace {
         EXPECT_EQ(files.calls(FileOp::Write), 3);
         EXPECT_EQ(files.calls(FileOp::Flush), 1);
         EXPECT_EQ(files.calls(FileOp::CreateFile), 1);
-        // The commit lock, then the three spans, each once.
-        EXPECT_EQ(files.calls(FileOp::Lock), 4);
+        // The shared hold at open, the commit lock, then the three spans, each once.
+        EXPECT_EQ(files.calls(FileOp::Lock), 5);
         handle.reset();
         EXPECT_EQ(image.firstDifference(rom, { namesSpan(), record(1), record(3) }), std::nullopt);
     }
@@ -454,17 +454,23 @@ namespace {
         EXPECT_EQ(names[5], "Bb4");
 
         // A nature and a shininess picked at once: both hold at the end.
+        const auto commitOwn = [&](const ChangeSet& changes) {
+            RomHandle::Opening opened;
+            auto handle = RomHandle::open(
+                PosixFileSystem::instance(), rom, RomHandle::Access::ReadWrite, opened);
+            ASSERT_TRUE(handle) << opened.message;
+            const CommitResult result = handle->commit(changes);
+            EXPECT_EQ(result.status, Status::Saved) << result.message;
+        };
         std::thread nature([&] {
-            auto handle = open(PosixFileSystem::instance());
             ChangeSet changes;
             changes.setNature(3, 7);
-            EXPECT_EQ(handle->commit(changes).status, Status::Saved);
+            commitOwn(changes);
         });
         std::thread shiny([&] {
-            auto handle = open(PosixFileSystem::instance());
             ChangeSet changes;
             changes.setShiny(3, true);
-            EXPECT_EQ(handle->commit(changes).status, Status::Saved);
+            commitOwn(changes);
         });
         nature.join();
         shiny.join();

@@ -507,7 +507,8 @@ namespace {
         setRows(1, 2, 3, "4");
         EXPECT_TRUE(editor.saveRom());
         EXPECT_EQ(files.calls(FileOp::Open), 1);
-        EXPECT_EQ(files.calls(FileOp::Lock), 2); // the commit's and the record's
+        // The shared hold while the tables are read, the commit's, the record's.
+        EXPECT_EQ(files.calls(FileOp::Lock), 3);
         EXPECT_EQ(files.calls(FileOp::Write), 1);
         EXPECT_EQ(files.calls(FileOp::CreateFile), 0); // one run needs no journal
         EXPECT_EQ(files.calls(FileOp::Flush), 1);

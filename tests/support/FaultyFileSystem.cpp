@@ -45,6 +45,17 @@ namespace {
                 return FileError::fromErrno(error, path_);
             return file_->lock(offset, length, wait);
         }
+        Result lockShared(
+            std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override
+        {
+            if (const int error = files_.take(FileOp::Lock))
+                return FileError::fromErrno(error, path_);
+            return file_->lockShared(offset, length, wait);
+        }
+        Result unlock(std::int64_t offset, std::int64_t length) override
+        {
+            return file_->unlock(offset, length);
+        }
         Result reserve(std::int64_t offset, std::int64_t length) override
         {
             if (const int error = files_.take(FileOp::Reserve))
