@@ -2,6 +2,7 @@
 #include "TradeEditor.h"
 #include "IdNumber.h"
 #include "PlaceTable.h"
+#include "RomCopy.h"
 
 // std
 #include <vector>
@@ -39,7 +40,9 @@ void TradeEditor::finish(std::unique_ptr<RomHandle> rom)
 std::unique_ptr<RomHandle> TradeEditor::openActive(RomHandle::Access access, const char* refusal)
 {
     RomHandle::Opening opening;
-    auto rom = RomHandle::open(files_, activeRomPath_, access, opening, options_);
+    const std::string& path
+        = access == RomHandle::Access::ReadWrite && !writePath_.empty() ? writePath_ : activeRomPath_;
+    auto rom = RomHandle::open(files_, path, access, opening, options_);
     sayNotices(opening);
     if (rom)
         return rom;
@@ -520,6 +523,51 @@ bool TradeEditor::saveRom()
     shownIdText_ = idText;
     dropEdits();
     view_.showMessage(kSaved, MessageIcon::Information, {});
+    return true;
+}
+
+bool TradeEditor::saveRomAs(const std::string& target)
+{
+    if (target.empty())
+        return false;
+    if (activeRomPath_.empty()) {
+        view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
+        return false;
+    }
+    RomCopy copy(files_, activeRomPath_, target);
+    if (const std::string why = copy.refusal(); !why.empty()) {
+        view_.showMessage("The ROM was not saved as " + target + ": " + why + ".",
+            MessageIcon::Warning, {});
+        return false;
+    }
+    // Opened first so that a save cut short is rolled back before the copy.
+    if (auto rom = openActive(RomHandle::Access::Read, kNoLongerARom))
+        finish(std::move(rom));
+    else
+        return false;
+    if (auto failure = copy.begin()) {
+        failure->description += " " + target + " was not written.";
+        report(*failure);
+        return false;
+    }
+    // The shown trade's changes go into the copy, with every check of a Save.
+    if (selectedTrade_ && location_.found()) {
+        writePath_ = copy.part();
+        const bool saved = saveRom();
+        writePath_.clear();
+        if (!saved)
+            return false;
+    }
+    if (auto failure = copy.finish()) {
+        failure->description += " " + target + " may not have been written.";
+        report(*failure);
+        return false;
+    }
+    // From now on the new file is the ROM in use.
+    romPath_ = target;
+    activeRomPath_ = target;
+    if (!selectedTrade_)
+        view_.showMessage(kSaved, MessageIcon::Information, {});
     return true;
 }
 

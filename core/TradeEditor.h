@@ -60,6 +60,11 @@ public:
     // Writes the view's values into the selected trade of the ROM in use.
     // True only when "Trade Data Saved" was shown.
     bool saveRom();
+    // The same into a new file: the ROM in use is copied to `target`'s side,
+    // the shown trade's changes go into the copy, which then takes the name;
+    // the new file becomes the ROM in use. Empty means the dialog was
+    // cancelled. The ROM in use is only read.
+    bool saveRomAs(const std::string& target);
 
     // The path the last dialog returned, accepted or not.
     const std::string& romPath() const { return romPath_; }
@@ -151,6 +156,8 @@ private:
     std::string romPath_;
     std::string gameCode_;
     std::string activeRomPath_;
+    // Where a Save writes while a Save As fills its copy; else empty.
+    std::string writePath_;
     TradeLocation location_;
     const GameInfo* game_ = nullptr;
     std::optional<TradeNames> nameRules_;
