@@ -41,6 +41,7 @@ public:
     {
         return file_.unlock(offset, length);
     }
+    Result resize(std::int64_t size) override { return file_.resize(size); }
     Result reserve(std::int64_t offset, std::int64_t length) override
     {
         return file_.reserve(offset, length);

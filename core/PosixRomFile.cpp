@@ -170,6 +170,20 @@ RomFile::Result PosixRomFile::takeLock(
     return std::nullopt;
 }
 
+RomFile::Result PosixRomFile::resize(std::int64_t size)
+{
+    if (fd_ < 0)
+        return FileError::make(FileError::BadFileName, path_);
+    int result;
+    do {
+        result = ::ftruncate(fd_, static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0)
+        return FileError::fromErrno(errno, path_);
+    size_ = size;
+    return std::nullopt;
+}
+
 RomFile::Result PosixRomFile::reserve(std::int64_t offset, std::int64_t length)
 {
     if (length <= 0)

@@ -29,6 +29,7 @@ public:
         std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override;
     Result unlock(std::int64_t offset, std::int64_t length) override;
     Result reserve(std::int64_t offset, std::int64_t length) override;
+    Result resize(std::int64_t size) override;
     Result flush() override;
     Result close() override;
 

@@ -62,6 +62,15 @@ public:
         return std::nullopt;
     }
 
+    // Changes the file's size: the one step that may, for a commit that moves
+    // a grown file past the end of a trimmed ROM, and for the rollback of
+    // one. Later reads and writes are checked against the new end.
+    virtual Result resize(std::int64_t size)
+    {
+        (void)size;
+        return FileError::make(FileError::PathFileAccessError, "this file cannot change its size");
+    }
+
     // Makes sure the disk holds room for the run without changing the size,
     // so that a full disk fails here rather than halfway through a save.
     virtual Result reserve(std::int64_t offset, std::int64_t length) = 0;

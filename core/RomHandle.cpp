@@ -97,6 +97,9 @@ namespace {
             if ((failure = file.write(run.offset, run.bytes.data(), run.bytes.size())))
                 break;
         }
+        // A commit that grew the ROM is undone to the size it had.
+        if (!failure && journal->romSize < size)
+            failure = file.resize(journal->romSize);
         if (!failure)
             failure = file.flush();
         if (!failure)

@@ -56,6 +56,12 @@ namespace {
         {
             return file_->unlock(offset, length);
         }
+        Result resize(std::int64_t size) override
+        {
+            if (const int error = files_.take(FileOp::Write))
+                return FileError::fromErrno(error, path_);
+            return file_->resize(size);
+        }
         Result reserve(std::int64_t offset, std::int64_t length) override
         {
             if (const int error = files_.take(FileOp::Reserve))
