@@ -301,7 +301,7 @@ const RomHandle::TradeRead& RomHandle::trade(int trade)
     auto& slot = trades_[static_cast<std::size_t>(trade - 1)];
     if (slot)
         return *slot;
-    slot.emplace();
+    slot = TradeRead {};
     TradeRead& out = *slot;
     // A record the file cuts short gives the fields that lie before its end.
     const std::int64_t start = location_.recordOffset(trade);
@@ -325,7 +325,7 @@ const TradeNames::Reading& RomHandle::names()
 {
     if (names_)
         return *names_;
-    names_.emplace();
+    names_ = TradeNames::Reading {};
     if (namesAt_.kind != SpanLookup::Kind::Found)
         names_->problem = namesUnavailable(namesAt_, *game_);
     else
