@@ -49,6 +49,7 @@ namespace {
     {
         plan.status = FileMovePlan::Status::Refused;
         plan.reason = std::move(why);
+        plan.sizeAfter = plan.sizeBefore;
         plan.writes.clear();
         return plan;
     }
@@ -99,9 +100,9 @@ FileMovePlan FileMovePlan::make(
     const std::int64_t fileEnd = start + newSize;
     plan.usedSizeBefore = layout.usedRomSize();
     const std::int64_t usedAfter = roundUp(fileEnd, usedAlignment(plan.usedSizeBefore));
-    plan.sizeAfter = std::max(end, slotEnd);
+    const std::int64_t sizeAfter = std::max(end, slotEnd);
     // The entry's end and the used size are u32 fields.
-    if (plan.sizeAfter > kMaxRomSize || usedAfter >= kMaxRomSize)
+    if (sizeAfter > kMaxRomSize || usedAfter >= kMaxRomSize)
         return refused(plan, room);
 
     // Only one run of padding may be written over, from the last used byte on.
@@ -117,6 +118,7 @@ FileMovePlan FileMovePlan::make(
             "the ROM holds bytes that are no padding at "
                 + hex(static_cast<std::uint64_t>(scan.end()))
                 + ", where the moved file would go; they are never written over");
+    plan.sizeAfter = sizeAfter;
     plan.padding = scan.padding.value_or(0xFF);
     plan.newSpan = { start, newSize };
     plan.usedSizeAfter = static_cast<std::uint32_t>(usedAfter);
