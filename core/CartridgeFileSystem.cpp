@@ -118,7 +118,14 @@ SpanLookup CartridgeFileSystem::load()
     return loadResult_;
 }
 
-SpanLookup CartridgeFileSystem::find(std::string_view path)
+SpanLookup CartridgeFileSystem::find(std::string_view path) { return lookUp(path, nullptr); }
+
+SpanLookup CartridgeFileSystem::find(std::string_view path, std::uint32_t& fileId)
+{
+    return lookUp(path, &fileId);
+}
+
+SpanLookup CartridgeFileSystem::lookUp(std::string_view path, std::uint32_t* foundId)
 {
     const SpanLookup loaded = load();
     if (loaded.kind != SpanLookup::Kind::Found)
@@ -184,8 +191,12 @@ SpanLookup CartridgeFileSystem::find(std::string_view path)
                 if (fileId > kMaxFileId)
                     return SpanLookup::damaged(
                         "the sub-table of " + which + " runs out of file ids");
-                if (last && name == wanted)
-                    return fileSpan(fileId);
+                if (last && name == wanted) {
+                    SpanLookup found = fileSpan(fileId);
+                    if (foundId && found.kind == SpanLookup::Kind::Found)
+                        *foundId = fileId;
+                    return found;
+                }
                 ++fileId;
             }
             at += entrySize;

@@ -38,6 +38,8 @@ public:
     // names no table at all, Damaged (a table that lies outside the file,
     // over the header or over itself counts) or ReadFailed.
     SpanLookup find(std::string_view path);
+    // The same, also giving the file's id in the allocation table when Found.
+    SpanLookup find(std::string_view path, std::uint32_t& fileId);
 
     // The tables' spans, known once a look-up got past the header.
     FileSpan nameTable() const { return nameTable_; }
@@ -45,6 +47,7 @@ public:
 
 private:
     SpanLookup load();
+    SpanLookup lookUp(std::string_view path, std::uint32_t* foundId);
     SpanLookup fileSpan(std::uint32_t fileId);
     std::uint16_t u16(std::size_t at) const;
     std::uint32_t u32(std::size_t at) const;

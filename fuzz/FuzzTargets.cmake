@@ -6,6 +6,7 @@ endif()
 if(NOT TARGET quendle_fuzz_targets)
     add_library(quendle_fuzz_targets STATIC
         ${CMAKE_CURRENT_LIST_DIR}/FileTableTarget.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceTarget.cpp
         ${CMAKE_CURRENT_LIST_DIR}/FuzzInput.cpp
         ${CMAKE_CURRENT_LIST_DIR}/HexTarget.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MessageTarget.cpp

@@ -1,7 +1,11 @@
 // ours
-#include "GameTable.h"
 #include "CartridgeBuilder.h"
 #include "FaultyFileSystem.h"
+#include "FreeSpaceTarget.h"
+#include "GameRomFixture.h"
+#include "GameTable.h"
+#include "LayoutRomFixture.h"
+#include "LittleEndian.h"
 #include "MessageFile.h"
 #include "MessageTarget.h"
 #include "NarcBuilder.h"
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,14 +251,17 @@ std::vector<std::pair<std::string, Bytes>> messageSeeds()
         { "longer-name", MessageTarget::input(roomy, 0, { 0, 1, 0, 1, 0, 1 }, kDiamondRow) },
         { "shorter-name", MessageTarget::input(roomy, 7, { 4 }, kDiamondRow) },
         { "no-room", MessageTarget::input(tight, 4, { 0, 1, 2, 3, 4, 5, 6 }, kDiamondRow) },
-        { "over-the-limit", MessageTarget::input(roomy, 1, std::vector<std::uint8_t>(11, 1), kDiamondRow) },
-        { "trainer-limit", MessageTarget::input(roomy, 5, std::vector<std::uint8_t>(8, 0), kDiamondRow) },
+        { "over-the-limit",
+            MessageTarget::input(roomy, 1, std::vector<std::uint8_t>(11, 1), kDiamondRow) },
+        { "trainer-limit",
+            MessageTarget::input(roomy, 5, std::vector<std::uint8_t>(8, 0), kDiamondRow) },
         { "unknown-character", MessageTarget::input(roomy, 2, { 0, 7 }, kDiamondRow) },
         { "not-utf8", MessageTarget::input(roomy, 3, { 8, 0 }, kDiamondRow) },
         { "newline", MessageTarget::input(roomy, 6, { 9 }, kDiamondRow) },
         { "empty-name", MessageTarget::input(roomy, 2, {}, kDiamondRow) },
         { "gaps", MessageTarget::input(gaps, 1, { 0, 1, 0, 1, 0, 1, 0, 1, 0, 1 }, kDiamondRow) },
-        { "seven-texts", MessageTarget::input(MessageFile::encode(seven, 7, 2), 0, { 0 }, kDiamondRow) },
+        { "seven-texts",
+            MessageTarget::input(MessageFile::encode(seven, 7, 2), 0, { 0 }, kDiamondRow) },
         { "cut-short", MessageTarget::input(cut, 0, { 0 }, kDiamondRow) },
         { "huge-count", MessageTarget::input(hugeCount, none, {}, kDiamondRow) },
         { "entry-past-span", MessageTarget::input(intoTable, none, {}, kDiamondRow) },
@@ -331,6 +339,102 @@ std::vector<std::pair<std::string, Bytes>> fileTableSeeds()
     };
 }
 
+// A small ROM with every piece a cartridge header names, as the freespace
+// target reads it: the binaries, their overlay table, the tables, the
+// banner, two files, the signature area and a tail of padding.
+quendle::CartridgeBuilder spaceRom(std::optional<std::uint8_t> padding = 0xFF,
+    bool signature = true, std::optional<std::uint8_t> capacity = std::nullopt)
+{
+    quendle::CartridgeBuilder rom("ADAE", 0x3000);
+    rom.setTableOffsets(0x500, quendle::CartridgeBuilder::kNextFree);
+    quendle::CartridgeBuilder::HeaderLayout header;
+    header.arm9 = { 0x200, 0x180 };
+    header.arm9Overlays = { 0x380, 0x40 };
+    header.arm7 = { 0x400, 0x100 };
+    header.banner = 0x800;
+    header.signature = signature;
+    header.capacity = capacity;
+    header.tailPadding = padding;
+    rom.setHeaderLayout(header);
+    rom.addFile("data/config.bin", quendle::CartridgeBuilder::pattern(0x100, 1));
+    rom.addFile("msgdata/msg.narc",
+        quendle::NarcBuilder::build({ Bytes(0x40, 1), Bytes(0x23, 2), Bytes(0x81, 3) }));
+    return rom;
+}
+
+// The id of the message archive in spaceRom: the two overlays, config.bin, then it.
+constexpr std::uint8_t kSpaceMessages = 3;
+
+Bytes cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<std::pair<std::string, Bytes>> freeSpaceSeeds()
+{
+    using quendle::FreeSpaceTarget;
+    using quendle::LittleEndian;
+    const auto padded = spaceRom().build();
+    const Bytes rom = padded.toBytes();
+    const std::size_t used = LittleEndian::u32(rom.data() + 0x80);
+    const std::size_t usedEnd = used + 0x88;
+
+    Bytes dataInRoom = rom;
+    dataInRoom[(usedEnd + 0x1FF) / 0x200 * 0x200 + 0x10] = 0x42;
+    Bytes dataBeforeTheRoom = rom;
+    dataBeforeTheRoom[usedEnd + 1] = 0x42;
+    Bytes mixed = rom;
+    std::fill(mixed.begin() + static_cast<std::ptrdiff_t>(usedEnd),
+        mixed.begin() + static_cast<std::ptrdiff_t>(usedEnd + 0x100), 0);
+    Bytes lyingBanner = rom;
+    LittleEndian::put16(lyingBanner.data() + 0x800, 7);
+    Bytes partEntries = rom;
+    LittleEndian::put32(partEntries.data() + 0x54, 0x30);
+    Bytes fatPastEnd = rom;
+    LittleEndian::put32(
+        fatPastEnd.data() + padded.allocationTable.offset + kSpaceMessages * 8 + 4, 0x3001);
+    Bytes noTable = rom;
+    std::fill(noTable.begin() + 0x40, noTable.begin() + 0x50, 0);
+    // Flag 1 adds 4 GiB - 64 KiB: the first ends within the tables' reach, the second past it.
+    Bytes nearFourGiB = FreeSpaceTarget::input(kSpaceMessages, 0x1000, rom);
+    nearFourGiB[6] = 1;
+    Bytes pastFourGiB = FreeSpaceTarget::input(kSpaceMessages, 0xF000, rom);
+    pastFourGiB[6] = 1;
+
+    auto gameRom = quendle::LayoutRomFixture::builder(
+        quendle::GameRomFixture::game("ADAE"), quendle::LayoutRomFixture::Options())
+                       .build()
+                       .toBytes();
+    gameRom.resize(0x12000);
+
+    return {
+        { "padded", FreeSpaceTarget::input(kSpaceMessages, 0x300, rom) },
+        { "zero-padded",
+            FreeSpaceTarget::input(
+                kSpaceMessages, 0x300, spaceRom(std::nullopt).build().toBytes()) },
+        { "trimmed", FreeSpaceTarget::input(kSpaceMessages, 0x300, cut(rom, usedEnd)) },
+        { "trimmed-at-used-size",
+            FreeSpaceTarget::input(
+                kSpaceMessages, 0x281, cut(spaceRom(0xFF, false).build().toBytes(), used)) },
+        { "capacity-outgrown",
+            FreeSpaceTarget::input(
+                kSpaceMessages, 0x20000, cut(spaceRom(0xFF, true, 0).build().toBytes(), usedEnd)) },
+        { "data-in-the-room", FreeSpaceTarget::input(kSpaceMessages, 0x300, dataInRoom) },
+        { "data-before-the-room",
+            FreeSpaceTarget::input(kSpaceMessages, 0x300, dataBeforeTheRoom) },
+        { "zeros-then-ff", FreeSpaceTarget::input(kSpaceMessages, 0x300, mixed) },
+        { "near-four-gib", nearFourGiB },
+        { "past-four-gib", pastFourGiB },
+        { "lying-banner", FreeSpaceTarget::input(kSpaceMessages, 0x300, lyingBanner) },
+        { "overlay-part-entries", FreeSpaceTarget::input(kSpaceMessages, 0x300, partEntries) },
+        { "fat-past-end", FreeSpaceTarget::input(kSpaceMessages, 0x300, fatPastEnd) },
+        { "no-table", FreeSpaceTarget::input(kSpaceMessages, 0x300, noTable) },
+        { "no-such-file", FreeSpaceTarget::input(12, 0x300, rom) },
+        { "game-rom", FreeSpaceTarget::input(7, 0x4E21, gameRom) },
+    };
+}
+
 bool writeAll(
     const std::filesystem::path& folder, const std::vector<std::pair<std::string, Bytes>>& seeds)
 {
@@ -356,7 +460,8 @@ int main(int argc, char** argv)
     const std::filesystem::path root = argv[1];
     if (!writeAll(root / "session", sessionSeeds()) || !writeAll(root / "hex", hexSeeds())
         || !writeAll(root / "message", messageSeeds())
-        || !writeAll(root / "filetable", fileTableSeeds())) {
+        || !writeAll(root / "filetable", fileTableSeeds())
+        || !writeAll(root / "freespace", freeSpaceSeeds())) {
         std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
         return 1;
     }

@@ -1,5 +1,6 @@
 // ours
 #include "CartridgeBuilder.h"
+#include "Checksum.h"
 #include "LittleEndian.h"
 
 // std
@@ -62,6 +63,32 @@ CartridgeBuilder& CartridgeBuilder::setVersionByte(std::uint8_t version)
 {
     versionByte_ = version;
     return *this;
+}
+
+CartridgeBuilder& CartridgeBuilder::setHeaderLayout(const HeaderLayout& layout)
+{
+    if (layout.arm9Overlays.size % 32 != 0 || layout.arm7Overlays.size % 32 != 0)
+        throw std::logic_error("an overlay table holds whole 32-byte entries");
+    if (layout.banner != 0 && bannerSize(layout.bannerVersion) == 0)
+        throw std::logic_error("no banner has that version");
+    headerLayout_ = layout;
+    return *this;
+}
+
+std::int64_t CartridgeBuilder::bannerSize(std::uint16_t version)
+{
+    switch (version) {
+    case 1:
+        return 0x840;
+    case 2:
+        return 0x940;
+    case 3:
+        return 0xA40;
+    case 0x0103:
+        return 0x23C0;
+    default:
+        return 0;
+    }
 }
 
 int CartridgeBuilder::directory(const std::string& path)
@@ -185,7 +212,7 @@ CartridgeImage CartridgeBuilder::build() const
         : allocationTableOffset_;
     image.allocationTable = { fatOffset, static_cast<std::int64_t>(idCount) * 8 };
 
-    std::vector<std::uint8_t> header(0x50);
+    std::vector<std::uint8_t> header(headerLayout_ ? 0x200 : 0x50);
     std::copy(title_.begin(), title_.end(), header.begin());
     header[0x1E] = versionByte_;
     for (std::size_t i = 0; i < gameCode_.size() && i < 4; ++i)
@@ -196,17 +223,49 @@ CartridgeImage CartridgeBuilder::build() const
         header.data() + 0x48, static_cast<std::uint32_t>(image.allocationTable.offset));
     LittleEndian::put32(
         header.data() + 0x4C, static_cast<std::uint32_t>(image.allocationTable.size));
-    lay(0, std::move(header), "the header");
+    lay(0, header, "the header");
     lay(image.nameTable.offset, std::move(names), "the file name table");
     std::int64_t cursor = image.allocationTable.end();
 
     // Files without an offset fill the gaps after the tables, around the
-    // placed ones.
+    // placed ones and the header's pieces.
     std::vector<FileSpan> spans(idCount);
     std::vector<FileSpan> placed;
     for (const File& file : files_) {
         if (file.offset != kNextFree)
             placed.push_back({ file.offset, static_cast<std::int64_t>(file.bytes.size()) });
+    }
+    if (headerLayout_) {
+        const HeaderLayout& pieces = *headerLayout_;
+        const struct {
+            FileSpan span;
+            std::size_t offsetField;
+            std::size_t sizeField;
+            const char* what;
+        } binaries[] = {
+            { pieces.arm9, 0x20, 0x2C, "the ARM9 binary" },
+            { pieces.arm7, 0x30, 0x3C, "the ARM7 binary" },
+            { pieces.arm9Overlays, 0x50, 0x54, "the ARM9 overlay table" },
+            { pieces.arm7Overlays, 0x58, 0x5C, "the ARM7 overlay table" },
+        };
+        std::uint32_t seed = 0xB1000;
+        for (const auto& binary : binaries) {
+            if (binary.span.size == 0)
+                continue;
+            LittleEndian::put32(
+                header.data() + binary.offsetField, static_cast<std::uint32_t>(binary.span.offset));
+            LittleEndian::put32(
+                header.data() + binary.sizeField, static_cast<std::uint32_t>(binary.span.size));
+            lay(binary.span.offset, pattern(static_cast<std::size_t>(binary.span.size), ++seed),
+                binary.what);
+            placed.push_back(binary.span);
+        }
+        if (pieces.banner != 0) {
+            auto banner = pattern(static_cast<std::size_t>(bannerSize(pieces.bannerVersion)), 0xBA);
+            LittleEndian::put16(banner.data(), pieces.bannerVersion);
+            LittleEndian::put32(header.data() + 0x68, static_cast<std::uint32_t>(pieces.banner));
+            placed.push_back(lay(pieces.banner, std::move(banner), "the banner"));
+        }
     }
     auto place = [&](std::int64_t offset, std::size_t size) {
         if (offset != kNextFree)
@@ -254,7 +313,44 @@ CartridgeImage CartridgeBuilder::build() const
         file->second.span = { range.first, static_cast<std::int64_t>(range.second) - range.first };
     }
     lay(image.allocationTable.offset, std::move(allocation), "the file allocation table");
+    if (headerLayout_)
+        finishHeader(image, header, taken);
     return image;
+}
+
+void CartridgeBuilder::finishHeader(CartridgeImage& image, std::vector<std::uint8_t>& header,
+    const std::vector<FileSpan>& taken) const
+{
+    const HeaderLayout& pieces = *headerLayout_;
+    std::int64_t lastEnd = 0;
+    for (const FileSpan& span : taken)
+        lastEnd = std::max(lastEnd, span.end());
+    const std::int64_t used = pieces.usedSize ? *pieces.usedSize : lastEnd;
+    if (used > romSize_)
+        throw std::logic_error("the used size lies past the end of the ROM");
+    LittleEndian::put32(header.data() + 0x80, static_cast<std::uint32_t>(used));
+    std::uint8_t capacity = 0;
+    while (capacity < 15 && (std::int64_t { 0x20000 } << capacity) < romSize_)
+        ++capacity;
+    header[0x14] = pieces.capacity.value_or(capacity);
+    LittleEndian::put16(header.data() + 0x15E, Checksum::crc16(header.data(), 0x15E));
+    image.put(0, header);
+
+    std::int64_t tail = lastEnd;
+    if (pieces.signature) {
+        if (used + 0x88 > romSize_)
+            throw std::logic_error("the signature does not fit in the ROM");
+        for (const FileSpan& span : taken) {
+            if (span.overlaps({ used, 0x88 }))
+                throw std::logic_error("the signature overlaps another piece");
+        }
+        image.put(used, pattern(0x88, 0x516));
+        tail = std::max(tail, used + 0x88);
+    }
+    if (pieces.tailPadding && tail < romSize_)
+        image.put(tail,
+            std::vector<std::uint8_t>(
+                static_cast<std::size_t>(romSize_ - tail), *pieces.tailPadding));
 }
 
 } // namespace quendle

@@ -6,6 +6,7 @@
 // std
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,35 @@ namespace quendle {
 //
 // Lying tables for tests come from redirectDirectory and setAllocation, or
 // from CartridgeImage::put over the built image.
+//
+// By default the header holds only the game code, the title, the version
+// byte and the table fields. setHeaderLayout gives it the rest of what a
+// ROM uses, for readers of the whole layout.
 class CartridgeBuilder {
 public:
     static constexpr std::int64_t kDefaultRomSize = 64LL * 1024 * 1024;
     static constexpr std::int64_t kNextFree = -1;
     static constexpr std::int64_t kAlignment = 0x20;
+
+    // The header's other pieces, each laid as bytes of its own where it
+    // says (files placed with kNextFree go round them), and the header's
+    // used size, capacity and checksum. Pieces of size 0 are left out.
+    struct HeaderLayout {
+        FileSpan arm9;
+        FileSpan arm7;
+        FileSpan arm9Overlays; // a whole number of 32-byte entries
+        FileSpan arm7Overlays;
+        std::int64_t banner = 0; // 0 for none
+        std::uint16_t bannerVersion = 1; // 1, 2, 3 or 0x0103
+        // The used ROM size at 0x80; by default the end of the last piece laid.
+        std::optional<std::uint32_t> usedSize;
+        // 0x88 bytes of their own right after the used size.
+        bool signature = false;
+        // The capacity code at 0x14; by default the smallest chip that holds the ROM.
+        std::optional<std::uint8_t> capacity;
+        // Fills everything after the last piece (and the signature) to the end.
+        std::optional<std::uint8_t> tailPadding;
+    };
 
     explicit CartridgeBuilder(
         std::string_view gameCode = "ADAE", std::int64_t romSize = kDefaultRomSize);
@@ -41,6 +66,9 @@ public:
     // letters a to l), and its version byte at 0x1E (by default 0).
     CartridgeBuilder& setTitle(std::string_view title);
     CartridgeBuilder& setVersionByte(std::uint8_t version);
+    CartridgeBuilder& setHeaderLayout(const HeaderLayout& layout);
+    // The banner's size for its version, or 0 for a version no banner has.
+    static std::int64_t bannerSize(std::uint16_t version);
 
     // Adds a file; its directories are made as its path first names them.
     // kNextFree places it after everything laid out so far.
@@ -79,6 +107,8 @@ private:
     };
 
     int directory(const std::string& path);
+    void finishHeader(CartridgeImage& image, std::vector<std::uint8_t>& header,
+        const std::vector<FileSpan>& taken) const;
 
     std::string gameCode_;
     std::string title_ = "abcdefghijkl";
@@ -91,6 +121,7 @@ private:
     std::vector<File> files_;
     std::map<std::string, std::string> redirects_;
     std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> allocations_;
+    std::optional<HeaderLayout> headerLayout_;
 };
 
 } // namespace quendle

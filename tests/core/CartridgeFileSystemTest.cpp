@@ -47,9 +47,11 @@ namespace {
         CartridgeFileSystem files(file, kSmallRom);
         ASSERT_EQ(image.files.size(), 6u);
         for (const auto& [path, laid] : image.files) {
-            const SpanLookup found = files.find(path);
+            std::uint32_t id = 0xFFFF;
+            const SpanLookup found = files.find(path, id);
             ASSERT_EQ(found.kind, Kind::Found) << path << ": " << found.reason;
             EXPECT_EQ(found.span, laid.span) << path;
+            EXPECT_EQ(id, static_cast<std::uint32_t>(laid.id)) << path;
             EXPECT_EQ(image.bytes(found.span.offset, static_cast<std::size_t>(found.span.size)),
                 image.bytes(laid.span.offset, static_cast<std::size_t>(laid.span.size)));
         }
@@ -95,18 +97,19 @@ namespace {
                 Kind::Damaged },
             { "FAT size zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x4C, 0); },
                 Kind::Damaged },
-            { "FNT past the end",
-                [](Bytes& b) { LittleEndian::put32(b.data() + 0x44, kSmallRom); }, Kind::Damaged },
+            { "FNT past the end", [](Bytes& b) { LittleEndian::put32(b.data() + 0x44, kSmallRom); },
+                Kind::Damaged },
             { "FAT past the end",
                 [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, kSmallRom - 4); },
                 Kind::Damaged },
             { "FNT offset wraps",
-                [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0xFFFFFFF0); },
-                Kind::Damaged },
-            { "FNT inside the header", [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0x100); },
-                Kind::Damaged },
+                [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0xFFFFFFF0); }, Kind::Damaged },
+            { "FNT inside the header",
+                [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0x100); }, Kind::Damaged },
             { "FAT over the FNT",
-                [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, LittleEndian::u32(b.data() + 0x40)); },
+                [](Bytes& b) {
+                    LittleEndian::put32(b.data() + 0x48, LittleEndian::u32(b.data() + 0x40));
+                },
                 Kind::Damaged },
             { "FAT of a part entry",
                 [](Bytes& b) {

@@ -1,5 +1,6 @@
 // ours
 #include "FileTableTarget.h"
+#include "FreeSpaceTarget.h"
 #include "HexTarget.h"
 #include "MessageTarget.h"
 #include "SessionTarget.h"
@@ -58,7 +59,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 // Feeds every file of a corpus to a fuzz target's body, without libFuzzer:
-//   fuzz_replay [--trace] session|hex|message|filetable FILE-OR-FOLDER...
+//   fuzz_replay [--trace] session|hex|message|filetable|freespace FILE-OR-FOLDER...
 // --trace prints each session's commands and messages. Ends with 1 when any
 // input breaks an invariant, 2 on bad arguments.
 int main(int argc, char** argv)
@@ -70,11 +71,13 @@ int main(int argc, char** argv)
         ++first;
     if (argc < first + 2) {
         std::fprintf(stderr,
-            "usage: %s [--trace] session|hex|message|filetable FILE-OR-FOLDER...\n", argv[0]);
+            "usage: %s [--trace] session|hex|message|filetable|freespace FILE-OR-FOLDER...\n",
+            argv[0]);
         return 2;
     }
     const std::string target = argv[first];
-    if (target != "session" && target != "hex" && target != "message" && target != "filetable") {
+    if (target != "session" && target != "hex" && target != "message" && target != "filetable"
+        && target != "freespace") {
         std::fprintf(stderr, "unknown target %s\n", target.c_str());
         return 2;
     }
@@ -108,9 +111,10 @@ int main(int argc, char** argv)
         try {
             report = target == "session"
                 ? quendle::SessionTarget::run(data, bytes.size(), trace ? &log : nullptr)
-                : target == "hex"     ? quendle::HexTarget::run(data, bytes.size())
-                : target == "message" ? quendle::MessageTarget::run(data, bytes.size())
-                                      : quendle::FileTableTarget::run(data, bytes.size());
+                : target == "hex"       ? quendle::HexTarget::run(data, bytes.size())
+                : target == "message"   ? quendle::MessageTarget::run(data, bytes.size())
+                : target == "filetable" ? quendle::FileTableTarget::run(data, bytes.size())
+                                        : quendle::FreeSpaceTarget::run(data, bytes.size());
         } catch (const std::bad_alloc&) {
             report = "asked for " + std::to_string(refusedAllocation)
                 + " bytes at once; the program would end here\n";
