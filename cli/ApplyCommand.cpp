@@ -81,7 +81,8 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
                     (opening.message.empty() ? std::string() : opening.message + " ")
                         + (opening.error ? opening.error->description : std::string()));
             }
-            const ChangeSet changes = TradeJson::plan(document, *rom, source);
+            ChangeSet changes = TradeJson::plan(document, *rom, source);
+            changes.setDialogue(options.dialogue);
             const CommitResult result = rom->commit(changes, options.dryRun);
             if (auto closed = rom->close(); closed && result.status == CommitResult::Status::Saved)
                 throw CommandFailure(kIoFailure, closed->description);

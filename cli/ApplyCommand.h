@@ -21,6 +21,7 @@ public:
         std::vector<std::string> roms;
         bool dryRun = false;
         bool quiet = false;
+        bool dialogue = true;
     };
 
     static int run(FileSystem& files, const Options& options, std::istream& in, std::ostream& out,

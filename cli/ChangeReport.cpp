@@ -3,7 +3,43 @@
 #include "CommandFailure.h"
 #include "FieldText.h"
 
+// std
+#include <cstdio>
+#include <cstdlib>
+
 namespace quendle {
+
+namespace {
+
+    std::string sizeText(std::int64_t bytes)
+    {
+        char text[32];
+        if (bytes >= (1 << 20))
+            std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+        else if (bytes >= 1024)
+            std::snprintf(text, sizeof text, "%.1f KiB", static_cast<double>(bytes) / 1024);
+        else
+            std::snprintf(text, sizeof text, "%lld bytes", static_cast<long long>(bytes));
+        return text;
+    }
+
+} // namespace
+
+void ChangeReport::includeTexts(const std::vector<std::string>& texts, ChangeSet& changes)
+{
+    for (const std::string& text : texts) {
+        const auto colon = text.find(':');
+        char* end = nullptr;
+        const long bank = colon == std::string::npos ? -1 : std::strtol(text.c_str(), &end, 10);
+        const long entry = colon == std::string::npos
+            ? -1
+            : std::strtol(text.c_str() + colon + 1, nullptr, 10);
+        if (bank < 0 || entry < 0 || end != text.c_str() + colon)
+            throw CommandFailure(kUsage,
+                "--include-text takes BANK:ENTRY as a dry run lists them, not \"" + text + "\"");
+        changes.includeText(static_cast<int>(bank), static_cast<std::size_t>(entry));
+    }
+}
 
 void ChangeReport::lines(const CommitResult& result, const RomHandle& rom, std::ostream& out)
 {
@@ -18,6 +54,25 @@ void ChangeReport::lines(const CommitResult& result, const RomHandle& rom, std::
         const std::string was = field.known ? FieldText::full(game, field.field, field.before) : "?";
         out << "trade " << field.trade << ": " << TradeRecord::info(field.field).name << " " << was
             << " -> " << FieldText::full(game, field.field, field.after) << '\n';
+    }
+    for (const auto& text : result.dialogue) {
+        const std::string which = "trade " + std::to_string(text.trade) + ": dialogue text "
+            + std::to_string(text.bank) + ":" + std::to_string(text.entry);
+        if (text.written)
+            out << which << "\n  before: " << text.before << "\n  after:  " << text.after << '\n';
+        else
+            out << which << " names the species but is not this trade's"
+                << (text.note.empty() ? std::string() : " (" + text.note + ")")
+                << "; left as it is (--include-text " << text.bank << ":" << text.entry
+                << " changes it)\n  now:    " << text.before << '\n';
+    }
+    if (result.archiveMoved) {
+        out << "message archive " << game.namesArchive << " grows and moves from 0x" << std::hex
+            << result.archiveFrom.offset << " to 0x" << result.archiveTo.offset << std::dec
+            << " (" << result.archiveTo.size << " bytes; the old copy stays)";
+        if (result.grownBy > 0)
+            out << "; the ROM grows by " << sizeText(result.grownBy);
+        out << '\n';
     }
 }
 

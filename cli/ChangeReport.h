@@ -7,6 +7,7 @@
 // std
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace quendle {
 
@@ -27,6 +28,10 @@ public:
 
     // "trade 2: offered_species 441 (Chatot) -> 25 (Pikachu)", one a change.
     static void lines(const CommitResult& result, const RomHandle& rom, std::ostream& out);
+
+    // The texts of other trades' words to change too, as BANK:ENTRY; throws
+    // CommandFailure (usage) for another form.
+    static void includeTexts(const std::vector<std::string>& texts, ChangeSet& changes);
 
     // The exit code and message of a commit that did not end well.
     static int exitCode(const CommitResult& result);

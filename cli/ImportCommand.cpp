@@ -74,7 +74,8 @@ std::string ImportCommand::readDocument(const std::string& file, std::istream& i
     return text;
 }
 
-void ImportCommand::run(CommandContext& context, const std::string& file, bool dryRun)
+void ImportCommand::run(CommandContext& context, const std::string& file, bool dryRun,
+    bool dialogue, const std::vector<std::string>& includeTexts)
 {
     const std::string source = file == "-" ? std::string("standard input") : file;
     const std::string text = readDocument(file, context.in);
@@ -105,7 +106,9 @@ void ImportCommand::run(CommandContext& context, const std::string& file, bool d
         throw CommandFailure(kRefused,
             source + " gives the key \"" + duplicate
                 + "\" twice in one object; nothing was written.");
-    const ChangeSet changes = TradeJson::plan(document, context.rom, source);
+    ChangeSet changes = TradeJson::plan(document, context.rom, source);
+    changes.setDialogue(dialogue);
+    ChangeReport::includeTexts(includeTexts, changes);
     ChangeReport::tell(context.rom.commit(changes, dryRun), context.rom,
         { context.out, context.err, context.quiet });
 }

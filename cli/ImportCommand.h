@@ -5,6 +5,7 @@
 
 // std
 #include <string>
+#include <vector>
 
 namespace quendle {
 
@@ -14,7 +15,8 @@ public:
     // No document of four trades comes near this; more is not read at all.
     static constexpr std::size_t kLargestDocument = 1u << 20;
 
-    static void run(CommandContext& context, const std::string& file, bool dryRun);
+    static void run(CommandContext& context, const std::string& file, bool dryRun,
+        bool dialogue = true, const std::vector<std::string>& includeTexts = {});
 
     // The document's text, read from `file` or, for "-", from `in`, at most
     // kLargestDocument bytes; throws CommandFailure (3 when it can't be read,

@@ -98,6 +98,8 @@ void SetCommand::run(CommandContext& context, const Options& options)
             message += "\n  " + error;
         throw CommandFailure(kRefused, message);
     }
+    changes.setDialogue(options.dialogue);
+    ChangeReport::includeTexts(options.includeTexts, changes);
     ChangeReport::tell(rom.commit(changes, options.dryRun), rom,
         { context.out, context.err, context.quiet });
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quendle {
 
@@ -25,6 +26,8 @@ public:
         std::optional<std::string> nickname;
         std::optional<std::string> trainer;
         bool dryRun = false;
+        bool dialogue = true;
+        std::vector<std::string> includeTexts; // BANK:ENTRY
     };
 
     static bool empty(const Options& options);

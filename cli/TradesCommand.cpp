@@ -163,6 +163,11 @@ int TradesCommand::run(int argc, const char* const* argv)
     auto* trainer = set->add_option("--trainer", "Name of its trainer");
     trainer->option_text(" TEXT");
     set->add_flag("--dry-run", options.dryRun, "Print what would change; write nothing");
+    set->add_flag("--dialogue,!--no-dialogue", options.dialogue,
+        "With a species change, also change what the trader says (the default), or not");
+    set->add_option("--include-text", options.includeTexts,
+           "Also change a text that names the species but is another's words, as BANK:ENTRY")
+        ->option_text(" BANK:ENTRY");
     std::string output;
     set->add_option("--output,-o", output,
            "Write the result to NEW.nds instead; the ROM itself is left as it is")
@@ -174,6 +179,13 @@ int TradesCommand::run(int argc, const char* const* argv)
     import->add_option("ROM", rom, "The ROM file (.nds)")->required();
     import->add_option("FILE", file, "The JSON file, or - for standard input")->required();
     import->add_flag("--dry-run", importDryRun, "Print what would change; write nothing");
+    bool importDialogue = true;
+    std::vector<std::string> importTexts;
+    import->add_flag("--dialogue,!--no-dialogue", importDialogue,
+        "With a species change, also change what the trader says (the default), or not");
+    import->add_option("--include-text", importTexts,
+              "Also change a text that names the species but is another's words, as BANK:ENTRY")
+        ->option_text(" BANK:ENTRY");
     import->add_option("--output,-o", output,
               "Write the result to NEW.nds instead; the ROM itself is left as it is")
         ->option_text(" NEW");
@@ -185,6 +197,8 @@ int TradesCommand::run(int argc, const char* const* argv)
         ->required();
     apply->add_option("ROM", applied.roms, "The ROM files (.nds)")->required();
     apply->add_flag("--dry-run", applied.dryRun, "Print what would change; write nothing");
+    apply->add_flag("--dialogue,!--no-dialogue", applied.dialogue,
+        "With a species change, also change what the trader says (the default), or not");
 
     std::string offset;
     std::string count;
@@ -243,7 +257,9 @@ int TradesCommand::run(int argc, const char* const* argv)
                 [&](CommandContext& context) { SetCommand::run(context, options); });
         } else if (import->parsed()) {
             changeRom(rom, output, importDryRun,
-                [&](CommandContext& context) { ImportCommand::run(context, file, importDryRun); });
+                [&](CommandContext& context) {
+                    ImportCommand::run(context, file, importDryRun, importDialogue, importTexts);
+                });
         } else if (apply->parsed()) {
             applied.quiet = quiet_;
             result = ApplyCommand::run(files_, applied, in_, out_, err_);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,16 @@ public:
         expectedNames_.clear();
     }
 
+    // Whether a species change also changes what its trader says (the
+    // default), and the texts of other trades' words to change all the same.
+    void setDialogue(bool on) { dialogue_ = on; }
+    bool dialogue() const { return dialogue_; }
+    void includeText(int bank, std::size_t entry) { includedTexts_.insert({ bank, entry }); }
+    bool includesText(int bank, std::size_t entry) const
+    {
+        return includedTexts_.count({ bank, entry }) > 0;
+    }
+
     bool empty() const
     {
         return fields_.empty() && personality_.empty() && names_.empty() && !raw_;
@@ -84,6 +95,8 @@ private:
     std::optional<Raw> raw_;
     std::map<int, std::pair<TradeRecord, std::size_t>> expectedRecords_;
     std::map<std::size_t, std::string> expectedNames_;
+    bool dialogue_ = true;
+    std::set<std::pair<int, std::size_t>> includedTexts_;
 };
 
 } // namespace quendle

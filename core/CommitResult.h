@@ -2,6 +2,7 @@
 
 // ours
 #include "FileError.h"
+#include "FileSpan.h"
 #include "TradeRecord.h"
 
 // std
@@ -35,6 +36,7 @@ struct CommitResult {
         Moved, // another program rebuilt the ROM: its archives moved
         NoJournal, // a write of several runs, and no journal can be made beside the ROM
         SizeChanged, // for Failed: written, but another program changed the file's size
+        NoRoom, // a file must grow and the ROM has no room for it
     };
 
     struct Field {
@@ -70,6 +72,25 @@ struct CommitResult {
     std::vector<Field> fields;
     std::vector<Name> names;
     std::vector<Difference> differences; // for Conflict
+    // What the traders say, where a species changed: every text that names
+    // it, written or listed.
+    struct DialogueText {
+        int trade = 0;
+        int bank = 0;
+        std::size_t entry = 0;
+        bool own = true; // the trade's own words, else another's that names it
+        bool written = false;
+        std::string note;
+        std::string before;
+        std::string after;
+    };
+    std::vector<DialogueText> dialogue;
+    // The message archive moved to free space (its old copy kept), and how
+    // far the ROM grew for it (0 on a padded ROM).
+    bool archiveMoved = false;
+    FileSpan archiveFrom;
+    FileSpan archiveTo;
+    std::int64_t grownBy = 0;
     std::int64_t rawOffset = 0;
     std::size_t rawCount = 0; // bytes of the raw run that differed
     int runs = 0; // runs written (or to be written)

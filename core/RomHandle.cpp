@@ -2,17 +2,21 @@
 #include "RomHandle.h"
 #include "CachedRomFile.h"
 #include "CartridgeFileSystem.h"
+#include "FileMovePlan.h"
 #include "Journal.h"
 #include "NarcArchive.h"
+#include "NarcRewrite.h"
 #include "Personality.h"
 #include "PlaceTable.h"
 #include "SignalHold.h"
 #include "TextCodec.h"
+#include "TradeDialogue.h"
 #include "TradeLocator.h"
 #include "TradeTable.h"
 
 // std
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -520,6 +524,7 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
 
     CommitResult out;
     std::vector<Run> runs;
+    std::map<int, std::pair<TradeRecord, TradeRecord>> speciesChanges;
 
     // The trades: the bytes as they are now, with only the asked fields set.
     for (int trade : trades) {
@@ -587,6 +592,10 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
                 out.fields.push_back({ trade, info.field, before.value(info.field),
                     after.value(info.field), true });
         }
+        if (before.value(RecordField::OfferedSpecies) != after.value(RecordField::OfferedSpecies)
+            || before.value(RecordField::RequestedSpecies)
+                != after.value(RecordField::RequestedSpecies))
+            speciesChanges[trade] = { before, after };
         const std::vector<std::uint8_t> old(before.bytes().begin(), before.bytes().end());
         const std::vector<std::uint8_t> now(after.bytes().begin(), after.bytes().end());
         if (const auto run = differing(old, now)) {
@@ -598,54 +607,12 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
         }
     }
 
-    // The names: only the asked ones replace what the file holds now.
-    if (!changes.names().empty()) {
-        if (namesAt_.span.size > TradeNames::kLargestFile)
-            return refused(CommitResult::Reason::NoNames,
-                namesUnavailable(SpanLookup::damaged("its names' file is far too large"), *game_));
-        std::vector<std::uint8_t> old(static_cast<std::size_t>(namesAt_.span.size));
-        if (auto failure = file_->read(namesAt_.span.offset, old.data(), old.size()))
-            return failed(failure, "Nothing was written.");
-        std::string problem;
-        const auto current = nameRules_.decodeNames(old, problem);
-        if (!current)
-            return refused(CommitResult::Reason::NoNames,
-                namesUnavailable(SpanLookup::damaged(problem), *game_));
-        for (const auto& [index, shown] : changes.expectedNames()) {
-            if ((*current)[index] != shown) {
-                CommitResult::Difference difference;
-                difference.trade = nameRules_.tradeOf(index);
-                difference.nameIndex = index;
-                difference.shownName = shown;
-                difference.nowName = (*current)[index];
-                out.differences.push_back(difference);
-            }
-        }
-        TradeNames::Names wanted = *current;
-        std::set<std::size_t> asked;
-        for (const auto& [index, text] : changes.names()) {
-            wanted[index] = text;
-            asked.insert(index);
-        }
-        std::string refusal;
-        bool tooLong = false;
-        const auto bytes = nameRules_.rewrite(old, wanted, refusal, &tooLong);
-        if (!bytes)
-            return refused(
-                tooLong ? CommitResult::Reason::NamesTooLong : CommitResult::Reason::Value, refusal);
-        for (std::size_t index : asked) {
-            if ((*current)[index] != wanted[index])
-                out.names.push_back({ index, (*current)[index], wanted[index] });
-        }
-        if (const auto run = differing(old, *bytes)) {
-            runs.push_back({ namesAt_.span.offset + static_cast<std::int64_t>(run->first),
-                { old.begin() + static_cast<std::ptrdiff_t>(run->first),
-                    old.begin() + static_cast<std::ptrdiff_t>(run->second) },
-                { bytes->begin() + static_cast<std::ptrdiff_t>(run->first),
-                    bytes->begin() + static_cast<std::ptrdiff_t>(run->second) } });
-        }
-    }
-
+    // The message archive: the names asked for and, when species change,
+    // what the traders say; in place while everything fits, else the whole
+    // archive laid out anew where the ROM has room for it.
+    std::int64_t sizeAfter = sizeNow;
+    if (auto stop = planMessages(changes, speciesChanges, sizeNow, out, runs, sizeAfter))
+        return *stop;
     if (const auto& raw = changes.raw()) {
         std::vector<std::uint8_t> old(raw->bytes.size());
         if (auto failure = file_->read(raw->offset, old.data(), old.size()))
@@ -678,7 +645,231 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
         out.status = CommitResult::Status::Planned;
         return out;
     }
-    return writeRuns(std::move(runs), sizeNow, std::move(out));
+    CommitResult result = writeRuns(std::move(runs), sizeNow, sizeAfter, std::move(out));
+    // What this handle read before is not what the file holds now.
+    trades_ = {};
+    names_.reset();
+    if (result.status == CommitResult::Status::Saved && result.archiveMoved) {
+        size_ = sizeAfter;
+        CachedRomFile fresh(*file_);
+        Places places = locate(fresh, size_);
+        if (places.trades.kind != TradeLocation::Kind::ReadFailed)
+            location_ = std::move(places.trades);
+        if (places.names.kind != SpanLookup::Kind::ReadFailed)
+            namesAt_ = std::move(places.names);
+    }
+    return result;
+}
+
+std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
+    const std::map<int, std::pair<TradeRecord, TradeRecord>>& speciesChanges,
+    std::int64_t sizeNow, CommitResult& out, std::vector<Run>& runs, std::int64_t& sizeAfter)
+{
+    const bool dialogue = changes.dialogue() && !speciesChanges.empty();
+    if (changes.names().empty() && !dialogue)
+        return std::nullopt;
+    if (namesAt_.kind != SpanLookup::Kind::Found) {
+        if (!changes.names().empty())
+            return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
+        return std::nullopt; // no archive: no dialogue to keep in step
+    }
+    // The archive as it is now, under the commit lock.
+    CachedRomFile fresh(*file_);
+    CartridgeFileSystem table(fresh, sizeNow);
+    std::uint32_t fileId = 0;
+    const SpanLookup archive = table.find(game_->namesArchive, fileId);
+    if (archive.kind == SpanLookup::Kind::ReadFailed)
+        return failed(archive.error, "Nothing was written.");
+    if (archive.kind != SpanLookup::Kind::Found)
+        return refused(CommitResult::Reason::Moved, kNamesMoved);
+    NarcArchive narc(fresh, archive.span);
+    if (const SpanLookup opened = narc.open(); opened.kind != SpanLookup::Kind::Found) {
+        if (opened.kind == SpanLookup::Kind::ReadFailed)
+            return failed(opened.error, "Nothing was written.");
+        return refused(CommitResult::Reason::NoNames, namesUnavailable(opened, *game_));
+    }
+    const auto readMember = [&](int index, FileSpan& span, std::vector<std::uint8_t>& bytes)
+        -> std::optional<CommitResult> {
+        const SpanLookup member = narc.member(index);
+        if (member.kind == SpanLookup::Kind::ReadFailed)
+            return failed(member.error, "Nothing was written.");
+        if (member.kind != SpanLookup::Kind::Found || member.span.size > TradeNames::kLargestFile)
+            return refused(CommitResult::Reason::NoNames,
+                namesUnavailable(SpanLookup::damaged("member " + std::to_string(index)
+                                     + " of its message archive cannot be read"),
+                    *game_));
+        span = member.span;
+        bytes.assign(static_cast<std::size_t>(span.size), 0);
+        if (auto failure = file_->read(span.offset, bytes.data(), bytes.size()))
+            return failed(failure, "Nothing was written.");
+        return std::nullopt;
+    };
+
+    // Each member that changes: where it is, its bytes now, its new bytes.
+    struct Member {
+        FileSpan span;
+        std::vector<std::uint8_t> before;
+        std::vector<std::uint8_t> after;
+    };
+    std::map<int, Member> members;
+
+    if (!changes.names().empty()) {
+        Member names;
+        if (auto stop = readMember(game_->namesBank, names.span, names.before))
+            return stop;
+        if (!(names.span == namesAt_.span))
+            return refused(CommitResult::Reason::Moved, kNamesMoved);
+        std::string problem;
+        const auto current = nameRules_.decodeNames(names.before, problem);
+        if (!current)
+            return refused(CommitResult::Reason::NoNames,
+                namesUnavailable(SpanLookup::damaged(problem), *game_));
+        for (const auto& [index, shown] : changes.expectedNames()) {
+            if ((*current)[index] != shown) {
+                CommitResult::Difference difference;
+                difference.trade = nameRules_.tradeOf(index);
+                difference.nameIndex = index;
+                difference.shownName = shown;
+                difference.nowName = (*current)[index];
+                out.differences.push_back(difference);
+            }
+        }
+        TradeNames::Names wanted = *current;
+        for (const auto& [index, text] : changes.names())
+            wanted[index] = text;
+        std::string refusal;
+        bool tooLong = false;
+        auto bytes = nameRules_.rewrite(names.before, wanted, refusal, &tooLong);
+        // Names at the game's full length: the file grows, and the archive
+        // with it.
+        if (!bytes && tooLong)
+            bytes = nameRules_.rewrite(names.before, wanted, refusal, nullptr, true);
+        if (!bytes)
+            return refused(CommitResult::Reason::Value, refusal);
+        for (const auto& [index, text] : changes.names()) {
+            if ((*current)[index] != wanted[index])
+                out.names.push_back({ index, (*current)[index], wanted[index] });
+        }
+        names.after = std::move(*bytes);
+        if (names.after != names.before)
+            members[game_->namesBank] = std::move(names);
+    }
+
+    if (dialogue) {
+        for (const auto& [trade, records] : speciesChanges) {
+            const TradeDialogue::Species before {
+                TradeDialogue::speciesWord(static_cast<int>(records.first.value(RecordField::OfferedSpecies))),
+                TradeDialogue::speciesWord(static_cast<int>(records.first.value(RecordField::RequestedSpecies))) };
+            const TradeDialogue::Species after {
+                TradeDialogue::speciesWord(static_cast<int>(records.second.value(RecordField::OfferedSpecies))),
+                TradeDialogue::speciesWord(static_cast<int>(records.second.value(RecordField::RequestedSpecies))) };
+            // A species without a word (row 0, a number past the list) is
+            // not named in dialogue, so there is nothing to keep in step.
+            if (after.offered.empty() || after.requested.empty() || before.offered.empty()
+                || before.requested.empty())
+                continue;
+            const DialogueBanks banks = game_->dialogueOf(trade - 1);
+            for (int slot = 0; slot < banks.count; ++slot) {
+                const int bank = banks.banks[static_cast<std::size_t>(slot)];
+                auto found = members.find(bank);
+                Member member;
+                if (found != members.end())
+                    member = found->second;
+                else if (auto stop = readMember(bank, member.span, member.before))
+                    return stop;
+                const std::vector<std::uint8_t>& current
+                    = member.after.empty() ? member.before : member.after;
+                std::string problem;
+                const auto plan = TradeDialogue::plan(
+                    *game_, trade - 1, bank, current, before, after, problem);
+                if (!plan)
+                    return refused(CommitResult::Reason::Value,
+                        "What the trader of trade " + std::to_string(trade)
+                            + " says cannot be kept in step: " + problem
+                            + " (leave the dialogue as it is to save the trade alone)");
+                std::vector<std::size_t> chosen = plan->ownEntries();
+                for (const auto& text : plan->texts()) {
+                    if (!text.own && changes.includesText(bank, text.entry))
+                        chosen.push_back(text.entry);
+                }
+                for (const auto& text : plan->texts()) {
+                    const bool written
+                        = std::find(chosen.begin(), chosen.end(), text.entry) != chosen.end();
+                    out.dialogue.push_back({ trade, bank, text.entry, text.own, written,
+                        text.note, text.shownBefore, text.shownAfter });
+                }
+                std::vector<std::uint8_t> rewritten = plan->rewritten(chosen);
+                if (rewritten != member.before) {
+                    member.after = std::move(rewritten);
+                    members[bank] = std::move(member);
+                }
+            }
+        }
+    }
+    if (members.empty())
+        return std::nullopt;
+
+    bool fits = true;
+    for (const auto& [index, member] : members)
+        fits = fits && member.after.size() == member.before.size();
+    if (fits) {
+        for (const auto& [index, member] : members) {
+            if (const auto run = differing(member.before, member.after)) {
+                runs.push_back({ member.span.offset + static_cast<std::int64_t>(run->first),
+                    { member.before.begin() + static_cast<std::ptrdiff_t>(run->first),
+                        member.before.begin() + static_cast<std::ptrdiff_t>(run->second) },
+                    { member.after.begin() + static_cast<std::ptrdiff_t>(run->first),
+                        member.after.begin() + static_cast<std::ptrdiff_t>(run->second) } });
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Something grew: the archive is laid out anew with every changed member.
+    if (archive.span.size > kLargestArchive)
+        return refused(CommitResult::Reason::NoRoom,
+            "The message archive " + std::string(game_->namesArchive)
+                + " is far larger than any game's; it was not moved.");
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(archive.span.size));
+    if (auto failure = file_->read(archive.span.offset, whole.data(), whole.size()))
+        return failed(failure, "Nothing was written.");
+    std::map<int, std::vector<std::uint8_t>> replaced;
+    for (const auto& [index, member] : members)
+        replaced[index] = member.after;
+    std::string problem;
+    const auto grown = NarcRewrite::replaceMembers(whole, replaced, problem);
+    if (!grown)
+        return refused(CommitResult::Reason::NoNames,
+            namesUnavailable(SpanLookup::damaged(problem), *game_));
+    const FileMovePlan plan = FileMovePlan::make(
+        *file_, sizeNow, fileId, static_cast<std::int64_t>(grown->size()));
+    if (plan.status == FileMovePlan::Status::ReadFailed)
+        return failed(plan.error, "Nothing was written.");
+    if (!plan.ok())
+        return refused(CommitResult::Reason::NoRoom,
+            "The message archive " + std::string(game_->namesArchive) + " must grow to "
+                + std::to_string(grown->size()) + " bytes for this, and it cannot move: "
+                + plan.reason + ". Nothing was written.");
+    // The new copy goes over padding (or past the old end); the old copy
+    // stays where it was.
+    Run moved;
+    moved.offset = plan.newSpan.offset;
+    moved.after = *grown;
+    const std::int64_t inside = std::clamp<std::int64_t>(sizeNow - plan.newSpan.offset, 0, plan.newSpan.size);
+    moved.before.resize(static_cast<std::size_t>(inside));
+    if (inside > 0) {
+        if (auto failure = file_->read(moved.offset, moved.before.data(), moved.before.size()))
+            return failed(failure, "Nothing was written.");
+    }
+    runs.push_back(std::move(moved));
+    for (const FileMovePlan::Write& write : plan.writes)
+        runs.push_back({ write.offset, write.before, write.bytes });
+    sizeAfter = plan.sizeAfter;
+    out.archiveMoved = true;
+    out.archiveFrom = plan.oldSpan;
+    out.archiveTo = plan.newSpan;
+    out.grownBy = plan.growth();
+    return std::nullopt;
 }
 
 bool RomHandle::putBack(const std::vector<Run>& runs, std::size_t written)
@@ -690,11 +881,16 @@ bool RomHandle::putBack(const std::vector<Run>& runs, std::size_t written)
     return !file_->flush();
 }
 
-CommitResult RomHandle::writeRuns(std::vector<Run> runs, std::int64_t sizeBefore, CommitResult out)
+CommitResult RomHandle::writeRuns(
+    std::vector<Run> runs, std::int64_t sizeBefore, std::int64_t sizeAfter, CommitResult out)
 {
     // Room first: a full disk fails here, before the journal or the ROM
     // holds a byte of this commit.
     for (const Run& run : runs) {
+        // Past the end of a ROM that is to grow there is nothing to reserve
+        // without growing it; the resize below fails first on a full disk.
+        if (run.offset + static_cast<std::int64_t>(run.after.size()) > sizeBefore)
+            continue;
         if (auto failure = file_->reserve(run.offset, static_cast<std::int64_t>(run.after.size())))
             return failed(failure, "Nothing was written.");
     }
@@ -737,6 +933,11 @@ CommitResult RomHandle::writeRuns(std::vector<Run> runs, std::int64_t sizeBefore
     SignalHold hold;
     std::optional<FileError> failure;
     std::size_t written = 0;
+    // The one change of size a commit makes: a trimmed ROM grows for a file
+    // moved past its end. The journal holds the size to go back to.
+    const bool grows = sizeAfter > sizeBefore;
+    if (grows)
+        failure = file_->resize(sizeAfter);
     for (; written < runs.size() && !failure; ++written) {
         failure = file_->write(runs[written].offset, runs[written].after.data(),
             runs[written].after.size());
@@ -747,7 +948,7 @@ CommitResult RomHandle::writeRuns(std::vector<Run> runs, std::int64_t sizeBefore
         failure = file_->flush();
     if (failure) {
         CommitResult out2 = failed(failure);
-        if (putBack(runs, written)) {
+        if (putBack(runs, written) && (!grows || !file_->resize(sizeBefore))) {
             if (out.journalled)
                 files_.removeFile(journalPath);
             out2.message = "Nothing was saved: the ROM was put back as it was.";
@@ -764,7 +965,7 @@ CommitResult RomHandle::writeRuns(std::vector<Run> runs, std::int64_t sizeBefore
         // The commit point: once the journal is gone, the save stands.
         if (auto removed = files_.removeFile(journalPath)) {
             CommitResult out2 = failed(removed);
-            if (putBack(runs, runs.size())) {
+            if (putBack(runs, runs.size()) && (!grows || !file_->resize(sizeBefore))) {
                 out2.message = "The rollback journal " + journalPath
                     + " could not be removed, so the save was undone: nothing was saved.";
             } else {
@@ -782,10 +983,10 @@ CommitResult RomHandle::writeRuns(std::vector<Run> runs, std::int64_t sizeBefore
         out2.romChanged = true;
         return out2;
     }
-    if (after != sizeBefore) {
+    if (after != sizeAfter) {
         CommitResult out2 = failed(std::nullopt,
             "The save was written, but the file changed size while saving (from "
-                + std::to_string(sizeBefore) + " to " + std::to_string(after)
+                + std::to_string(sizeAfter) + " to " + std::to_string(after)
                 + " bytes): another program is using it, and it may not hold what was saved.");
         out2.reason = CommitResult::Reason::SizeChanged;
         out2.romChanged = true;

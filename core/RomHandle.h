@@ -12,6 +12,7 @@
 
 // std
 #include <array>
+#include <map>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -132,7 +133,13 @@ private:
         std::vector<std::uint8_t> before;
         std::vector<std::uint8_t> after;
     };
-    CommitResult writeRuns(std::vector<Run> runs, std::int64_t sizeBefore, CommitResult out);
+    // No message archive is anywhere near this; a larger one is not read whole.
+    static constexpr std::int64_t kLargestArchive = 64LL << 20;
+    std::optional<CommitResult> planMessages(const ChangeSet& changes,
+        const std::map<int, std::pair<TradeRecord, TradeRecord>>& speciesChanges,
+        std::int64_t sizeNow, CommitResult& out, std::vector<Run>& runs, std::int64_t& sizeAfter);
+    CommitResult writeRuns(
+        std::vector<Run> runs, std::int64_t sizeBefore, std::int64_t sizeAfter, CommitResult out);
     bool putBack(const std::vector<Run>& runs, std::size_t written);
 
     FileSystem& files_;

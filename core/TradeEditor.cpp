@@ -177,10 +177,13 @@ void TradeEditor::openRom(const std::string& path)
 
     // What is shown belongs to the ROM in use: the trade is read again from it.
     if (selectedTrade_) {
-        if (location_.found())
+        // Trade 7 of HeartGold is no trade of Diamond.
+        if (location_.hasTrade(*selectedTrade_)) {
+            view_.showPlaceName(placeName(*selectedTrade_));
             loadTrade(*rom, *selectedTrade_);
-        else
+        } else {
             forgetTrade();
+        }
     }
     finish(std::move(rom));
 }

@@ -143,7 +143,7 @@ std::optional<TradeNames::Names> TradeNames::decodeNames(
 }
 
 std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
-    const Bytes& old, const Names& names, std::string& refusal, bool* tooLong) const
+    const Bytes& old, const Names& names, std::string& refusal, bool* tooLong, bool grow) const
 {
     if (tooLong)
         *tooLong = false;
@@ -171,6 +171,10 @@ std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
     }
     std::size_t overflow = 0;
     auto bytes = message->relaid(texts, overflow);
+    if (!bytes && grow) {
+        refusal.clear();
+        return MessageFile::encode(texts, message->key());
+    }
     if (!bytes) {
         if (tooLong)
             *tooLong = true;

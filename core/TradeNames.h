@@ -52,8 +52,11 @@ public:
     // the reason is the room). Names equal to the ones already stored keep
     // their stored codes, even ones the table lacks; changed ones must meet
     // the game's rules.
+    // With `grow`, names that need more room than the file has are laid out
+    // in a file just large enough instead, for a commit that moves it.
     std::optional<std::vector<std::uint8_t>> rewrite(const std::vector<std::uint8_t>& old,
-        const Names& names, std::string& refusal, bool* tooLong = nullptr) const;
+        const Names& names, std::string& refusal, bool* tooLong = nullptr,
+        bool grow = false) const;
 
     // Where trade 1 to N's names stand: the nicknames first, then the
     // trainer names.

@@ -1,5 +1,8 @@
 // ours
 #include "CliTest.h"
+
+// std
+#include <algorithm>
 #include "PosixFileSystem.h"
 #include "RomFixture.h"
 #include "RomProbe.h"
@@ -42,6 +45,14 @@ FileSpan CliTest::namesSpan(const Rom& rom)
     const FileSpan span = RomProbe::namesSpan(rom.path);
     EXPECT_GE(span.offset, 0);
     return span;
+}
+
+std::int64_t CliTest::lastUsedEnd(const Rom& rom)
+{
+    std::int64_t end = std::max(rom.image.nameTable.end(), rom.image.allocationTable.end());
+    for (const auto& [path, file] : rom.image.files)
+        end = std::max(end, file.span.end());
+    return end;
 }
 
 TradeRecord CliTest::record(const Rom& rom, int trade)

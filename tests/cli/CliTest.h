@@ -44,6 +44,8 @@ protected:
     // Where the names' message file lies.
     static FileSpan namesSpan(const Rom& rom);
     static TradeRecord record(const Rom& rom, int trade);
+    // One past the last byte any file or table of the ROM uses.
+    static std::int64_t lastUsedEnd(const Rom& rom);
     static TradeNames::Names names(const Rom& rom);
 
     // Every byte of the file is as generated, outside `allowed`.

@@ -147,9 +147,11 @@ namespace {
             BadFile { "NotJson", R"({"trades": [{"trade": 1, "id": 5})", "is not JSON" }),
         [](const auto& info) { return std::string(info.param.name); });
 
-    TEST_F(ImportTest, NamesWithoutRoomLeaveEveryTradeUnwritten)
+    TEST_F(ImportTest, NamesWithoutRoomLeaveEveryTradeUnwrittenWhereTheArchiveCannotMove)
     {
-        const Rom rom = makeRom(Layout::Shipped, MessageArchiveFixture::Names::NoSpareRoom);
+        Rom rom = makeRom(Layout::Shipped, MessageArchiveFixture::Names::NoSpareRoom);
+        rom.image.put(lastUsedEnd(rom) + 0x10, { 0xA5 });
+        ASSERT_TRUE(rom.image.write(rom.path));
         const auto result = run({ "import", rom.path, "-" },
             R"({"trades": [{"trade": 1, "id": 5}, {"trade": 3, "trainer_name": "Mindyyy"}]})");
         EXPECT_EQ(result.exitCode, 1) << result.err;

@@ -231,17 +231,23 @@ namespace {
             onlyChanged(rom, { namesSpan(rom), fieldSpan(rom, 2, RecordField::OfferedSpecies) }));
     }
 
-    TEST_F(SetTest, NamesWithoutRoomLeaveTheWholeTradeUnwritten)
+    // Names that need more room than their file has move the message archive
+    // into free space; a ROM with no free space leaves the whole trade
+    // unwritten.
+    TEST_F(SetTest, NamesWithoutRoomLeaveTheWholeTradeUnwrittenWhereTheArchiveCannotMove)
     {
-        const Rom rom = makeRom(Layout::Shipped, MessageArchiveFixture::Names::NoSpareRoom);
+        Rom rom = makeRom(Layout::Shipped, MessageArchiveFixture::Names::NoSpareRoom);
+        // A byte that is no padding right after the last file: no room to move to.
+        rom.image.put(lastUsedEnd(rom) + 0x10, { 0xA5 });
+        ASSERT_TRUE(rom.image.write(rom.path));
         for (const char* dryRun : { "--dry-run", "" }) {
             std::vector<std::string> args { "set", rom.path, "1", "--offered", "25", "--nickname",
-                "Kazzazazaz" };
+                "Kazzazazaz", "--no-dialogue" };
             if (*dryRun)
                 args.push_back(dryRun);
             const auto result = run(args);
             EXPECT_EQ(result.exitCode, 1) << result.err;
-            EXPECT_NE(result.err.find("do not fit"), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find("cannot move"), std::string::npos) << result.err;
         }
         EXPECT_TRUE(unchanged(rom));
     }

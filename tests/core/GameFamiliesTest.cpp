@@ -95,6 +95,7 @@ namespace {
                 set.value = set.other;
             ChangeSet changes;
             changes.setField(trade, set.field, set.value);
+            changes.setDialogue(false); // what the trader says is a test of its own
             auto rom = open();
             const CommitResult result = rom->commit(changes);
             ASSERT_EQ(result.status, Status::Saved) << result.message;

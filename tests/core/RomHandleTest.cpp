@@ -1,5 +1,8 @@
 // ours
 #include "CartridgeImage.h"
+#include "Checksum.h"
+#include "MemoryRomFile.h"
+#include "NarcArchive.h"
 #include "FaultyFileSystem.h"
 #include "Journal.h"
 #include "MessageArchiveFixture.h"
@@ -13,6 +16,7 @@
 #include "TradeRomLayouts.h"
 
 // std
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -142,16 +146,83 @@ namespace {
         EXPECT_EQ(Bytes(bytes.begin() + at, bytes.end()), Bytes(bytes.size() - at, 0));
     }
 
-    TEST_F(RomHandleTest, ANameThatDoesNotFitAndADamagedFileWriteNothing)
+    // Names at the game's full length need more room than their file has:
+    // the message archive is laid out anew in the free space after the last
+    // used byte, its allocation entry and the header follow, and every other
+    // byte, the old copy's included, stays as it was.
+    TEST_F(RomHandleTest, AFullLengthNameMovesTheMessageArchiveIntoFreeSpace)
     {
         const CartridgeImage image = make(Form::NoSpareRoom);
+        const auto& archive = image.files.at(std::string(TradeTable::kMessageArchivePath));
+        std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
+        for (const auto& [path, file] : image.files)
+            lastUsed = std::max(lastUsed, file.span.end());
+        const Bytes oldArchive = image.bytes(archive.span.offset, static_cast<std::size_t>(archive.span.size));
+
+        ChangeSet changes;
+        changes.setName(0, "Alakazamzz"); // ten: the game's limit
+        changes.setName(4, "Hilarie");
+        changes.setField(1, RecordField::Id, 9);
+        auto handle = open();
+        const CommitResult result = handle->commit(changes);
+        ASSERT_EQ(result.status, Status::Saved) << result.message;
+        ASSERT_TRUE(result.archiveMoved);
+        EXPECT_EQ(result.grownBy, 0); // a padded ROM keeps its size
+        EXPECT_TRUE(result.journalled);
+        handle.reset();
+
+        const FileSpan to = result.archiveTo;
+        EXPECT_EQ(to.offset % 0x200, 0);
+        EXPECT_GE(to.offset, lastUsed);
+        const FileSpan fat { image.allocationTable.offset + 8 * archive.id, 8 };
+        const FileSpan id { record(1).offset + 0x20, 2 };
+        EXPECT_EQ(image.firstDifference(rom, { to, fat, id, { 0x14, 1 }, { 0x80, 4 }, { 0x15E, 2 } }),
+            std::nullopt);
+        EXPECT_EQ(RomFixture::fileSize(rom), image.size());
+        // The old copy untouched; the table points at the new one.
+        EXPECT_EQ(RomFixture::readBytes(rom, archive.span.offset, oldArchive.size()), oldArchive);
+        EXPECT_EQ(namesSpan().offset > to.offset, true);
+        const Bytes header = RomFixture::readBytes(rom, 0, 0x160);
+        EXPECT_EQ(Checksum::crc16(header.data(), 0x15E), LittleEndian::u16(header.data() + 0x15E));
+        TradeNames::Names expected = MessageArchiveFixture::shippedNames();
+        expected[0] = "Alakazamzz";
+        expected[4] = "Hilarie";
+        EXPECT_EQ(namesNow(), expected);
+        // Every other member of the moved archive is as it was.
+        MemoryRomFile before(image.toBytes());
+        MemoryRomFile after(RomFixture::readBytes(rom, 0, RomFixture::kRomSize));
+        NarcArchive oldNarc(before, archive.span);
+        NarcArchive newNarc(after, to);
+        ASSERT_EQ(oldNarc.open().kind, SpanLookup::Kind::Found);
+        ASSERT_EQ(newNarc.open().kind, SpanLookup::Kind::Found);
+        ASSERT_EQ(oldNarc.memberCount(), newNarc.memberCount());
+        for (int member = 0; member < oldNarc.memberCount(); member += 37) {
+            if (member == TradeTable::kTradeNamesMember)
+                continue;
+            const FileSpan a = oldNarc.member(member).span;
+            const FileSpan b = newNarc.member(member).span;
+            EXPECT_EQ(before.bytes().size() >= static_cast<std::size_t>(a.end()), true);
+            EXPECT_EQ(Bytes(before.bytes().begin() + a.offset, before.bytes().begin() + a.end()),
+                Bytes(after.bytes().begin() + b.offset, after.bytes().begin() + b.end()))
+                << member;
+        }
+    }
+
+    TEST_F(RomHandleTest, ANameThatCannotMoveAndADamagedFileWriteNothing)
+    {
+        CartridgeImage image = make(Form::NoSpareRoom);
+        std::int64_t lastUsed = 0;
+        for (const auto& [path, file] : image.files)
+            lastUsed = std::max(lastUsed, file.span.end());
+        image.put(lastUsed + 0x10, { 0xA5 }); // no padding after the last file
+        ASSERT_TRUE(image.write(rom));
         ChangeSet changes;
         changes.setName(0, "Kazzaa");
         changes.setField(1, RecordField::Id, 9);
         const CommitResult result = open()->commit(changes);
         EXPECT_EQ(result.status, Status::Refused);
-        EXPECT_EQ(result.reason, Reason::NamesTooLong);
-        EXPECT_NE(result.message.find("1 character too long"), std::string::npos);
+        EXPECT_EQ(result.reason, Reason::NoRoom);
+        EXPECT_NE(result.message.find("cannot move"), std::string::npos) << result.message;
         EXPECT_EQ(image.firstDifference(rom), std::nullopt);
 
         for (Form form : { Form::LengthPastSpan, Form::OffsetIntoTable }) {
