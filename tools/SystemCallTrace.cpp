@@ -212,8 +212,30 @@ namespace {
         }
     }
 
+    // This process's environment, but for LeakSanitizer, which cannot run
+    // under ptrace and fails the traced program of a sanitized build.
+    std::vector<std::string> tracedEnvironment()
+    {
+        std::vector<std::string> env;
+        std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("ASAN_OPTIONS=", 0) == 0)
+                asan = entry + ":detect_leaks=0";
+            else
+                env.push_back(entry);
+        }
+        env.push_back(asan);
+        return env;
+    }
+
     int spawnAndWait(std::vector<std::string> args)
     {
+        std::vector<std::string> env = tracedEnvironment();
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -224,7 +246,8 @@ namespace {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
-        const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int spawned
+            = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0)
             return -1;
