@@ -17,6 +17,7 @@
 #include <iostream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ std::uint32_t le32(const std::string& path, std::int64_t at)
 std::string importDocument(const std::string& rom)
 {
     const auto exported = quendle::ChildProcess::run({ QUENDLE_TRADES_PROGRAM, "export", rom });
+    if (exported.exitStatus != 0)
+        throw std::runtime_error("quendle-trades export failed");
     std::string text;
     for (const auto& line : exported.lines)
         text += line.text + "\n";
@@ -79,10 +82,18 @@ int main(int argc, char** argv)
         return 1;
     }
     quendle::BenchRom files;
-    const std::string rom = files.dense64MiB();
+    std::string rom;
+    std::string document;
+    try {
+        rom = files.dense64MiB();
+        document = importDocument(rom);
+    } catch (const std::exception& e) {
+        // Returning, not throwing on, removes the ROM's folder.
+        std::cerr << "quendle-cli-calls: " << e.what() << '\n';
+        return 1;
+    }
     const std::string journal = rom + ".quendle-journal";
     const std::string folder = rom.substr(0, rom.rfind('/'));
-    const std::string document = importDocument(rom);
     const std::string bench = quendle::ChildProcess::besideSelf("");
     const std::int64_t fnt = le32(rom, 0x40);
     const std::int64_t fntSize = le32(rom, 0x44);
