@@ -34,6 +34,16 @@ std::chrono::nanoseconds ChildProcess::Result::timeOf(const std::string& text) c
     return std::chrono::nanoseconds(-1);
 }
 
+std::string ChildProcess::besideSelf(const std::string& name)
+{
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return name;
+    const std::string path(self, static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/') + 1) + name;
+}
+
 ChildProcess::Result ChildProcess::run(
     const std::vector<std::string>& argv, const std::vector<std::string>& environment)
 {

@@ -31,6 +31,9 @@ public:
     // `environment` entries (NAME=value) are added to this process's own.
     static Result run(
         const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+
+    // The path of a program that lies beside the running one.
+    static std::string besideSelf(const std::string& name);
 };
 
 } // namespace quendle

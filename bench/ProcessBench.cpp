@@ -26,25 +26,15 @@ namespace {
 
     constexpr int kStartsPerBatch = 5;
 
-    std::string besideMe(const std::string& name)
-    {
-        char self[4096];
-        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0)
-            return name;
-        std::string path(self, static_cast<std::size_t>(n));
-        return path.substr(0, path.rfind('/') + 1) + name;
-    }
-
     const std::string& coreProbe()
     {
-        static const std::string path = besideMe("quendle-core-probe");
+        static const std::string path = ChildProcess::besideSelf("quendle-core-probe");
         return path;
     }
 
     const std::string& windowProbe()
     {
-        static const std::string path = besideMe("quendle-window-probe");
+        static const std::string path = ChildProcess::besideSelf("quendle-window-probe");
         return path;
     }
 

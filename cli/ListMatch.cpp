@@ -2,12 +2,25 @@
 #include "ListMatch.h"
 
 // std
-#include <cctype>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace quendle {
 
 namespace {
+
+    struct FoldRun {
+        char32_t first;
+        char32_t last;
+        std::uint32_t at;
+        std::uint32_t length;
+    };
+
+// kFoldRuns, sorted by code point, and kFoldText.
+#include "FoldTable.inc"
 
     // Enough to pick from without burying the message.
     constexpr std::size_t kMostCandidates = 12;
@@ -23,6 +36,73 @@ namespace {
         return true;
     }
 
+    // The code point at `at` and its length in bytes; a byte that starts no
+    // well-formed UTF-8 sequence reads as itself, length 1, value -1.
+    std::pair<long, std::size_t> decode(std::string_view text, std::size_t at)
+    {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+        const unsigned char lead = byte(at);
+        if (lead < 0x80)
+            return { lead, 1 };
+        std::size_t length = 0;
+        long value = 0;
+        long least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            value = lead & 0x1F;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            value = lead & 0x0F;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            value = lead & 0x07;
+            least = 0x10000;
+        } else {
+            return { -1, 1 };
+        }
+        if (at + length > text.size())
+            return { -1, 1 };
+        for (std::size_t i = 1; i < length; ++i) {
+            if ((byte(at + i) & 0xC0) != 0x80)
+                return { -1, 1 };
+            value = value << 6 | (byte(at + i) & 0x3F);
+        }
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return { -1, 1 };
+        return { value, length };
+    }
+
+    std::vector<long> codePoints(std::string_view text)
+    {
+        std::vector<long> out;
+        for (std::size_t at = 0; at < text.size();) {
+            const auto [value, length] = decode(text, at);
+            // A stray byte stays distinct from every code point.
+            out.push_back(value >= 0 ? value : -1 - static_cast<unsigned char>(text[at]));
+            at += length;
+        }
+        return out;
+    }
+
+    const FoldRun* foldRun(long c)
+    {
+        const auto end = std::end(kFoldRuns);
+        const auto run = std::upper_bound(std::begin(kFoldRuns), end, c,
+            [](long value, const FoldRun& r) { return value < static_cast<long>(r.first); });
+        if (run == std::begin(kFoldRuns))
+            return nullptr;
+        const FoldRun* candidate = std::prev(run);
+        return c <= static_cast<long>(candidate->last) ? candidate : nullptr;
+    }
+
+    bool isApostrophe(long c)
+    {
+        // Left and right single quotation marks, the modifier letter apostrophe.
+        return c == 0x2018 || c == 0x2019 || c == 0x02BC;
+    }
+
     std::string listed(const GameList& list, const std::vector<int>& rows)
     {
         std::string text;
@@ -34,6 +114,25 @@ namespace {
         if (rows.size() > kMostCandidates)
             text += " and " + std::to_string(rows.size() - kMostCandidates) + " more";
         return text;
+    }
+
+    // The rows close enough to be what was meant: a third of the name's
+    // length in edits, at least one, nearest first.
+    std::vector<int> nearest(const std::vector<std::string>& names, const std::string& wanted)
+    {
+        const std::size_t length = codePoints(wanted).size();
+        const std::size_t most = std::max<std::size_t>(1, length / 3);
+        std::vector<std::pair<std::size_t, int>> close;
+        for (std::size_t row = 0; row < names.size(); ++row) {
+            const std::size_t edits = ListMatch::distance(names[row], wanted);
+            if (edits <= most)
+                close.emplace_back(edits, static_cast<int>(row));
+        }
+        std::sort(close.begin(), close.end());
+        std::vector<int> rows;
+        for (std::size_t i = 0; i < close.size() && i < ListMatch::kMostNearest; ++i)
+            rows.push_back(close[i].second);
+        return rows;
     }
 
 } // namespace
@@ -50,20 +149,45 @@ std::string ListMatch::folded(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    static constexpr std::string_view kRightQuote = "\xE2\x80\x99";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.substr(i, kRightQuote.size()) == kRightQuote) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [c, length] = decode(text, at);
+        if (c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c - 'A' + 'a');
+        } else if (c >= 0 && c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (isApostrophe(c)) {
             out += '\'';
-            i += kRightQuote.size() - 1;
-            continue;
+        } else if (const FoldRun* run = c >= 0 ? foldRun(c) : nullptr) {
+            out.append(kFoldText + run->at, run->length);
+        } else {
+            out.append(text.substr(at, length));
         }
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        at += length;
     }
     const auto first = out.find_first_not_of(" \t");
     if (first == std::string::npos)
         return {};
     const auto last = out.find_last_not_of(" \t");
     return out.substr(first, last - first + 1);
+}
+
+std::size_t ListMatch::distance(std::string_view a, std::string_view b)
+{
+    const std::vector<long> from = codePoints(a);
+    const std::vector<long> to = codePoints(b);
+    std::vector<std::size_t> previous(to.size() + 1);
+    std::vector<std::size_t> current(to.size() + 1);
+    for (std::size_t j = 0; j <= to.size(); ++j)
+        previous[j] = j;
+    for (std::size_t i = 1; i <= from.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= to.size(); ++j) {
+            const std::size_t replace = previous[j - 1] + (from[i - 1] == to[j - 1] ? 0 : 1);
+            current[j] = std::min({ previous[j] + 1, current[j - 1] + 1, replace });
+        }
+        std::swap(previous, current);
+    }
+    return previous[to.size()];
 }
 
 ListMatch::Result ListMatch::find(
@@ -85,10 +209,12 @@ ListMatch::Result ListMatch::find(
             + std::to_string(list.rowCount() - 1) + ")";
         return result;
     }
+    std::vector<std::string> names;
     std::vector<int> exact;
     std::vector<int> partial;
     for (int row = 0; row < list.rowCount(); ++row) {
-        const std::string name = folded(list.row(row));
+        names.push_back(folded(list.row(row)));
+        const std::string& name = names.back();
         if (name == wanted)
             exact.push_back(row);
         else if (name.find(wanted) != std::string::npos)
@@ -99,14 +225,16 @@ ListMatch::Result ListMatch::find(
         return result;
     }
     const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::string missed = "no " + std::string(what) + " is named " + quoted;
     if (exact.size() > 1) {
         result.error = quoted + " names " + std::to_string(exact.size()) + " rows of the "
             + std::string(what) + " list: " + listed(list, exact) + "; give the row number";
     } else if (!partial.empty()) {
-        result.error = "no " + std::string(what) + " is named " + quoted
-            + "; rows that contain it: " + listed(list, partial);
+        result.error = missed + "; rows that contain it: " + listed(list, partial);
+    } else if (const auto close = nearest(names, wanted); !close.empty()) {
+        result.error = missed + "; the nearest: " + listed(list, close);
     } else {
-        result.error = "no " + std::string(what) + " is named " + quoted;
+        result.error = missed;
     }
     return result;
 }

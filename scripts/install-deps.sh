@@ -18,10 +18,12 @@ libgl-dev
 libx11-dev
 libcli11-dev
 nlohmann-json3-dev
+libicu-dev
 libgtest-dev
 libgmock-dev
 googletest
 libbenchmark-dev
+strace
 clang
 libclang-rt-14-dev
 fonts-liberation

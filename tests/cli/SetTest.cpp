@@ -64,6 +64,8 @@ namespace {
             SetCase { "RequestedPlaceholderByNumber", { "--requested", "0" },
                 RecordField::RequestedSpecies, 0 },
             SetCase { "ItemInAnyCase", { "--item", "lum BERRY" }, RecordField::HeldItem, 157 },
+            SetCase {
+                "ItemWithoutRegardToAccents", { "--item", "POKÉ BALL" }, RecordField::HeldItem, 4 },
             SetCase { "ItemWithPlainApostrophe", { "--held-item", "king's rock" },
                 RecordField::HeldItem,
                 static_cast<std::uint32_t>(rowNamed(GameList::items(), "King\u2019s Rock")) },
@@ -192,6 +194,7 @@ namespace {
         ::testing::Values(Refused { "AmbiguousName", { "--item", "???" },
                               "\"???\" names 24 rows of the held item list: 0 ???, 112 ???" },
             Refused { "NoSuchName", { "--offered", "Pikach" }, "rows that contain it: 25 Pikachu" },
+            Refused { "NearestRows", { "--offered", "Pikachuu" }, "the nearest: 25 Pikachu." },
             Refused { "NoSuchRow", { "--offered", "494" }, "has no row 494" },
             Refused {
                 "IvTooHigh", { "--iv-hp", "32" }, "HP individual value must be between 0 and 31" },

@@ -1,0 +1,130 @@
+/* The floor of "quendle-trades import ROM FILE" that changes all four
+ * trades: what a change of one field does (see setfloor.c), with the
+ * document read whole first, the records and the names read for the plan,
+ * every record locked, and a rollback journal beside the ROM, since four
+ * places are written: the journal created, written and flushed, the folder
+ * flushed; the ROM written and flushed once; the journal removed and the
+ * folder flushed again. The new ID of each trade comes from the command line,
+ * as parsing the document is the program's own work. */
+#include "floorrom.h"
+
+#include <fcntl.h>
+#include <libgen.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static void sync_folder(const char* path)
+{
+    char copy[4096];
+    snprintf(copy, sizeof copy, "%s", path);
+    const int fd = open(dirname(copy), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || fsync(fd) != 0 || close(fd) != 0)
+        floor_fail("folder");
+}
+
+static void read_document(const char* path)
+{
+    static char text[1 << 20];
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0)
+        floor_fail(path);
+    for (size_t got = 0;;) {
+        const ssize_t n = read(fd, text + got, sizeof text - got);
+        if (n < 0)
+            floor_fail(path);
+        if (n == 0)
+            break;
+        got += (size_t)n;
+    }
+    close(fd);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 + FLOOR_TRADES) {
+        fprintf(stderr, "usage: %s ROM FILE ID1 ID2 ID3 ID4\n", argv[0]);
+        return 2;
+    }
+    unsigned ids[FLOOR_TRADES];
+    for (int i = 0; i < FLOOR_TRADES; ++i)
+        ids[i] = (unsigned)strtoul(argv[3 + i], NULL, 0) & 0xFFFF;
+    struct floor_rom rom;
+    floor_open(&rom, argv[1], O_RDWR);
+    floor_no_journal(&rom);
+    floor_locate(&rom);
+    read_document(argv[2]);
+    uint8_t records[FLOOR_TRADES][FLOOR_RECORD_SIZE];
+    uint8_t names[4096];
+    if (rom.names_size > sizeof names)
+        floor_fail("names' file");
+    for (int i = 0; i < FLOOR_TRADES; ++i) {
+        floor_pread(&rom, records[i], FLOOR_RECORD_SIZE, rom.records[i]);
+        if (i == 0)
+            floor_pread(&rom, names, rom.names_size, rom.names);
+    }
+    off_t placed[FLOOR_TRADES];
+    memcpy(placed, rom.records, sizeof placed);
+
+    floor_lock_commit(&rom, FLOOR_TRADES);
+    floor_no_journal(&rom);
+    struct stat st;
+    if (fstat(rom.fd, &st) != 0)
+        floor_fail("fstat");
+    rom.size = st.st_size;
+    floor_locate(&rom);
+    if (memcmp(placed, rom.records, sizeof placed) != 0)
+        floor_fail("the trades moved");
+    for (int i = 0; i < FLOOR_TRADES; ++i) {
+        floor_pread(&rom, records[i], FLOOR_RECORD_SIZE, rom.records[i]);
+        if (fallocate(rom.fd, FALLOC_FL_KEEP_SIZE, rom.records[i] + FLOOR_ID_OFFSET, 2) != 0)
+            floor_fail("fallocate");
+    }
+
+    /* The journal: each run's offset and old bytes. */
+    char journal_path[4096];
+    snprintf(journal_path, sizeof journal_path, "%s.quendle-journal", rom.path);
+    uint8_t journal[FLOOR_TRADES * 10];
+    for (int i = 0; i < FLOOR_TRADES; ++i) {
+        const uint64_t at = (uint64_t)(rom.records[i] + FLOOR_ID_OFFSET);
+        memcpy(journal + i * 10, &at, 8);
+        memcpy(journal + i * 10 + 8, records[i] + FLOOR_ID_OFFSET, 2);
+    }
+    const int jfd = open(journal_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (jfd < 0 || write(jfd, journal, sizeof journal) != (ssize_t)sizeof journal || fsync(jfd) != 0
+        || close(jfd) != 0)
+        floor_fail(journal_path);
+    sync_folder(journal_path);
+
+    sigset_t held, before;
+    sigemptyset(&held);
+    sigaddset(&held, SIGPIPE);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGHUP);
+    sigprocmask(SIG_BLOCK, &held, &before);
+    for (int i = 0; i < FLOOR_TRADES; ++i) {
+        const uint8_t value[2] = { (uint8_t)ids[i], (uint8_t)(ids[i] >> 8) };
+        if (pwrite(rom.fd, value, 2, rom.records[i] + FLOOR_ID_OFFSET) != 2)
+            floor_fail("pwrite");
+    }
+    if (fdatasync(rom.fd) != 0 || unlink(journal_path) != 0)
+        floor_fail("commit");
+    sync_folder(journal_path);
+    if (fstat(rom.fd, &st) != 0 || st.st_size != rom.size)
+        floor_fail("size");
+    sigprocmask(SIG_SETMASK, &before, NULL);
+    floor_close(&rom);
+
+    char text[512];
+    size_t length = 0;
+    for (int i = 0; i < FLOOR_TRADES; ++i)
+        length += (size_t)snprintf(text + length, sizeof text - length, "trade %d: id %u -> %u\n",
+            i + 1, records[i][FLOOR_ID_OFFSET] | records[i][FLOOR_ID_OFFSET + 1] << 8, ids[i]);
+    floor_print(text, length);
+    return 0;
+}

@@ -1,0 +1,162 @@
+// ours
+#include "ListMatch.h"
+#include "GameList.h"
+
+// std
+#include <string>
+#include <vector>
+
+// GoogleTest
+#include <gtest/gtest.h>
+
+// ICU
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/uniset.h>
+#include <unicode/unistr.h>
+
+namespace quendle {
+
+namespace {
+
+    // The fold as ICU gives it for a whole text: the program's table is
+    // worked out one code point at a time, and must come to the same.
+    std::string icuFolded(const std::string& text)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        static const icu::Normalizer2* const nfd = icu::Normalizer2::getNFDInstance(status);
+        static const icu::Normalizer2* const nfc = icu::Normalizer2::getNFCInstance(status);
+        static const icu::UnicodeSet marks(u"[:Mn:]", status);
+        icu::UnicodeString s = icu::UnicodeString::fromUTF8(text);
+        for (const char16_t quote : { u'\u2018', u'\u2019', u'\u02BC' })
+            s.findAndReplace(icu::UnicodeString(quote), icu::UnicodeString(u'\''));
+        s.foldCase(U_FOLD_CASE_DEFAULT);
+        const icu::UnicodeString decomposed = nfd->normalize(s, status);
+        icu::UnicodeString kept;
+        for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
+            if (!marks.contains(decomposed.char32At(i)))
+                kept.append(decomposed.char32At(i));
+        }
+        std::string out;
+        nfc->normalize(kept, status).toUTF8String(out);
+        EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+        const auto first = out.find_first_not_of(" \t");
+        if (first == std::string::npos)
+            return {};
+        return out.substr(first, out.find_last_not_of(" \t") - first + 1);
+    }
+
+    std::string utf8(UChar32 c)
+    {
+        std::string out;
+        icu::UnicodeString(c).toUTF8String(out);
+        return out;
+    }
+
+    TEST(ListMatchTest, FoldsEveryCodePointAsIcuDoes)
+    {
+        int differing = 0;
+        for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+            if (U_IS_SURROGATE(c) || u_charType(c) == U_UNASSIGNED)
+                continue;
+            const std::string text = utf8(c);
+            if (ListMatch::folded(text) != icuFolded(text) && ++differing <= 5)
+                ADD_FAILURE() << "U+" << std::hex << c << ": " << ListMatch::folded(text)
+                              << " instead of " << icuFolded(text);
+        }
+        EXPECT_EQ(differing, 0);
+    }
+
+    TEST(ListMatchTest, FoldsTextsAndEveryListRowAsIcuDoes)
+    {
+        std::vector<std::string> texts { "Poké Ball", "POKÉ BALL", "Poke\u0301 Ball", "  Ho-Oh\t",
+            "Farfetch\u2019d", "ΌΣΟΣ", "Straße", "İstanbul", "ǅemal", "\u212Bngström", "ﬁne",
+            "Nidoran♀", "ポケモン", "ば", "Łódź" };
+        const GameList* lists[] = { &GameList::species(), &GameList::natures(),
+            &GameList::items(GameFamily::DiamondPearl), &GameList::items(GameFamily::Platinum),
+            &GameList::items(GameFamily::HeartGoldSoulSilver) };
+        for (const GameList* list : lists) {
+            for (int row = 0; row < list->rowCount(); ++row)
+                texts.emplace_back(list->row(row));
+        }
+        for (const std::string& text : texts)
+            EXPECT_EQ(ListMatch::folded(text), icuFolded(text)) << text;
+    }
+
+    TEST(ListMatchTest, KeepsBytesThatAreNoUtf8)
+    {
+        EXPECT_EQ(ListMatch::folded("A\xFF\xC3"), "a\xFF\xC3");
+        EXPECT_EQ(ListMatch::folded("\xED\xA0\x80"), "\xED\xA0\x80"); // a surrogate
+        EXPECT_EQ(ListMatch::folded("\xC1\x81"), "\xC1\x81"); // an overlong 'A'
+    }
+
+    struct Found {
+        const GameList& list;
+        std::string text;
+        int row;
+    };
+
+    TEST(ListMatchTest, NamesMatchWithoutRegardToCaseOrAccents)
+    {
+        const Found cases[] = {
+            { GameList::items(), "Poké Ball", 4 },
+            { GameList::items(), "POKE BALL", 4 },
+            { GameList::items(), "poke ball", 4 },
+            { GameList::items(), "  PoKé bAlL ", 4 },
+            { GameList::items(), "Poke\u0301 Ball", 4 },
+            // Rows that carry the accent themselves.
+            { GameList::items(GameFamily::Platinum), "POKE BALL", 4 },
+            { GameList::items(GameFamily::HeartGoldSoulSilver), "poké doll", 63 },
+            { GameList::species(), "FARFETCH\u2019D", 83 },
+            { GameList::species(), "farfetch'd", 83 },
+            { GameList::natures(), "MODEST", 15 },
+        };
+        for (const Found& c : cases) {
+            const auto result = ListMatch::find(c.list, "row", c.text);
+            EXPECT_EQ(result.row, c.row) << c.text << ": " << result.error;
+        }
+    }
+
+    struct Missed {
+        const GameList& list;
+        std::string text;
+        std::string error;
+    };
+
+    TEST(ListMatchTest, AMissListsTheNearestRowsOrNone)
+    {
+        const Missed cases[] = {
+            { GameList::species(), "Pikachuu",
+                "no row is named \"Pikachuu\"; the nearest: 25 Pikachu" },
+            // A name run together is a miss too, with the row it nearly is.
+            { GameList::items(), "Pokeball",
+                "no row is named \"Pokeball\"; the nearest: 4 Poke Ball" },
+            { GameList::items(GameFamily::Platinum), "Pokeball",
+                "no row is named \"Pokeball\"; the nearest: 4 Poké Ball" },
+            // Nearest first, then by row; a few at most.
+            { GameList::species(), "Slakng",
+                "no row is named \"Slakng\"; the nearest: 289 Slaking, 119 Seaking" },
+            { GameList::items(), "HM09",
+                "no row is named \"HM09\"; the nearest: 336 TM09, 420 HM01, 421 HM02" },
+            { GameList::species(), "Pikach",
+                "no row is named \"Pikach\"; rows that contain it: 25 Pikachu" },
+            { GameList::species(), "Qwxyzzy", "no row is named \"Qwxyzzy\"" },
+        };
+        for (const Missed& c : cases) {
+            const auto result = ListMatch::find(c.list, "row", c.text);
+            EXPECT_FALSE(result.row) << c.text;
+            EXPECT_EQ(result.error, c.error);
+        }
+    }
+
+    TEST(ListMatchTest, DistanceCountsCodePoints)
+    {
+        EXPECT_EQ(ListMatch::distance("kitten", "sitting"), 3u);
+        EXPECT_EQ(ListMatch::distance("", "abc"), 3u);
+        EXPECT_EQ(ListMatch::distance("poké", "poke"), 1u);
+        EXPECT_EQ(ListMatch::distance("same", "same"), 0u);
+    }
+
+} // namespace
+
+} // namespace quendle
