@@ -526,12 +526,14 @@ void MainWindow::showGameName(const std::string& name)
 int MainWindow::placeHeight(const QString& text) const
 {
     const QFontMetrics metrics = placeName_->fontMetrics();
-    const int needed = metrics
-                           .boundingRect(QRect(0, 0, kPlaceBox.width(), 10000),
-                               Qt::TextWordWrap | Qt::AlignLeft, placeLines(text))
-                           .height();
-    // Every line after the first adds its spacing to the design's one line.
-    return kPlaceBox.height() + std::max(0, needed - metrics.height());
+    const auto needed = [&](const QString& lines) {
+        return metrics
+            .boundingRect(
+                QRect(0, 0, kPlaceBox.width(), 10000), Qt::TextWordWrap | Qt::AlignLeft, lines)
+            .height();
+    };
+    // Every line after the first adds its height to the design's one line.
+    return kPlaceBox.height() + needed(placeLines(text)) - needed(QStringLiteral("X"));
 }
 
 QString MainWindow::placeLines(const QString& text) const
