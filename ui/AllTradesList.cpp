@@ -3,6 +3,7 @@
 
 // Qt
 #include <QAbstractItemView>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -49,8 +50,15 @@ void AllTradesList::showPopup()
     const int margin = rows->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, rows) + 1;
     QWidget* popup = rows->window();
     const int needed = widest + 2 * margin + popup->width() - rows->viewport()->width();
-    if (popup->width() < needed)
-        popup->resize(needed, popup->height());
+    if (popup->width() >= needed)
+        return;
+    popup->resize(needed, popup->height());
+    // Widened after it was placed: kept on the screen, as it was.
+    if (const QScreen* screen = popup->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (popup->geometry().right() > room.right())
+            popup->move(std::max(room.left(), room.right() + 1 - popup->width()), popup->y());
+    }
 }
 
 void AllTradesList::paintEvent(QPaintEvent*)

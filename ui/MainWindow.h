@@ -32,8 +32,9 @@ class GameListModel;
 class MessagePresenter;
 
 // The editor's main window: a fixed design of frames, trade options, lists and
-// the ID box. It binds the controls to the editing model and starts its
-// commands; the model holds every rule.
+// the ID box, and for a game of more than four trades a list of them all. It
+// binds the controls to the editing model and starts its commands; the model
+// holds every rule.
 class MainWindow : public QMainWindow, public TradeView {
     Q_OBJECT
 public:
