@@ -173,7 +173,7 @@ QImage drawBanner(int scale)
     // translucent fill and outline.
     p.setPen(Qt::NoPen);
     drawRhombus(p, { 320, 28 }, 20, QColor(255, 255, 255, 34));
-    drawRhombus(p, { 354, 60 }, 30, QColor(255, 255, 255, 26));
+    drawRhombus(p, { 360, 60 }, 30, QColor(255, 255, 255, 26));
     drawRhombus(p, { 287, 30 }, 11, QColor(244, 185, 66, 80));
     p.setBrush(QColor(255, 255, 255, 30));
     p.drawEllipse(QPointF(372, 14), 10, 10);
@@ -182,7 +182,7 @@ QImage drawBanner(int scale)
     p.drawEllipse(QPointF(340, 86), 6, 6);
     p.setPen(QPen(QColor(255, 255, 255, 80), 1.2));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QPointF(318, 76), 8, 8);
+    p.drawEllipse(QPointF(264, 14), 8, 8);
 
     // The exchange mark in a lighter tile on the left.
     p.save();
@@ -205,10 +205,10 @@ QImage drawBanner(int scale)
     p.drawText(QPointF(93, 54), QStringLiteral("Quendle"));
 
     QFont subtitle(QStringLiteral("Liberation Sans"));
-    subtitle.setPixelSize(13);
+    subtitle.setPixelSize(12);
     p.setFont(subtitle);
     p.setPen(kAmber);
-    p.drawText(QPointF(95, 75), QStringLiteral("Trade editor for Diamond & Pearl"));
+    p.drawText(QPointF(95, 75), QStringLiteral("Trade editor for the Sinnoh and Johto games"));
     return image;
 }
 

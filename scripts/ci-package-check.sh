@@ -402,7 +402,10 @@ in_root() { # in_root ROOT COMMAND...
     unshare --mount -- /bin/sh -ec "$enter_root" sh "$1" "$archives" "${@:2}"
 }
 clean_env=(env -i PATH=/usr/bin:/bin HOME=/tmp/check LANG=C.UTF-8)
-"$makesample" "$tmp/sample.nds" >/dev/null || fail "quendle-makesample failed"
+# One sample per family into a folder; the runs below edit the Diamond one.
+mkdir -p "$tmp/samples"
+"$makesample" "$tmp/samples" >/dev/null || fail "quendle-makesample failed"
+cp "$tmp/samples/diamond-sample.nds" "$tmp/sample.nds"
 
 step "quendle-trades alone, without a display and without Qt"
 troot=$(new_root trades)

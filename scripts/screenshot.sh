@@ -38,8 +38,9 @@ mkdir -m 700 "$scratch/runtime"
 HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
 export HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR
 
+# One sample per family; the pictures show the Diamond one.
 rom="$scratch/diamond-sample.nds"
-"$makesample" "$rom" >/dev/null
+"$makesample" "$scratch" >/dev/null
 
 if [ "${QT_QPA_PLATFORM:-}" != offscreen ] && command -v xvfb-run >/dev/null 2>&1; then
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" \

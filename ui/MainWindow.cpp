@@ -1,6 +1,7 @@
 // ours
 #include "MainWindow.h"
 #include "AboutWindow.h"
+#include "AllTradesList.h"
 #include "ArtResources.h"
 #include "ColouredFrame.h"
 #include "WindowFont.h"
@@ -35,6 +36,9 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QUrl>
+
+// std
+#include <algorithm>
 
 namespace quendle {
 
@@ -82,6 +86,12 @@ namespace {
                 inner->setAccessibleName(inner->title());
         }
     }
+
+    // The design's boxes of the game's name and the trade's place, in their
+    // frames; a name that needs more room takes the place's width.
+    const QRect kHeaderBox = Twips::rect(120, 240, 1455, 255);
+    const QRect kPlaceBox = Twips::rect(120, 240, 1815, 255);
+    const QRect kPlaceFrame = Twips::rect(240, 3840, 2055, 615);
 
     QComboBox* list(GameListModel* rows, QWidget* parent, QStyle* style)
     {
@@ -131,7 +141,7 @@ void MainWindow::buildControls()
     setCentralWidget(client);
     // Both species lists show the one model.
     auto* species = new GameListModel(GameList::species(), this);
-    auto* items = new GameListModel(GameList::items(), this);
+    GameListModel* items = itemsOf(GameFamily::DiamondPearl);
 
     offeredFrame_ = place(blueFrame(QStringLiteral("Offered Pokémon"), client), "Frame6",
         Twips::rect(2520, 3360, 3135, 1815), false);
@@ -181,6 +191,16 @@ void MainWindow::buildControls()
     place(label(QStringLiteral("An unofficial fan tool"), noticeFrame), "Label1",
         Twips::rect(1920, 240, 1695, 255), true);
 
+    // Below Details, where the design leaves room: every trade of a ROM that
+    // has more than the four options, read right after them.
+    allTrades_ = place(new AllTradesList(listStyle, client), "TradeList",
+        Twips::rect(1080, 4875, 1335, 315), false);
+    allTrades_->setAccessibleName(QStringLiteral("All trades"));
+    allTrades_->hide();
+    allTradesLabel_ = place(label(QStringLiteral("All trades:"), client), "TradeListLabel",
+        Twips::rect(120, 4905, 900, 255), false);
+    allTradesLabel_->hide();
+
     tradeFrame_ = place(blueFrame(QStringLiteral("Select a Trade"), client), "Frame2",
         Twips::rect(120, 1560, 5535, 615), false);
     detailsFrame_ = place(blueFrame(QStringLiteral("Details"), client), "Frame7",
@@ -189,7 +209,8 @@ void MainWindow::buildControls()
     auto* banner = place(new QLabel(client), "Image1", Twips::rect(0, 0, 5775, 1455), true);
     banner->setPixmap(ArtResources::banner(devicePixelRatioF()));
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    banner->setAccessibleName(QStringLiteral("Quendle, trade editor for Diamond and Pearl"));
+    banner->setAccessibleName(
+        QStringLiteral("Quendle, trade editor for the Sinnoh and Johto games"));
 
     groupInFrame(tradeFrame_, { tradeOption1_, tradeOption2_, tradeOption3_, tradeOption4_ });
     groupInFrame(detailsFrame_, { romFrame_, placeFrame_ });
@@ -200,6 +221,7 @@ void MainWindow::buildControls()
     offeredSpeciesLabel_->setBuddy(offeredSpecies_);
     heldItemLabel_->setBuddy(heldItem_);
     idNumberLabel_->setBuddy(idNumber_);
+    allTradesLabel_->setBuddy(allTrades_);
 
     // The options form one group, apart from every other option button; none
     // is checked until the user picks one.
@@ -215,6 +237,12 @@ void MainWindow::buildControls()
         if (checked)
             chooseTrade(trade);
     });
+    // On a change only, by mouse, wheel or arrow keys: the row already
+    // chosen changes nothing.
+    connect(allTrades_, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (row >= 0)
+            chooseTrade(row + 1);
+    });
     for (QComboBox* list : { requestedSpecies_, offeredSpecies_, heldItem_ })
         connect(list, &QComboBox::currentIndexChanged, this, &MainWindow::updateModifiedMark);
     connect(idNumber_, &QLineEdit::textChanged, this, &MainWindow::updateModifiedMark);
@@ -228,7 +256,8 @@ void MainWindow::buildControls()
     setTabOrder(tradeOption1_, tradeOption2_);
     setTabOrder(tradeOption2_, tradeOption3_);
     setTabOrder(tradeOption3_, tradeOption4_);
-    setTabOrder(tradeOption4_, requestedSpecies_);
+    setTabOrder(tradeOption4_, allTrades_);
+    setTabOrder(allTrades_, requestedSpecies_);
     setTabOrder(requestedSpecies_, offeredSpecies_);
     setTabOrder(offeredSpecies_, heldItem_);
     setTabOrder(heldItem_, idNumber_);
@@ -357,16 +386,24 @@ void MainWindow::chooseTrade(int trade)
 {
     const std::optional<int> shown = editor_.selectedTrade();
     if (shown && *shown != trade && !settleUnsavedEdits()) {
-        // The group has already moved its check; put it back, with the
-        // focus if the user moved that too, and reload nothing.
+        // The group or the list has already moved; put both back, with the
+        // focus if the user moved it to an option, and reload nothing. The
+        // list keeps the focus it has.
         const bool optionFocused = tradeOptions_->buttons().contains(
             qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
         showSelectedTrade(shown);
-        if (optionFocused)
-            tradeOptions_->button(*shown)->setFocus(Qt::OtherFocusReason);
+        if (optionFocused) {
+            if (QAbstractButton* option = tradeOptions_->button(*shown))
+                option->setFocus(Qt::OtherFocusReason);
+            else
+                allTrades_->setFocus(Qt::OtherFocusReason);
+        }
         return;
     }
     editor_.selectTrade(trade);
+    // The options and the list show what the model holds, even when it
+    // took no trade.
+    showSelectedTrade(editor_.selectedTrade());
     updateModifiedMark();
 }
 
@@ -479,12 +516,83 @@ void MainWindow::showMessage(const std::string& text, MessageIcon icon, const st
 
 void MainWindow::showGameName(const std::string& name)
 {
-    gameName_->setText(QString::fromStdString(name));
+    const QString text = QString::fromStdString(name);
+    gameName_->setText(text);
+    // "Pokémon HeartGold" is a little wider than the design's box.
+    const bool fits = gameName_->fontMetrics().horizontalAdvance(text) <= kHeaderBox.width();
+    gameName_->resize(fits ? kHeaderBox.width() : kPlaceBox.width(), kHeaderBox.height());
+}
+
+int MainWindow::placeHeight(const QString& text) const
+{
+    const QFontMetrics metrics = placeName_->fontMetrics();
+    const auto needed = [&](const QString& lines) {
+        return metrics
+            .boundingRect(
+                QRect(0, 0, kPlaceBox.width(), 10000), Qt::TextWordWrap | Qt::AlignLeft, lines)
+            .height();
+    };
+    // Every line after the first adds its height to the design's one line.
+    return kPlaceBox.height() + needed(placeLines(text)) - needed(QStringLiteral("X"));
+}
+
+QString MainWindow::placeLines(const QString& text) const
+{
+    if (placeName_->fontMetrics().horizontalAdvance(text) <= kPlaceBox.width())
+        return text;
+    // "Olivine City" over "(no species check)", not "Olivine City (no" over
+    // "species check)".
+    QString lines = text;
+    const qsizetype mark = lines.lastIndexOf(QLatin1String(" ("));
+    if (mark > 0)
+        lines[mark] = u'\n';
+    return lines;
 }
 
 void MainWindow::showPlaceName(const std::string& name)
 {
-    placeName_->setText(QString::fromStdString(name));
+    const QString text = QString::fromStdString(name);
+    placeName_->setText(placeLines(text));
+    // Read as one line, as the model words it.
+    placeName_->setAccessibleName(text);
+    // Each line where one line of the design would be.
+    placeName_->resize(kPlaceBox.width(), placeHeight(text));
+}
+
+void MainWindow::showTrades(const std::vector<std::string>& places, GameFamily family)
+{
+    QStringList shown;
+    for (const std::string& place : places)
+        shown.append(QString::fromStdString(place));
+    allTrades_->setTrades(shown);
+    const bool more = shown.size() > tradeOptions_->buttons().size();
+    allTrades_->setVisible(more);
+    allTradesLabel_->setVisible(more);
+    if (const std::optional<int> trade = editor_.selectedTrade())
+        showSelectedTrade(trade);
+
+    // A place that needs two lines has them in every trade of the game, so
+    // that the frame keeps one size while the trades change.
+    int height = kPlaceBox.height();
+    for (const QString& place : shown)
+        height = std::max(height, placeHeight(place));
+    placeFrame_->resize(kPlaceFrame.width(), kPlaceFrame.height() + height - kPlaceBox.height());
+
+    GameListModel* items = itemsOf(family);
+    if (heldItem_->model() != items) {
+        // Shown, not chosen: the model puts the trade's row in next.
+        const QSignalBlocker blocker(heldItem_);
+        heldItem_->setModel(items);
+        heldItem_->setCurrentIndex(-1);
+    }
+}
+
+GameListModel* MainWindow::itemsOf(GameFamily family)
+{
+    GameListModel*& items = itemModels_[static_cast<std::size_t>(family)];
+    if (!items)
+        items = new GameListModel(GameList::items(family), this);
+    return items;
 }
 
 void MainWindow::selectListRow(TradeList list, int row) { listFor(list)->setCurrentIndex(row); }
@@ -494,18 +602,22 @@ int MainWindow::selectedListRow(TradeList list) const { return listFor(list)->cu
 void MainWindow::showSelectedTrade(std::optional<int> trade)
 {
     detailsAction_->setEnabled(trade.has_value());
-    // Shown, not chosen: no option may start a select of its own here.
+    // Shown, not chosen: no option nor the list may start a select of its
+    // own here. A trade past the options leaves none of them checked.
     const QSignalBlocker blocker(tradeOptions_);
+    QAbstractButton* checked = trade ? tradeOptions_->button(*trade) : nullptr;
     for (QAbstractButton* option : tradeOptions_->buttons()) {
         const QSignalBlocker optionBlocker(option);
-        if (!trade) {
+        if (!checked) {
             tradeOptions_->setExclusive(false);
             option->setChecked(false);
             tradeOptions_->setExclusive(true);
-        } else if (tradeOptions_->id(option) == *trade) {
+        } else if (option == checked) {
             option->setChecked(true);
         }
     }
+    const QSignalBlocker listBlocker(allTrades_);
+    allTrades_->setCurrentIndex(trade && *trade <= allTrades_->count() ? *trade - 1 : -1);
 }
 
 OutsideChangeAnswer MainWindow::askAboutOutsideChange(const std::string& text)
@@ -543,6 +655,8 @@ void MainWindow::enableEditing()
     detailsFrame_->setEnabled(true);
     idNumberLabel_->setEnabled(true);
     idNumber_->setEnabled(true);
+    allTradesLabel_->setEnabled(true);
+    allTrades_->setEnabled(true);
 }
 
 } // namespace quendle

@@ -9,7 +9,10 @@
 #include <QPointer>
 
 // std
+#include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -22,13 +25,16 @@ class QRadioButton;
 namespace quendle {
 
 class AboutWindow;
+class AllTradesList;
 class ColouredFrame;
 class FileChooser;
+class GameListModel;
 class MessagePresenter;
 
 // The editor's main window: a fixed layout of frames, trade options, lists and
-// the ID box. It binds the controls to the editing model and starts its
-// commands; the model holds every rule.
+// the ID box, and for a game of more than four trades a list of them all. It
+// binds the controls to the editing model and starts its commands; the model
+// holds every rule.
 class MainWindow : public QMainWindow, public TradeView {
     Q_OBJECT
 public:
@@ -56,6 +62,7 @@ public:
     void setIdText(const std::string& text) override;
     std::string idText() const override;
     void enableEditing() override;
+    void showTrades(const std::vector<std::string>& places, GameFamily family) override;
     OutsideChangeAnswer askAboutOutsideChange(const std::string& text) override;
 
 protected:
@@ -83,6 +90,12 @@ private:
     // Takes a drag that carries one .nds file, handing its path on drop.
     bool takeRomDrag(QDropEvent* event);
     QComboBox* listFor(TradeList list) const;
+    // The held item list of a family's games, made when first needed.
+    GameListModel* itemsOf(GameFamily family);
+    // The height the location label needs for `text` at its width, and the
+    // text with the line broken before the mark that sets the trade apart.
+    int placeHeight(const QString& text) const;
+    QString placeLines(const QString& text) const;
 
     std::unique_ptr<MessagePresenter> ownPresenter_;
     MessagePresenter* presenter_ = nullptr;
@@ -109,6 +122,10 @@ private:
     QLabel* gameName_ = nullptr;
     QLabel* placeName_ = nullptr;
     QLineEdit* idNumber_ = nullptr;
+    // Only for a ROM with more trades than the options hold.
+    AllTradesList* allTrades_ = nullptr;
+    QLabel* allTradesLabel_ = nullptr;
+    std::array<GameListModel*, 3> itemModels_ {};
 
     QMenu* fileMenu_ = nullptr;
     QAction* openAction_ = nullptr;

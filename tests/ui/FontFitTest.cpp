@@ -1,5 +1,9 @@
 // ours
 #include "AboutWindow.h"
+#include "AllTradesList.h"
+#include "GameRomFixture.h"
+#include "GameTable.h"
+#include "PlaceTable.h"
 #include "TradeTable.h"
 #include "WindowTest.h"
 
@@ -154,6 +158,56 @@ namespace {
         EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("65535")), field.width());
         EXPECT_LE(metrics.height(), field.height());
     }
+
+    TEST_F(FontFitTest, EveryGamesNameFitsTheHeader)
+    {
+        for (const GameInfo* game = GameTable::begin(); game != GameTable::end(); ++game) {
+            const std::string name(game->displayName);
+            form->showGameName(name);
+            expectLabelFits(child<QLabel>("header"), QString::fromStdString(name));
+        }
+    }
+
+    class GameFontFitTest : public FontFitTest,
+                            public ::testing::WithParamInterface<const char*> { };
+
+    // With each family's ROM open: its places, its items and its trades'
+    // names in the list of all trades.
+    TEST_P(GameFontFitTest, TheGamesTextsFitTheirBoxes)
+    {
+        const GameInfo& game = GameRomFixture::game(GetParam());
+        openRom(makeGameRom(QStringLiteral("game.nds"), GetParam()));
+        for (int record = 0; record < game.tradeCount; ++record) {
+            form->showPlaceName(PlaceTable::shown(game.family, record));
+            expectWrappedLabelFits(child<QLabel>("location"));
+        }
+        expectRowsFit(child<QComboBox>("Combo3"));
+
+        auto* list = child<QComboBox>("TradeList");
+        if (!list->isVisible())
+            return;
+        // Closed, a row shows its number; dropped down, all of it.
+        QStyleOptionComboBox styleOption;
+        styleOption.initFrom(list);
+        const QRect field = list->style()->subControlRect(
+            QStyle::CC_ComboBox, &styleOption, QStyle::SC_ComboBoxEditField, list);
+        const QFontMetrics metrics(list->font());
+        list->showPopup();
+        QAbstractItemView* rows = list->view();
+        ASSERT_TRUE(rows->isVisible());
+        expectFamilyIsArialCompatible(rows);
+        const int margin
+            = 2 * (rows->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, rows) + 1);
+        for (int row = 0; row < list->count(); ++row) {
+            SCOPED_TRACE(str(list->itemText(row)));
+            EXPECT_LE(metrics.horizontalAdvance(AllTradesList::closedText(row + 1)), field.width());
+            EXPECT_LE(metrics.horizontalAdvance(list->itemText(row)) + margin,
+                rows->visualRect(rows->model()->index(row, 0)).width());
+        }
+        list->hidePopup();
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Families, GameFontFitTest, ::testing::Values("ADAE", "CPUE", "IPKE"));
 
     TEST_F(FontFitTest, AboutWindowCaptionsFitTheirBoxes)
     {

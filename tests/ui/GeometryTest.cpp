@@ -4,8 +4,12 @@
 
 // Qt
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QWindow>
 
@@ -13,6 +17,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace quendle {
@@ -86,15 +91,19 @@ namespace {
     }
 
     // Checks places on screen, parents and that a control listed earlier is
-    // drawn over every later sibling in the layout that it overlaps.
+    // drawn over every later sibling in the layout that it overlaps; those
+    // named in `except` are left out.
     template <std::size_t N>
-    void expectLayout(QWidget* window, QWidget* client, const Placement (&layout)[N])
+    void expectLayout(QWidget* window, QWidget* client, const Placement (&layout)[N],
+        const std::set<std::string>& except = {})
     {
         const auto find = [window](const char* name) {
             return window->findChild<QWidget*>(QString::fromLatin1(name));
         };
         for (std::size_t i = 0; i < N; ++i) {
             const Placement& p = layout[i];
+            if (except.count(p.name))
+                continue;
             SCOPED_TRACE(p.name);
             QWidget* widget = find(p.name);
             ASSERT_NE(widget, nullptr);
@@ -107,7 +116,7 @@ namespace {
 
             for (std::size_t j = i + 1; j < N; ++j) {
                 const Placement& below = layout[j];
-                if ((p.parent == nullptr) != (below.parent == nullptr)
+                if (except.count(below.name) || (p.parent == nullptr) != (below.parent == nullptr)
                     || (p.parent && std::strcmp(p.parent, below.parent) != 0)
                     || !p.pixels().intersects(below.pixels()))
                     continue;
@@ -144,6 +153,99 @@ namespace {
     // As first shown, a larger and a smaller window.
     INSTANTIATE_TEST_SUITE_P(Sizes, GeometryTest,
         ::testing::Values(WindowSize {}, WindowSize { 640, 560 }, WindowSize { 220, 180 }));
+
+    const Placement* designOf(const char* name)
+    {
+        for (const Placement& p : kMainWindow) {
+            if (std::strcmp(p.name, name) == 0)
+                return &p;
+        }
+        return nullptr;
+    }
+
+    QRect onWindow(QWidget* window, QWidget* widget)
+    {
+        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    }
+
+    // The part of a frame inside its lines.
+    QRect insideLines(QWidget* widget)
+    {
+        auto* frame = qobject_cast<QGroupBox*>(widget);
+        if (!frame)
+            return widget->rect();
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        return frame->style()
+            ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame)
+            .adjusted(1, 1, -1, -1);
+    }
+
+    struct GameCase {
+        const char* code;
+        bool moreThanFour;
+    };
+    void PrintTo(const GameCase& c, std::ostream* os) { *os << c.code; }
+
+    class GameGeometryTest : public WindowTest, public ::testing::WithParamInterface<GameCase> { };
+
+    // Diamond, Pearl and Platinum keep the design to the pixel. HeartGold and
+    // SoulSilver add the list of all trades where nothing else is, and give
+    // the game's name and the places the room they need, moving no control.
+    TEST_P(GameGeometryTest, EachGameKeepsTheDesignsControlsWhereTheyAre)
+    {
+        openRom(makeGameRom(QStringLiteral("game.nds"), GetParam().code));
+        // The widest place of all, so that the place box is at its tallest.
+        if (GetParam().moreThanFour)
+            child<QComboBox>("TradeList")->setCurrentIndex(5);
+        QWidget* client = form->centralWidget();
+        if (!GetParam().moreThanFour) {
+            expectLayout(form.get(), client, kMainWindow);
+            return;
+        }
+        const std::set<std::string> grown { "header", "Frame3", "location" };
+        expectLayout(form.get(), client, kMainWindow, grown);
+
+        // Grown to the right and downwards only, inside the lines of the
+        // frames that hold them.
+        for (const std::string& name : grown) {
+            SCOPED_TRACE(name);
+            QWidget* widget = child(name.c_str());
+            const Placement& design = *designOf(name.c_str());
+            QWidget* designParent = design.parent ? child(design.parent) : client;
+            EXPECT_EQ(onWindow(form.get(), widget).topLeft(),
+                design.pixels().topLeft() + designParent->mapTo(form.get(), QPoint(0, 0)));
+            EXPECT_GE(widget->width(), design.pixels().width());
+            EXPECT_GE(widget->height(), design.pixels().height());
+            EXPECT_TRUE(insideLines(widget->parentWidget()).contains(widget->geometry()));
+        }
+        EXPECT_EQ(child("header")->width(), child("location")->width());
+        EXPECT_EQ(child("Frame3")->width(), designOf("Frame3")->pixels().width());
+        EXPECT_GT(child("Frame3")->height(), designOf("Frame3")->pixels().height());
+
+        // The list and its label lie clear of every other control.
+        for (const char* added : { "TradeList", "TradeListLabel" }) {
+            SCOPED_TRACE(added);
+            QWidget* widget = child(added);
+            EXPECT_TRUE(widget->isVisible());
+            EXPECT_EQ(widget->parentWidget(), client);
+            EXPECT_TRUE(client->rect().contains(widget->geometry()));
+            for (QWidget* other : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other != child("TradeList") && other != child("TradeListLabel")
+                    && other->isVisible()) {
+                    EXPECT_FALSE(other->geometry().intersects(widget->geometry()))
+                        << other->objectName().toStdString();
+                }
+            }
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Games, GameGeometryTest,
+        ::testing::Values(GameCase { "ADAE", false }, GameCase { "APAE", false },
+            GameCase { "CPUE", false }, GameCase { "IPKE", true }, GameCase { "IPGE", true }));
 
     TEST_F(WindowTest, MainWindowClientAreaIs385By398BelowTheMenuBar)
     {

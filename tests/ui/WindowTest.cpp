@@ -1,6 +1,7 @@
 // ours
 #include "WindowTest.h"
 #include "AboutWindow.h"
+#include "GameRomFixture.h"
 
 // Qt
 #include <QApplication>
@@ -31,6 +32,17 @@ QString WindowTest::makeRom(
 {
     const QString path = QDir(dir.path()).filePath(name);
     EXPECT_TRUE(RomFixture::write(path.toStdString(), gameCode, trades)) << path.toStdString();
+    return path;
+}
+
+QString WindowTest::makeGameRom(
+    const QString& name, const char* gameCode, std::vector<std::int64_t>* records)
+{
+    const QString path = QDir(dir.path()).filePath(name);
+    const GameRomFixture::Rom rom = GameRomFixture::make(gameCode);
+    EXPECT_TRUE(rom.image.write(path.toStdString())) << path.toStdString();
+    if (records)
+        *records = rom.records;
     return path;
 }
 

@@ -15,8 +15,10 @@
 #include <QWidget>
 
 // std
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace quendle {
 
@@ -32,6 +34,10 @@ protected:
     // A 64 MiB sparse stand-in ROM in the test's folder.
     QString makeRom(const QString& name, const char* gameCode = "ADAE",
         const std::array<TradeValues, 4>& trades = RomFixture::shippedTrades());
+    // A ROM of any game of the table, as GameRomFixture makes it, with its
+    // trade records' offsets in `records` when asked.
+    QString makeGameRom(
+        const QString& name, const char* gameCode, std::vector<std::int64_t>* records = nullptr);
     // File, Open ROM with the user choosing `path`.
     void openRom(const QString& path);
     // Makes the main window the active one, for keys and focus.
