@@ -87,7 +87,7 @@ namespace {
         }
     }
 
-    // The design's boxes of the game's name and the trade's place, in their
+    // The layout's boxes of the game's name and the trade's place, in their
     // frames; a name that needs more room takes the place's width.
     const QRect kHeaderBox = Twips::rect(120, 240, 1455, 255);
     const QRect kPlaceBox = Twips::rect(120, 240, 1815, 255);
@@ -191,7 +191,7 @@ void MainWindow::buildControls()
     place(label(QStringLiteral("An unofficial fan tool"), noticeFrame), "Label1",
         Twips::rect(1920, 240, 1695, 255), true);
 
-    // Below Details, where the design leaves room: every trade of a ROM that
+    // Below Details, where the layout leaves room: every trade of a ROM that
     // has more than the four options, read right after them.
     allTrades_ = place(new AllTradesList(listStyle, client), "TradeList",
         Twips::rect(1080, 4875, 1335, 315), false);
@@ -518,7 +518,7 @@ void MainWindow::showGameName(const std::string& name)
 {
     const QString text = QString::fromStdString(name);
     gameName_->setText(text);
-    // "Pokémon HeartGold" is a little wider than the design's box.
+    // "Pokémon HeartGold" is a little wider than the layout's box.
     const bool fits = gameName_->fontMetrics().horizontalAdvance(text) <= kHeaderBox.width();
     gameName_->resize(fits ? kHeaderBox.width() : kPlaceBox.width(), kHeaderBox.height());
 }
@@ -532,7 +532,7 @@ int MainWindow::placeHeight(const QString& text) const
                 QRect(0, 0, kPlaceBox.width(), 10000), Qt::TextWordWrap | Qt::AlignLeft, lines)
             .height();
     };
-    // Every line after the first adds its height to the design's one line.
+    // Every line after the first adds its height to the layout's one line.
     return kPlaceBox.height() + needed(placeLines(text)) - needed(QStringLiteral("X"));
 }
 
@@ -555,7 +555,7 @@ void MainWindow::showPlaceName(const std::string& name)
     placeName_->setText(placeLines(text));
     // Read as one line, as the model words it.
     placeName_->setAccessibleName(text);
-    // Each line where one line of the design would be.
+    // Each line where one line of the layout would be.
     placeName_->resize(kPlaceBox.width(), placeHeight(text));
 }
 

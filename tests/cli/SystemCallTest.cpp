@@ -62,7 +62,9 @@ namespace {
         EXPECT_EQ(calls.readsOf(fnt.offset, fnt.size), 1);
         const FileSpan names = namesSpan(rom);
         EXPECT_GE(calls.readsOf(names.offset, names.size), 1);
-        EXPECT_TRUE(calls.locks.empty());
+        // Only the shared hold of the commit lock while the tables are read.
+        EXPECT_EQ(calls.locks.size(), 1u);
+        EXPECT_EQ(calls.locksOf(12, 4), 1);
         EXPECT_TRUE(calls.writes.empty());
         EXPECT_EQ(flushesOtherThan(result, {}), 0);
         EXPECT_EQ(result.of(journal(rom)).opens, 0);
@@ -76,9 +78,10 @@ namespace {
         EXPECT_EQ(record(rom, 2).value(RecordField::Id), 77u);
         const auto& calls = result.of(rom.path);
         EXPECT_EQ(calls.opens, 1);
-        // The commit lock on the game code, then the record's.
-        EXPECT_EQ(calls.locks.size(), 2u);
-        EXPECT_EQ(calls.locksOf(12, 4), 1);
+        // The shared hold while reading, the commit lock on the game code,
+        // then the record's.
+        EXPECT_EQ(calls.locks.size(), 3u);
+        EXPECT_EQ(calls.locksOf(12, 4), 2);
         EXPECT_EQ(calls.locksOf(rom.records[1], TradeRecord::kSize), 1);
         // Once to find what to lock, once more under the locks.
         const FileSpan fnt = nameTable(rom);
@@ -100,20 +103,21 @@ namespace {
         EXPECT_EQ(record(rom, 4).value(RecordField::Id), 44u);
         const auto& calls = result.of(rom.path);
         EXPECT_EQ(calls.opens, 1);
-        EXPECT_EQ(calls.locks.size(), 5u);
-        EXPECT_EQ(calls.locksOf(12, 4), 1);
+        EXPECT_EQ(calls.locks.size(), 6u);
+        EXPECT_EQ(calls.locksOf(12, 4), 2);
         for (std::int64_t record : rom.records)
             EXPECT_EQ(calls.locksOf(record, TradeRecord::kSize), 1);
         EXPECT_EQ(calls.writes.size(), 4u);
         EXPECT_EQ(calls.flushes, 1);
-        // Written and flushed before the ROM, removed after it, the folder
-        // flushed after each.
-        const auto& log = result.of(journal(rom));
-        EXPECT_EQ(log.creations, 1);
-        EXPECT_EQ(log.flushes, 1);
-        EXPECT_EQ(log.removals, 1);
+        // Written whole and flushed under its part name, named, then removed
+        // after the ROM's flush; the folder flushed after the naming and
+        // after the removal.
+        const std::string part = journal(rom) + ".part";
+        EXPECT_EQ(result.of(part).creations, 1);
+        EXPECT_EQ(result.of(part).flushes, 1);
+        EXPECT_EQ(result.of(journal(rom)).removals, 1);
         EXPECT_EQ(result.of(dir_.path()).flushes, 2);
-        EXPECT_EQ(flushesOtherThan(result, { rom.path, journal(rom), dir_.path() }), 0);
+        EXPECT_EQ(flushesOtherThan(result, { rom.path, part, dir_.path() }), 0);
     }
 
 } // namespace

@@ -154,7 +154,7 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(Sizes, GeometryTest,
         ::testing::Values(WindowSize {}, WindowSize { 640, 560 }, WindowSize { 220, 180 }));
 
-    const Placement* designOf(const char* name)
+    const Placement* layoutOf(const char* name)
     {
         for (const Placement& p : kMainWindow) {
             if (std::strcmp(p.name, name) == 0)
@@ -192,7 +192,7 @@ namespace {
 
     class GameGeometryTest : public WindowTest, public ::testing::WithParamInterface<GameCase> { };
 
-    // Diamond, Pearl and Platinum keep the design to the pixel. HeartGold and
+    // Diamond, Pearl and Platinum keep the layout to the pixel. HeartGold and
     // SoulSilver add the list of all trades where nothing else is, and give
     // the game's name and the places the room they need, moving no control.
     TEST_P(GameGeometryTest, EachGameKeepsTheDesignsControlsWhereTheyAre)
@@ -214,17 +214,17 @@ namespace {
         for (const std::string& name : grown) {
             SCOPED_TRACE(name);
             QWidget* widget = child(name.c_str());
-            const Placement& design = *designOf(name.c_str());
-            QWidget* designParent = design.parent ? child(design.parent) : client;
+            const Placement& planned = *layoutOf(name.c_str());
+            QWidget* layoutParent = planned.parent ? child(planned.parent) : client;
             EXPECT_EQ(onWindow(form.get(), widget).topLeft(),
-                design.pixels().topLeft() + designParent->mapTo(form.get(), QPoint(0, 0)));
-            EXPECT_GE(widget->width(), design.pixels().width());
-            EXPECT_GE(widget->height(), design.pixels().height());
+                planned.pixels().topLeft() + layoutParent->mapTo(form.get(), QPoint(0, 0)));
+            EXPECT_GE(widget->width(), planned.pixels().width());
+            EXPECT_GE(widget->height(), planned.pixels().height());
             EXPECT_TRUE(insideLines(widget->parentWidget()).contains(widget->geometry()));
         }
         EXPECT_EQ(child("header")->width(), child("location")->width());
-        EXPECT_EQ(child("Frame3")->width(), designOf("Frame3")->pixels().width());
-        EXPECT_GT(child("Frame3")->height(), designOf("Frame3")->pixels().height());
+        EXPECT_EQ(child("Frame3")->width(), layoutOf("Frame3")->pixels().width());
+        EXPECT_GT(child("Frame3")->height(), layoutOf("Frame3")->pixels().height());
 
         // The list and its label lie clear of every other control.
         for (const char* added : { "TradeList", "TradeListLabel" }) {
