@@ -24,15 +24,14 @@ namespace {
     }
 
     // The plain model of "the header names a file table inside the file".
+    // A header names no table at all only when it is too short for one or
+    // all four numbers are 0; any other is a table, sound or damaged.
     bool namesATable(const std::vector<std::uint8_t>& bytes)
     {
         if (bytes.size() < 0x50)
             return false;
-        const std::uint64_t fields[]
-            = { le32(bytes, 0x40), le32(bytes, 0x44), le32(bytes, 0x48), le32(bytes, 0x4C) };
-        if (std::find(std::begin(fields), std::end(fields), 0u) != std::end(fields))
-            return false;
-        return fields[0] + fields[1] <= bytes.size() && fields[2] + fields[3] <= bytes.size();
+        return le32(bytes, 0x40) != 0 || le32(bytes, 0x44) != 0 || le32(bytes, 0x48) != 0
+            || le32(bytes, 0x4C) != 0;
     }
 
     // Any read past the end is a fault of the reader, not of the file: it
@@ -85,18 +84,25 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
     expect(file.bytesRead() <= static_cast<std::uint64_t>(size) + 128,
         "the locator read more bytes than the file holds");
 
+    // The fixed offsets are for a file without any table, of a game that
+    // has them; such a file of another game is refused.
     const bool table = namesATable(bytes);
-    expect((location.kind == TradeLocation::Kind::FixedOffsets) == !table,
-        table ? "a file with a table inside it got the fixed offsets"
-              : "a file naming no table inside it did not get the fixed offsets");
+    const bool fixed = !table && game->fixedTableOffset != 0;
+    expect((location.kind == TradeLocation::Kind::FixedOffsets) == fixed,
+        fixed ? "a file naming no table did not get its game's fixed offsets"
+              : "a file with a table, or of a game without fixed offsets, got fixed offsets");
+    if (!table && !fixed)
+        expect(location.kind == TradeLocation::Kind::Damaged,
+            "a file without a table of a game without fixed offsets was not refused");
     if (location.kind == TradeLocation::Kind::FixedOffsets) {
-        for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade)
+        for (int trade = 1; trade <= location.count; ++trade)
             expect(location.recordOffset(trade)
-                    == TradeTable::fieldOffset(trade, TradeField::OfferedSpecies),
-                "the fixed offsets are not TradeTable's");
+                    == game->fixedTableOffset
+                        + static_cast<std::int64_t>(game->recordSize) * (trade - 1),
+                "the fixed offsets are not the game's");
     }
     if (location.kind == TradeLocation::Kind::FileTable) {
-        for (int trade = 1; trade <= TradeTable::kTradeCount; ++trade) {
+        for (int trade = 1; trade <= location.count; ++trade) {
             const std::int64_t at = location.recordOffset(trade);
             expect(
                 at >= CartridgeFileSystem::kHeaderSize && at + TradeTable::kRecordSize <= fileSize,

@@ -389,12 +389,25 @@ void InvariantChecker::checkSelect(
             fail("selecting a trade with no ROM in use passed in silence");
         return;
     }
+    const auto found = after.find(step.activeBefore);
+    // The files here have no file table: only a game with a fixed place for
+    // its trades has them there; for any other the trade file is missing.
+    if (found != after.end()) {
+        const auto code = found->second.gameCode();
+        const GameInfo* game = code ? GameTable::find(*code) : nullptr;
+        if (game && game->fixedTableOffset == 0) {
+            if (messages.empty())
+                fail("a ROM without its trade file let a trade be chosen in silence");
+            if (editor_.selectedTrade() == step.trade && step.selectedBefore != step.trade)
+                fail("a trade of a ROM without its trade file was chosen");
+            return;
+        }
+    }
     if (editor_.selectedTrade() != step.trade)
         fail("the selected trade is " + std::to_string(editor_.selectedTrade().value_or(0)));
     if (view_.placeName() != TradeTable::placeName(step.trade))
         fail("the place shown is " + quoted(view_.placeName()));
 
-    const auto found = after.find(step.activeBefore);
     const FileSnapshot* file = found == after.end() ? nullptr : &found->second;
     bool unreadable = false;
     bool anyShown = false;
