@@ -467,6 +467,7 @@ bool TradeEditor::saveRom()
         view_.showMessage(kNothingToSave, MessageIcon::Warning, {});
         return false;
     }
+    changes.setDialogue(dialogue_);
     // What was shown is what the file must still hold, or the user is asked.
     changes.expectRecord(trade, record_, recordBytes_);
     if (names_) {
@@ -526,7 +527,35 @@ bool TradeEditor::saveRom()
     shownIdText_ = idText;
     dropEdits();
     view_.showMessage(kSaved, MessageIcon::Information, {});
+    if (const std::string said = describeDialogue(lastCommit_); !said.empty())
+        view_.showMessage(said, MessageIcon::Information, {});
     return true;
+}
+
+std::string TradeEditor::describeDialogue(const CommitResult& result)
+{
+    std::string written;
+    std::string left;
+    for (const auto& text : result.dialogue) {
+        if (text.written)
+            written += "\n\nBefore: " + text.before + "\nAfter: " + text.after;
+        else
+            left += "\n\n" + text.before;
+    }
+    std::string out;
+    if (!written.empty())
+        out = "What the trader says was changed with the species:" + written;
+    if (!left.empty())
+        out += std::string(out.empty() ? "" : "\n\n")
+            + "These texts name the species too but are not this trade's; they were left as they "
+              "are:"
+            + left;
+    if (result.archiveMoved)
+        out += std::string(out.empty() ? "" : "\n\n")
+            + "The message archive grew and was moved to free space in the ROM"
+            + (result.grownBy > 0 ? "; the ROM grew by " + std::to_string(result.grownBy) + " bytes."
+                                  : ".");
+    return out;
 }
 
 bool TradeEditor::saveRomAs(const std::string& target)

@@ -65,6 +65,10 @@ public:
     // the new file becomes the ROM in use. Empty means the dialog was
     // cancelled. The ROM in use is only read.
     bool saveRomAs(const std::string& target);
+    // Whether a Save that changes a trade's species also changes what its
+    // trader says (the default).
+    void setDialogue(bool on) { dialogue_ = on; }
+    bool dialogue() const { return dialogue_; }
 
     // The path the last dialog returned, accepted or not.
     const std::string& romPath() const { return romPath_; }
@@ -142,6 +146,7 @@ private:
     void showCurrent(RomHandle& rom, int trade);
     bool reportCommit(const CommitResult& result);
     std::string describeOutsideChange(const CommitResult& result) const;
+    static std::string describeDialogue(const CommitResult& result);
     void showLoaded();
     void forgetTrade();
     void report(const FileError& error);
@@ -158,6 +163,7 @@ private:
     std::string activeRomPath_;
     // Where a Save writes while a Save As fills its copy; else empty.
     std::string writePath_;
+    bool dialogue_ = true;
     TradeLocation location_;
     const GameInfo* game_ = nullptr;
     std::optional<TradeNames> nameRules_;

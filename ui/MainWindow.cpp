@@ -38,6 +38,7 @@
 #include <QUrl>
 
 // std
+#include <stdexcept>
 #include <algorithm>
 
 namespace quendle {
@@ -308,6 +309,10 @@ void MainWindow::buildMenus()
     saveAction_->setObjectName(QStringLiteral("mnuSave"));
     saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     saveAction_->setEnabled(false);
+    saveAsAction_ = fileMenu_->addAction(QStringLiteral("Save As..."));
+    saveAsAction_->setObjectName(QStringLiteral("mnuSaveAs"));
+    saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAsAction_->setEnabled(false);
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("mnuBreak"));
     quitAction_ = fileMenu_->addAction(QStringLiteral("Quit"));
     quitAction_->setObjectName(QStringLiteral("mnuQuit"));
@@ -319,6 +324,11 @@ void MainWindow::buildMenus()
     detailsAction_->setObjectName(QStringLiteral("mnuDetails"));
     detailsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     detailsAction_->setEnabled(false);
+    // On by default: a species change keeps the trader's words in step.
+    dialogueAction_ = tradeMenu_->addAction(QStringLiteral("Also change what the trader says"));
+    dialogueAction_->setObjectName(QStringLiteral("mnuDialogue"));
+    dialogueAction_->setCheckable(true);
+    dialogueAction_->setChecked(true);
 
     helpMenu_ = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu_->setObjectName(QStringLiteral("mnuHelp"));
@@ -327,6 +337,9 @@ void MainWindow::buildMenus()
 
     connect(openAction_, &QAction::triggered, this, &MainWindow::openRom);
     connect(saveAction_, &QAction::triggered, this, &MainWindow::saveRom);
+    connect(saveAsAction_, &QAction::triggered, this, &MainWindow::saveRomAs);
+    connect(dialogueAction_, &QAction::toggled, this,
+        [this](bool on) { editor_.setDialogue(on); });
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     connect(detailsAction_, &QAction::triggered, this, &MainWindow::showDetails);
@@ -356,6 +369,25 @@ void MainWindow::openRom()
         return;
     }
     openRomFile(path);
+}
+
+void MainWindow::saveRomAs()
+{
+    FileDialog dialog(chooser_);
+    const QString current = QFileInfo(QFile::decodeName(editor_.activeRomPath().c_str())).fileName();
+    QString path;
+    try {
+        path = dialog.showSave(this, QStringLiteral("Save ROM As..."), current.left(128), QString(),
+            QStringLiteral("NDS ROMs (*.nds)|*.nds"));
+    } catch (const std::invalid_argument&) {
+        path = dialog.showSave(
+            this, QStringLiteral("Save ROM As..."), QString(), QString(), QStringLiteral("NDS ROMs (*.nds)|*.nds"));
+    }
+    if (path.isEmpty())
+        return;
+    editor_.saveRomAs(QFile::encodeName(path).toStdString());
+    showRomInTitle();
+    updateModifiedMark();
 }
 
 void MainWindow::openRomFile(const QString& path)
@@ -649,6 +681,7 @@ void MainWindow::enableEditing()
     offeredSpecies_->setEnabled(true);
     heldItem_->setEnabled(true);
     saveAction_->setEnabled(true);
+    saveAsAction_->setEnabled(true);
     requestedSpeciesLabel_->setEnabled(true);
     offeredSpeciesLabel_->setEnabled(true);
     heldItemLabel_->setEnabled(true);

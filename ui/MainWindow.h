@@ -78,6 +78,7 @@ private:
     void openRom();
     void chooseTrade(int trade);
     void saveRom();
+    void saveRomAs();
     void showAbout();
     void showDetails();
     // Before the shown trade is left: true when it may be, after saving or
@@ -130,6 +131,8 @@ private:
     QMenu* fileMenu_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* saveAction_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
+    QAction* dialogueAction_ = nullptr;
     QAction* quitAction_ = nullptr;
     QMenu* tradeMenu_ = nullptr;
     QAction* detailsAction_ = nullptr;

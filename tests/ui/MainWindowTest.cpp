@@ -540,12 +540,20 @@ namespace {
         EXPECT_EQ(help->title(), QStringLiteral("&Help"));
 
         const QList<QAction*> items = file->actions();
-        ASSERT_EQ(items.size(), 4);
+        ASSERT_EQ(items.size(), 5);
         EXPECT_EQ(items[0], action("mnuOpen"));
         EXPECT_EQ(items[1], action("mnuSave"));
-        EXPECT_TRUE(items[2]->isSeparator());
-        EXPECT_EQ(items[2]->objectName(), QStringLiteral("mnuBreak"));
-        EXPECT_EQ(items[3], action("mnuQuit"));
+        EXPECT_EQ(items[2], action("mnuSaveAs"));
+        EXPECT_TRUE(items[3]->isSeparator());
+        EXPECT_EQ(items[3]->objectName(), QStringLiteral("mnuBreak"));
+        EXPECT_EQ(items[4], action("mnuQuit"));
+        EXPECT_EQ(action("mnuSaveAs")->text(), QStringLiteral("Save As..."));
+        EXPECT_EQ(action("mnuSaveAs")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        EXPECT_FALSE(action("mnuSaveAs")->isEnabled());
+        QAction* dialogue = action("mnuDialogue");
+        EXPECT_EQ(dialogue->text(), QStringLiteral("Also change what the trader says"));
+        EXPECT_TRUE(dialogue->isCheckable());
+        EXPECT_TRUE(dialogue->isChecked());
         EXPECT_EQ(help->actions(), QList<QAction*> { action("mnuAbout") });
 
         EXPECT_EQ(action("mnuOpen")->text(), QStringLiteral("Open ROM..."));
