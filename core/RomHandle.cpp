@@ -90,7 +90,10 @@ namespace {
                 + "), and it could not be rolled back.";
             return false;
         }
+        // Runs past the old end hold no bytes: the truncation below undoes them.
         for (const Journal::Run& run : journal->runs) {
+            if (run.bytes.empty())
+                continue;
             if (run.offset < 0 || run.offset + static_cast<std::int64_t>(run.bytes.size()) > size) {
                 message = "An interrupted save left a journal beside this ROM (" + journalPath
                     + "), but the ROM is now too short to roll it back. Nothing was changed.";
@@ -98,6 +101,8 @@ namespace {
             }
         }
         for (const Journal::Run& run : journal->runs) {
+            if (run.bytes.empty())
+                continue;
             if ((failure = file.write(run.offset, run.bytes.data(), run.bytes.size())))
                 break;
         }

@@ -208,6 +208,82 @@ namespace {
         }
     }
 
+    // A trimmed dump ends right after its last file: the one case where a
+    // commit changes the ROM's size, by exactly the aligned archive.
+    TEST_F(RomHandleTest, OnATrimmedRomTheSizeGrowsByExactlyTheAlignedArchive)
+    {
+        make(Form::NoSpareRoom);
+        const CartridgeImage image = make(Form::NoSpareRoom);
+        std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
+        for (const auto& [path, file] : image.files)
+            lastUsed = std::max(lastUsed, file.span.end());
+        const std::int64_t trimmed = (lastUsed + 0x1FF) / 0x200 * 0x200;
+        ASSERT_EQ(::truncate(rom.c_str(), trimmed), 0);
+        const Bytes before = RomFixture::readBytes(rom, 0, static_cast<std::size_t>(trimmed));
+        ChangeSet changes;
+        changes.setName(0, "Alakazamzz");
+        auto handle = open();
+        const CommitResult result = handle->commit(changes);
+        ASSERT_EQ(result.status, Status::Saved) << result.message;
+        ASSERT_TRUE(result.archiveMoved);
+        const std::int64_t aligned = (result.archiveTo.size + 0x1FF) / 0x200 * 0x200;
+        EXPECT_EQ(result.grownBy, aligned);
+        EXPECT_EQ(RomFixture::fileSize(rom), trimmed + aligned);
+        EXPECT_EQ(result.archiveTo.offset, trimmed);
+        handle.reset();
+        EXPECT_EQ(namesNow()[0], "Alakazamzz");
+        // Every old byte but the table entry and the header fields is as it was.
+        const Bytes after = RomFixture::readBytes(rom, 0, static_cast<std::size_t>(trimmed));
+        const auto& archive = image.files.at(std::string(TradeTable::kMessageArchivePath));
+        const std::int64_t fat = image.allocationTable.offset + 8 * archive.id;
+        for (std::int64_t at = 0; at < trimmed; ++at) {
+            const bool allowed = (at >= fat && at < fat + 8) || at == 0x14 || (at >= 0x80 && at < 0x84)
+                || at == 0x15E || at == 0x15F;
+            if (!allowed && before[static_cast<std::size_t>(at)] != after[static_cast<std::size_t>(at)]) {
+                ADD_FAILURE() << "byte " << at << " changed";
+                break;
+            }
+        }
+    }
+
+    // A kill at any step of a commit that moves the archive: the next open
+    // leaves the ROM as before (its size too) or as after.
+    TEST_F(RomHandleTest, AKillWhileTheArchiveMovesLeavesTheRomAsBeforeOrAsAfter)
+    {
+        const CartridgeImage image = make(Form::NoSpareRoom);
+        std::int64_t lastUsed = 0;
+        for (const auto& [path, file] : image.files)
+            lastUsed = std::max(lastUsed, file.span.end());
+        const std::int64_t trimmed = (lastUsed + 0x1FF) / 0x200 * 0x200;
+        ASSERT_EQ(::truncate(rom.c_str(), trimmed), 0);
+        const Bytes before = RomFixture::readBytes(rom, 0, static_cast<std::size_t>(trimmed));
+        ChangeSet changes;
+        changes.setName(0, "Alakazamzz");
+        changes.setField(2, RecordField::Id, 5);
+        for (const auto& [op, nth] : std::vector<std::pair<FileOp, int>> { { FileOp::CreateFile, 1 },
+                 { FileOp::RenameFile, 1 }, { FileOp::Write, 1 }, { FileOp::Write, 2 },
+                 { FileOp::Write, 3 }, { FileOp::Write, 4 }, { FileOp::Flush, 1 },
+                 { FileOp::RemoveFile, 2 } }) {
+            SCOPED_TRACE(std::string(fileOpName(op)) + " " + std::to_string(nth));
+            ASSERT_EQ(::truncate(rom.c_str(), 0), 0);
+            ASSERT_TRUE(RomFixture::writeBytes(rom, 0, before));
+            files.reset();
+            auto handle = open();
+            files.crashBefore(op, nth);
+            EXPECT_NE(handle->commit(changes).status, Status::Saved);
+            handle.reset();
+            open(PosixFileSystem::instance(), RomHandle::Access::Read);
+            const std::int64_t size = RomFixture::fileSize(rom);
+            if (size == trimmed) {
+                EXPECT_EQ(RomFixture::readBytes(rom, 0, static_cast<std::size_t>(trimmed)), before);
+            } else {
+                EXPECT_EQ(namesNow()[0], "Alakazamzz");
+                EXPECT_EQ(recordNow(2).value(RecordField::Id), 5u);
+            }
+            EXPECT_FALSE(journalLeft());
+        }
+    }
+
     TEST_F(RomHandleTest, ANameThatCannotMoveAndADamagedFileWriteNothing)
     {
         CartridgeImage image = make(Form::NoSpareRoom);
