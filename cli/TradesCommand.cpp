@@ -253,8 +253,9 @@ int TradesCommand::run(int argc, const char* const* argv)
                 options.trainer = trainer->as<std::string>();
             if (SetCommand::empty(options))
                 throw CommandFailure(kUsage, "set: give at least one field to set (see set --help)");
+            // A set plans from nothing it read but the names: it reads no more.
             changeRom(rom, output, options.dryRun,
-                [&](CommandContext& context) { SetCommand::run(context, options); });
+                [&](CommandContext& context) { SetCommand::run(context, options); }, false);
         } else if (import->parsed()) {
             changeRom(rom, output, importDryRun,
                 [&](CommandContext& context) {
@@ -318,11 +319,11 @@ std::optional<std::string> TradesCommand::unknownCommand(
 }
 
 std::unique_ptr<RomHandle> TradesCommand::openRom(
-    const std::string& path, RomHandle::Access access, bool needTrades)
+    const std::string& path, RomHandle::Access access, bool needTrades, bool readEverything)
 {
     RomHandle::Opening opening;
     RomHandle::Options options;
-    options.readEverything = true;
+    options.readEverything = readEverything;
     auto handle = RomHandle::open(files_, path, access, opening, options);
     for (const std::string& notice : opening.notices)
         err_ << "quendle-trades: " << path << ": " << notice << '\n';
@@ -367,11 +368,11 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
 }
 
 void TradesCommand::changeRom(const std::string& rom, const std::string& output, bool dryRun,
-    const std::function<void(CommandContext&)>& command)
+    const std::function<void(CommandContext&)>& command, bool readEverything)
 {
     if (output.empty() || dryRun) {
-        auto handle = openRom(
-            rom, dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite, true);
+        auto handle = openRom(rom, dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite,
+            true, readEverything);
         CommandContext context { *handle, in_, out_, err_, quiet_ };
         command(context);
         closeRom(*handle);
@@ -387,7 +388,7 @@ void TradesCommand::changeRom(const std::string& rom, const std::string& output,
         throw CommandFailure(
             kIoFailure, failure->description + ". " + output + " was not written.");
     {
-        auto handle = openRom(copy.part(), RomHandle::Access::ReadWrite, true);
+        auto handle = openRom(copy.part(), RomHandle::Access::ReadWrite, true, readEverything);
         CommandContext context { *handle, in_, out_, err_, quiet_ };
         command(context);
         closeRom(*handle);

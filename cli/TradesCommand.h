@@ -30,12 +30,14 @@ public:
 private:
     // Opens the ROM once for the command, or throws CommandFailure saying why
     // not; with `needTrades`, a ROM without its trade file is refused too.
-    std::unique_ptr<RomHandle> openRom(
-        const std::string& path, RomHandle::Access access, bool needTrades);
+    // `readEverything`: every trade and the names are read at once, under a
+    // shared hold of the commit lock, for a command that plans from them.
+    std::unique_ptr<RomHandle> openRom(const std::string& path, RomHandle::Access access,
+        bool needTrades, bool readEverything = true);
     // Runs a command that changes the ROM: in place, or with `output` into a
     // copy that takes that name only once it is whole.
     void changeRom(const std::string& rom, const std::string& output, bool dryRun,
-        const std::function<void(CommandContext&)>& command);
+        const std::function<void(CommandContext&)>& command, bool readEverything = true);
     static void loadAll(RomHandle& rom);
     static void closeRom(RomHandle& rom);
     static std::optional<std::string> unknownCommand(CLI::App& app, int argc, const char* const* argv);

@@ -11,13 +11,14 @@
 namespace quendle {
 
 // Serves the many small reads of a look-up (header fields, a table entry, an
-// archive's headers) from a few aligned blocks of the file, so that finding a
-// file costs a handful of system calls rather than one per number. Large
-// reads go straight through; writes go through and drop what they overlap.
+// archive's headers) from a few small aligned blocks of the file, so that
+// neighbouring numbers cost one system call between them, and no more bytes
+// are read than about what the look-up needs. Large reads go straight
+// through; writes go through and drop what they overlap.
 class CachedRomFile : public RomFile {
 public:
-    static constexpr std::int64_t kBlockSize = 4096;
-    static constexpr std::size_t kBlocks = 4;
+    static constexpr std::int64_t kBlockSize = 64;
+    static constexpr std::size_t kBlocks = 16;
 
     explicit CachedRomFile(RomFile& file)
         : file_(file)
