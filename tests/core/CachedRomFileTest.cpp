@@ -55,22 +55,24 @@ namespace {
         MemoryRomFile file(pattern(2 * kBlock));
         CachedRomFile cached(file);
         std::uint8_t byte = 0;
-        for (std::int64_t at : { 12, 0x40, 0x48, 0x200, 0x208, 0xFFF })
+        for (std::int64_t at : { std::int64_t { 0 }, std::int64_t { 12 }, kBlock / 2, kBlock - 1 })
             ASSERT_FALSE(cached.read(at, &byte, 1));
         EXPECT_EQ(file.reads(), 1);
+        EXPECT_EQ(file.bytesRead(), static_cast<std::uint64_t>(kBlock));
     }
 
     TEST(CachedRomFileTest, AWriteIsSeenByTheReadsAfterIt)
     {
-        MemoryRomFile file(pattern(kBlock));
+        MemoryRomFile file(pattern(2 * kBlock));
         CachedRomFile cached(file);
         std::uint8_t byte = 0;
-        ASSERT_FALSE(cached.read(100, &byte, 1));
+        const std::int64_t at = kBlock + 3;
+        ASSERT_FALSE(cached.read(at, &byte, 1));
         const std::uint8_t written = static_cast<std::uint8_t>(byte + 1);
-        ASSERT_FALSE(cached.write(100, &written, 1));
-        ASSERT_FALSE(cached.read(100, &byte, 1));
+        ASSERT_FALSE(cached.write(at, &written, 1));
+        ASSERT_FALSE(cached.read(at, &byte, 1));
         EXPECT_EQ(byte, written);
-        EXPECT_EQ(file.bytes()[100], written);
+        EXPECT_EQ(file.bytes()[static_cast<std::size_t>(at)], written);
     }
 
 } // namespace

@@ -105,9 +105,9 @@ namespace {
         EXPECT_EQ(*handle->names().names, MessageArchiveFixture::shippedNames());
         EXPECT_EQ(files.calls(FileOp::Open), 1);
         EXPECT_EQ(files.calls(FileOp::Write), 0);
-        // The header, the file name table and the archives' heads, then one
-        // read per record and one for the names' file.
-        EXPECT_LE(files.calls(FileOp::Read), 12);
+        // The header, the file name table and the archives' heads in small
+        // blocks, then one read per record and one for the names' file.
+        EXPECT_LE(files.calls(FileOp::Read), 16);
     }
 
     TEST_F(RomHandleTest, NamesAreLaidBackToBackAndNothingOutsideTheirFileChanges)

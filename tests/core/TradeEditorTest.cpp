@@ -500,7 +500,8 @@ namespace {
         files.reset();
         editor.selectTrade(1);
         EXPECT_EQ(files.calls(FileOp::Open), 1);
-        EXPECT_EQ(files.calls(FileOp::Read), 2); // the header's block, then the whole record
+        // The header's two small blocks, then the whole record.
+        EXPECT_EQ(files.calls(FileOp::Read), 3);
         EXPECT_EQ(files.calls(FileOp::ReadFile), 1); // whether a journal was left
         EXPECT_EQ(files.calls(FileOp::Write), 0);
         files.reset();
