@@ -1,5 +1,6 @@
 // ours
 #include "CliTest.h"
+#include "GameRomFixture.h"
 #include "RomFixture.h"
 
 // std
@@ -129,6 +130,32 @@ namespace {
         const auto again = run({ "apply", changes, first.path, second.path });
         EXPECT_EQ(again.exitCode, 0);
         EXPECT_EQ(again.out, first.path + ": unchanged\n" + second.path + ": unchanged\n");
+    }
+
+    TEST_F(ScriptingTest, ASpeciesChangeShowsAndWritesWhatTheTraderSays)
+    {
+        const std::string path = dir_.path("dialogue.nds");
+        const auto made = GameRomFixture::make("ADAE");
+        ASSERT_TRUE(made.image.write(path));
+        const auto planned = run({ "set", path, "1", "--offered", "Pikachu", "--dry-run" });
+        ASSERT_EQ(planned.exitCode, 0) << planned.err;
+        EXPECT_NE(planned.out.find("trade 1: dialogue text 67:"), std::string::npos) << planned.out;
+        EXPECT_NE(planned.out.find("  before: "), std::string::npos);
+        EXPECT_NE(planned.out.find("PIKACHU"), std::string::npos);
+        EXPECT_EQ(made.image.firstDifference(path), std::nullopt);
+
+        const auto without = run({ "set", path, "1", "--offered", "Pikachu", "--no-dialogue" });
+        ASSERT_EQ(without.exitCode, 0) << without.err;
+        EXPECT_EQ(without.out.find("dialogue"), std::string::npos) << without.out;
+        EXPECT_EQ(made.image.firstDifference(path, { { made.records[0], 2 } }), std::nullopt);
+
+        ASSERT_TRUE(made.image.write(path));
+        const auto with = run({ "set", path, "1", "--offered", "Pikachu" });
+        ASSERT_EQ(with.exitCode, 0) << with.err;
+        EXPECT_NE(with.out.find("dialogue text 67:"), std::string::npos);
+        const auto again = run({ "set", path, "1", "--offered", "Abra", "--dry-run" });
+        // What was written now names Pikachu, and would go back to Abra.
+        EXPECT_NE(again.out.find("ABRA"), std::string::npos) << again.out;
     }
 
 } // namespace
