@@ -198,19 +198,32 @@ FileSystem::Result PosixFileSystem::copyFile(const std::string& from, const std:
         return FileError::fromErrno(error, to);
     }
     Result failure;
-    // A reflink shares the blocks at once; else the kernel copies them, and
-    // the holes of a sparse ROM stay holes where it can.
+    // A reflink shares the blocks at once; else the kernel copies the runs
+    // that hold data, and the holes of a sparse ROM stay holes.
     if (::ioctl(out, FICLONE, in) != 0) {
-        std::int64_t done = 0;
-        while (done < size && !failure) {
-            const ssize_t n = ::copy_file_range(
-                in, nullptr, out, nullptr, static_cast<std::size_t>(size - done), 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                failure = FileError::fromErrno(n < 0 ? errno : EIO, to);
-            else
-                done += n;
+        if (::ftruncate(out, static_cast<off_t>(size)) != 0)
+            failure = FileError::fromErrno(errno, to);
+        off_t at = 0;
+        while (!failure && at < size) {
+            off_t data = ::lseek(in, at, SEEK_DATA);
+            if (data < 0 && errno == ENXIO)
+                break; // a hole to the end
+            if (data < 0)
+                data = at; // no way to tell holes: copy it all
+            off_t end = ::lseek(in, data, SEEK_HOLE);
+            if (end < 0 || end > size)
+                end = static_cast<off_t>(size);
+            loff_t from = data;
+            loff_t into = data;
+            while (!failure && from < end) {
+                const ssize_t n = ::copy_file_range(
+                    in, &from, out, &into, static_cast<std::size_t>(end - from), 0);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    failure = FileError::fromErrno(n < 0 ? errno : EIO, to);
+            }
+            at = end;
         }
     }
     if (!failure && ::fsync(out) != 0 && errno != EINVAL)
