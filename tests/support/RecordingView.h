@@ -32,6 +32,13 @@ public:
     void setIdText(const std::string& text) override;
     std::string idText() const override { return idText_; }
     void enableEditing() override { editingEnabled_ = true; }
+    // The question is a word to the user like any box: kept with the
+    // messages, and answered Cancel, so nothing is written.
+    OutsideChangeAnswer askAboutOutsideChange(const std::string& text) override
+    {
+        showMessage(text, MessageIcon::Warning, {});
+        return OutsideChangeAnswer::Cancel;
+    }
 
     // What the user does in the window.
     void userSelectRow(TradeList list, int row) { rows_[index(list)] = row; }
