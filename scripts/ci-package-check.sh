@@ -637,7 +637,9 @@ stop_app
 ok "quendle FILE opens FILE at start: a refused ROM is reported in its box"
 
 start "/tmp/check/my rom.nds"
-wid=$(find_window "$title") || fail "quendle 'my rom.nds' showed no window: $(cat "$tmp/app.log")"
+# The title names the ROM in use once it is open.
+wid=$(find_window "my rom.nds — $title") \
+    || fail "quendle 'my rom.nds' showed no window titled for it: $(cat "$tmp/app.log")"
 sleep 2
 if box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Quendle$' 2>/dev/null \
     | grep -vx "$wid" | sed -n 1p) && [ -n "$box" ]; then
