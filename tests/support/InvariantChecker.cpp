@@ -391,17 +391,27 @@ void InvariantChecker::checkSelect(
     }
     const auto found = after.find(step.activeBefore);
     // The files here have no file table: only a game with a fixed place for
-    // its trades has them there; for any other the trade file is missing.
+    // its trades has them there; for any other the trade file is missing,
+    // and the model says so and chooses nothing (it may know it from the
+    // open, before the file changed again).
+    const auto saysNoTradeFile = [&] {
+        for (const auto& m : messages) {
+            for (const char* text : { TradeEditor::kTradeFileMissing, TradeEditor::kTradeFileDamaged })
+                if (m.text.rfind(text, 0) == 0)
+                    return true;
+        }
+        return false;
+    };
+    if (saysNoTradeFile()) {
+        if (editor_.selectedTrade() == step.trade && step.selectedBefore != step.trade)
+            fail("a trade of a ROM without its trade file was chosen");
+        return;
+    }
     if (found != after.end()) {
         const auto code = found->second.gameCode();
         const GameInfo* game = code ? GameTable::find(*code) : nullptr;
-        if (game && game->fixedTableOffset == 0) {
-            if (messages.empty())
-                fail("a ROM without its trade file let a trade be chosen in silence");
-            if (editor_.selectedTrade() == step.trade && step.selectedBefore != step.trade)
-                fail("a trade of a ROM without its trade file was chosen");
-            return;
-        }
+        if (game && game->fixedTableOffset == 0 && messages.empty())
+            fail("a ROM without its trade file let a trade be chosen in silence");
     }
     if (editor_.selectedTrade() != step.trade)
         fail("the selected trade is " + std::to_string(editor_.selectedTrade().value_or(0)));
