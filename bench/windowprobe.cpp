@@ -47,6 +47,11 @@ public:
     {
         return quendle::SaveAnswer::Discard;
     }
+    quendle::OutsideChangeAnswer askAboutOutsideChange(
+        QWidget*, const QString&, const QString&) override
+    {
+        return quendle::OutsideChangeAnswer::Cancel;
+    }
     bool saved = false;
     QString last;
 };

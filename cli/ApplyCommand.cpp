@@ -65,7 +65,8 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
         std::string line;
         try {
             RomHandle::Opening opening;
-            const auto access = options.dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite;
+            const auto access
+                = options.dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite;
             RomHandle::Options everything;
             everything.readEverything = true;
             auto rom = RomHandle::open(files, path, access, opening, everything);
@@ -76,7 +77,8 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
                     throw CommandFailure(kRefused,
                         opening.gameCode.empty()
                             ? std::string("not a ROM of a game this program edits")
-                            : "game code \"" + opening.gameCode + "\" is not one this program edits");
+                            : "game code \"" + opening.gameCode
+                                + "\" is not one this program edits");
                 throw CommandFailure(kIoFailure,
                     (opening.message.empty() ? std::string() : opening.message + " ")
                         + (opening.error ? opening.error->description : std::string()));
@@ -108,8 +110,8 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
         }
         worst = std::max(worst, code);
         if (code != kDone || !options.quiet)
-            (code == kDone ? out : err) << (code == kDone ? "" : "quendle-trades: ") << shown(path)
-                                        << ": " << line << '\n';
+            (code == kDone ? out : err)
+                << (code == kDone ? "" : "quendle-trades: ") << shown(path) << ": " << line << '\n';
     }
     return worst;
 }

@@ -31,9 +31,8 @@ void ChangeReport::includeTexts(const std::vector<std::string>& texts, ChangeSet
         const auto colon = text.find(':');
         char* end = nullptr;
         const long bank = colon == std::string::npos ? -1 : std::strtol(text.c_str(), &end, 10);
-        const long entry = colon == std::string::npos
-            ? -1
-            : std::strtol(text.c_str() + colon + 1, nullptr, 10);
+        const long entry
+            = colon == std::string::npos ? -1 : std::strtol(text.c_str() + colon + 1, nullptr, 10);
         if (bank < 0 || entry < 0 || end != text.c_str() + colon)
             throw CommandFailure(kUsage,
                 "--include-text takes BANK:ENTRY as a dry run lists them, not \"" + text + "\"");
@@ -47,11 +46,12 @@ void ChangeReport::lines(const CommitResult& result, const RomHandle& rom, std::
     for (const auto& name : result.names) {
         const bool nickname = rom.nameRules().isNickname(name.index);
         out << "trade " << rom.nameRules().tradeOf(name.index) << ": "
-            << (nickname ? "nickname" : "trainer_name")
-            << " \"" << name.before << "\" -> \"" << name.after << "\"\n";
+            << (nickname ? "nickname" : "trainer_name") << " \"" << name.before << "\" -> \""
+            << name.after << "\"\n";
     }
     for (const auto& field : result.fields) {
-        const std::string was = field.known ? FieldText::full(game, field.field, field.before) : "?";
+        const std::string was
+            = field.known ? FieldText::full(game, field.field, field.before) : "?";
         out << "trade " << field.trade << ": " << TradeRecord::info(field.field).name << " " << was
             << " -> " << FieldText::full(game, field.field, field.after) << '\n';
     }
@@ -68,8 +68,8 @@ void ChangeReport::lines(const CommitResult& result, const RomHandle& rom, std::
     }
     if (result.archiveMoved) {
         out << "message archive " << game.namesArchive << " grows and moves from 0x" << std::hex
-            << result.archiveFrom.offset << " to 0x" << result.archiveTo.offset << std::dec
-            << " (" << result.archiveTo.size << " bytes; the old copy stays)";
+            << result.archiveFrom.offset << " to 0x" << result.archiveTo.offset << std::dec << " ("
+            << result.archiveTo.size << " bytes; the old copy stays)";
         if (result.grownBy > 0)
             out << "; the ROM grows by " << sizeText(result.grownBy);
         out << '\n';

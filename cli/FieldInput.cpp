@@ -96,15 +96,17 @@ FieldInput::Result FieldInput::fromFraction(const GameInfo& game, RecordField fi
     return failed(subject(field) + " must be a whole number.");
 }
 
-FieldInput::Result FieldInput::fromText(const GameInfo& game, RecordField field, std::string_view text)
+FieldInput::Result FieldInput::fromText(
+    const GameInfo& game, RecordField field, std::string_view text)
 {
     switch (field) {
     case RecordField::OfferedSpecies:
     case RecordField::RequestedSpecies:
     case RecordField::HeldItem: {
         const bool item = field == RecordField::HeldItem;
-        const auto match = ListMatch::find(
-            item ? GameList::items(game.family) : GameList::species(), item ? "held item" : "species", text);
+        const auto match
+            = ListMatch::find(item ? GameList::items(game.family) : GameList::species(),
+                item ? "held item" : "species", text);
         if (!match.row)
             return failed(subject(field) + ": " + match.error + ".");
         return checked(game, field, *match.row);

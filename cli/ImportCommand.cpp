@@ -98,8 +98,8 @@ void ImportCommand::run(CommandContext& context, const std::string& file, bool d
     try {
         document = json::parse(text, noDuplicates);
     } catch (const json::exception& e) {
-        throw CommandFailure(
-            kRefused, source + " is not JSON that can be read: " + JsonError::describe(e, text)
+        throw CommandFailure(kRefused,
+            source + " is not JSON that can be read: " + JsonError::describe(e, text)
                 + "; nothing was written.");
     }
     if (!duplicate.empty())

@@ -12,7 +12,8 @@ namespace quendle {
 // wrong or expected, without the library's own numbering.
 class JsonError {
 public:
-    static std::string describe(const nlohmann::ordered_json::exception& error, const std::string& text);
+    static std::string describe(
+        const nlohmann::ordered_json::exception& error, const std::string& text);
 };
 
 } // namespace quendle

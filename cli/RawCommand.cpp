@@ -16,7 +16,8 @@ namespace {
             || error.number == FileError::InputPastEnd || error.number == FileError::BadFilePosition
             || error.number == FileError::WritePastEnd;
         return CommandFailure(input ? kRefused : kIoFailure,
-            "Error " + std::to_string(error.number) + ": " + error.description + (what.empty() ? "" : ". " + what));
+            "Error " + std::to_string(error.number) + ": " + error.description
+                + (what.empty() ? "" : ". " + what));
     }
 
 } // namespace
@@ -26,17 +27,18 @@ void RawCommand::read(CommandContext& context, std::int64_t offset, std::int64_t
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
     std::size_t written = 0;
-    const auto failure = context.rom.readRaw(offset, count, [&](const std::uint8_t* data, std::size_t n) {
-        text.clear();
-        text.reserve(2 * n);
-        for (std::size_t i = 0; i < n; ++i) {
-            text.push_back(digits[data[i] >> 4]);
-            text.push_back(digits[data[i] & 15]);
-        }
-        context.out << text;
-        written += n;
-        return static_cast<bool>(context.out);
-    });
+    const auto failure
+        = context.rom.readRaw(offset, count, [&](const std::uint8_t* data, std::size_t n) {
+              text.clear();
+              text.reserve(2 * n);
+              for (std::size_t i = 0; i < n; ++i) {
+                  text.push_back(digits[data[i] >> 4]);
+                  text.push_back(digits[data[i] & 15]);
+              }
+              context.out << text;
+              written += n;
+              return static_cast<bool>(context.out);
+          });
     if (failure)
         throw fileFailure(*failure, written ? "The output ends early." : "Nothing was read.");
     context.out << '\n';
@@ -57,10 +59,12 @@ void RawCommand::write(CommandContext& context, std::int64_t offset, const std::
         throw fileFailure(FileError::make(FileError::WritePastEnd, context.rom.path()), {});
     if (result.status == CommitResult::Status::Failed && result.error)
         throw fileFailure(*result.error, result.message);
-    if (result.status == CommitResult::Status::Saved || result.status == CommitResult::Status::Unchanged) {
+    if (result.status == CommitResult::Status::Saved
+        || result.status == CommitResult::Status::Unchanged) {
         if (!context.quiet)
-            context.err << "quendle-trades: wrote " << bytes->size() << (bytes->size() == 1 ? " byte" : " bytes")
-                        << " at " << offset << " of " << context.rom.path() << ".\n";
+            context.err << "quendle-trades: wrote " << bytes->size()
+                        << (bytes->size() == 1 ? " byte" : " bytes") << " at " << offset << " of "
+                        << context.rom.path() << ".\n";
         return;
     }
     throw CommandFailure(static_cast<ExitCode>(ChangeReport::exitCode(result)),

@@ -12,8 +12,8 @@ namespace quendle {
 
 bool SetCommand::empty(const Options& options)
 {
-    return options.fields.empty() && options.ivs.empty() && options.nature.empty()
-        && !options.shiny && !options.notShiny && !options.nickname && !options.trainer;
+    return options.fields.empty() && options.ivs.empty() && options.nature.empty() && !options.shiny
+        && !options.notShiny && !options.nickname && !options.trainer;
 }
 
 void SetCommand::run(CommandContext& context, const Options& options)
@@ -73,22 +73,22 @@ void SetCommand::run(CommandContext& context, const Options& options)
     }
     if (options.shiny || options.notShiny)
         changes.setShiny(trade, options.shiny);
-    const auto name = [&](const std::optional<std::string>& text, std::size_t index,
-                          const char* option) {
-        if (!text)
-            return;
-        const auto& names = rom.names();
-        if (!names.names) {
-            errors.push_back(std::string(option) + ": " + names.problem);
-            return;
-        }
-        if (*text == (*names.names)[index])
-            return;
-        if (const std::string why = rom.nameRules().check(index, *text); !why.empty())
-            errors.push_back(std::string(option) + ": " + why);
-        else
-            changes.setName(index, *text);
-    };
+    const auto name
+        = [&](const std::optional<std::string>& text, std::size_t index, const char* option) {
+              if (!text)
+                  return;
+              const auto& names = rom.names();
+              if (!names.names) {
+                  errors.push_back(std::string(option) + ": " + names.problem);
+                  return;
+              }
+              if (*text == (*names.names)[index])
+                  return;
+              if (const std::string why = rom.nameRules().check(index, *text); !why.empty())
+                  errors.push_back(std::string(option) + ": " + why);
+              else
+                  changes.setName(index, *text);
+          };
     name(options.nickname, rom.nameRules().nicknameIndex(trade), "--nickname");
     name(options.trainer, rom.nameRules().trainerIndex(trade), "--trainer");
     if (!errors.empty()) {
@@ -100,8 +100,8 @@ void SetCommand::run(CommandContext& context, const Options& options)
     }
     changes.setDialogue(options.dialogue);
     ChangeReport::includeTexts(options.includeTexts, changes);
-    ChangeReport::tell(rom.commit(changes, options.dryRun), rom,
-        { context.out, context.err, context.quiet });
+    ChangeReport::tell(
+        rom.commit(changes, options.dryRun), rom, { context.out, context.err, context.quiet });
 }
 
 } // namespace quendle

@@ -8,8 +8,8 @@ namespace quendle {
 void ShowCommand::run(CommandContext& context, bool json)
 {
     if (json)
-        context.out << TradeJson::document(context.rom).dump(
-            2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        context.out << TradeJson::document(context.rom)
+                           .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                     << '\n';
     else
         ShowText::write(context.rom, context.out);

@@ -46,8 +46,8 @@ namespace {
         return FieldText::shown(game, field, loaded.record.value(field));
     }
 
-    std::string numbers(
-        const GameInfo& game, const RomHandle::TradeRead& loaded, std::initializer_list<RecordField> fields)
+    std::string numbers(const GameInfo& game, const RomHandle::TradeRead& loaded,
+        std::initializer_list<RecordField> fields)
     {
         std::string text;
         for (RecordField field : fields)
@@ -71,9 +71,13 @@ namespace {
     {
         const TradeRecord::Format format = game.recordFormat();
         std::string text;
-        for (RecordField field : { RecordField::Unused1C, RecordField::Unused44, RecordField::Unused50 })
+        for (RecordField field :
+            { RecordField::Unused1C, RecordField::Unused44, RecordField::Unused50 })
             text += "  " + std::string(TradeRecord::info(field, format).label) + ": "
-                + std::string(std::max<int>(0, 15 - static_cast<int>(TradeRecord::info(field, format).label.size())), ' ')
+                + std::string(
+                    std::max<int>(
+                        0, 15 - static_cast<int>(TradeRecord::info(field, format).label.size())),
+                    ' ')
                 + value(game, loaded, field) + "\n";
         return text + "  High halves:     "
             + numbers(game, loaded,
@@ -94,9 +98,8 @@ namespace {
 void ShowText::write(RomHandle& rom, std::ostream& out)
 {
     const GameInfo& game = rom.game();
-    out << rom.gameName() << " (" << rom.gameCode() << "), "
-        << Language::name(game.language) << (rom.region().empty() ? "" : ", " + rom.region())
-        << "\n\n";
+    out << rom.gameName() << " (" << rom.gameCode() << "), " << Language::name(game.language)
+        << (rom.region().empty() ? "" : ", " + rom.region()) << "\n\n";
     const auto& names = rom.names();
     const std::vector<std::string> head { "Trade", "Place", "You give", "Offered", "Hold item",
         "ID No." };
@@ -105,8 +108,8 @@ void ShowText::write(RomHandle& rom, std::ostream& out)
         const auto& loaded = rom.trade(trade);
         rows.push_back({ std::to_string(trade), rom.placeName(trade),
             value(game, loaded, RecordField::RequestedSpecies),
-            value(game, loaded, RecordField::OfferedSpecies), value(game, loaded, RecordField::HeldItem),
-            value(game, loaded, RecordField::Id) });
+            value(game, loaded, RecordField::OfferedSpecies),
+            value(game, loaded, RecordField::HeldItem), value(game, loaded, RecordField::Id) });
     }
     std::vector<std::size_t> widths(head.size(), 0);
     for (const auto& cells : rows) {
@@ -122,8 +125,8 @@ void ShowText::write(RomHandle& rom, std::ostream& out)
         out << "\nTrade " << trade << " (" << rom.placeName(trade) << ")\n";
         if (names.names) {
             out << "  Nickname:        \"" << (*names.names)[rom.nameRules().nicknameIndex(trade)]
-                << "\"\n  Trainer name:    \"" << (*names.names)[rom.nameRules().trainerIndex(trade)]
-                << "\"\n";
+                << "\"\n  Trainer name:    \""
+                << (*names.names)[rom.nameRules().trainerIndex(trade)] << "\"\n";
         }
         out << "  Trainer gender:  " << value(game, loaded, RecordField::TrainerGender) << '\n'
             << "  Language:        " << value(game, loaded, RecordField::Language) << '\n'
@@ -150,7 +153,8 @@ void ShowText::write(RomHandle& rom, std::ostream& out)
                    { RecordField::Cool, RecordField::Beauty, RecordField::Cute, RecordField::Smart,
                        RecordField::Tough })
             << " (Cool/Beauty/Cute/Smart/Tough)\n"
-            << (game.recordSize == TradeRecord::kSize ? notRead(game, loaded) : extras(game, loaded));
+            << (game.recordSize == TradeRecord::kSize ? notRead(game, loaded)
+                                                      : extras(game, loaded));
     }
     if (!names.names)
         out << "\nNames unavailable: " << names.problem << '\n';

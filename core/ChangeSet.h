@@ -54,7 +54,10 @@ public:
     {
         expectedRecords_[trade] = { shown, knownBytes };
     }
-    void expectName(std::size_t index, std::string shown) { expectedNames_[index] = std::move(shown); }
+    void expectName(std::size_t index, std::string shown)
+    {
+        expectedNames_[index] = std::move(shown);
+    }
     void dropExpectations()
     {
         expectedRecords_.clear();

@@ -40,8 +40,7 @@ public:
     //
     // Makes a new file holding `bytes` and flushes it; fails when the file
     // exists already or can't be made, with the system's reason.
-    virtual Result createFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-        = 0;
+    virtual Result createFile(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
     // The whole file, at most `limit` bytes; `found` is false, with no
     // failure, when there is no such file.
     virtual Result readFile(

@@ -123,8 +123,8 @@ std::optional<MessageFile> MessageFile::decode(
         Codes& text = file.texts_[i];
         text.reserve(entry.length - 1);
         for (std::uint32_t j = 0; j < entry.length; ++j) {
-            const auto code
-                = static_cast<std::uint16_t>(in.u16(entry.offset + 2 * std::uint64_t { j }).value_or(0) ^ k);
+            const auto code = static_cast<std::uint16_t>(
+                in.u16(entry.offset + 2 * std::uint64_t { j }).value_or(0) ^ k);
             k = static_cast<std::uint16_t>(k + kTextKeyStep);
             const bool last = j + 1 == entry.length;
             if ((code == kEndMark) != last) {

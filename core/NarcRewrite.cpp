@@ -94,7 +94,8 @@ std::optional<NarcRewrite::Bytes> NarcRewrite::replaceMembers(
     const std::size_t newGmif = out.size();
     out.insert(out.end(), { 'G', 'M', 'I', 'F', 0, 0, 0, 0 });
     out.insert(out.end(), data.begin(), data.end());
-    LittleEndian::put32(out.data() + newGmif + 4, static_cast<std::uint32_t>(kSection + data.size()));
+    LittleEndian::put32(
+        out.data() + newGmif + 4, static_cast<std::uint32_t>(kSection + data.size()));
     LittleEndian::put32(out.data() + 8, static_cast<std::uint32_t>(out.size()));
     return out;
 }

@@ -100,7 +100,8 @@ FileSystem::Result PosixFileSystem::createFile(
 {
     if (path.empty() || path.find('\0') != std::string::npos)
         return FileError::make(FileError::BadFileName, path);
-    const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd
+        = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return FileError::fromErrno(errno, path);
     std::size_t done = 0;
@@ -144,8 +145,8 @@ FileSystem::Result PosixFileSystem::readFile(
         out.resize(static_cast<std::size_t>(st.st_size));
         std::size_t done = 0;
         while (done < out.size() && !failure) {
-            const ssize_t n = ::pread(fd, out.data() + done, out.size() - done,
-                static_cast<off_t>(done));
+            const ssize_t n
+                = ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -246,8 +247,8 @@ FileSystem::Result PosixFileSystem::syncFolder(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".")
-        : slash == 0                                       ? std::string("/")
-                                                           : path.substr(0, slash);
+        : slash == 0                                      ? std::string("/")
+                                                          : path.substr(0, slash);
     const int fd = openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return FileError::fromErrno(errno, folder);

@@ -164,7 +164,8 @@ RomFile::Result PosixRomFile::takeLock(
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return FileError::make(FileError::FileInUse, path_);
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
     return std::nullopt;
@@ -190,8 +191,8 @@ RomFile::Result PosixRomFile::reserve(std::int64_t offset, std::int64_t length)
         return std::nullopt;
     int result;
     do {
-        result = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
-            static_cast<off_t>(length));
+        result = ::fallocate(
+            fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length));
     } while (result != 0 && errno == EINTR);
     // A file system that can't reserve still takes the write: only a real
     // lack of room is a failure.

@@ -23,8 +23,7 @@ public:
     Result size(std::int64_t& out) override;
     Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override;
     Result write(std::int64_t offset, const std::uint8_t* data, std::size_t count) override;
-    Result lock(
-        std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override;
+    Result lock(std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override;
     Result lockShared(
         std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait) override;
     Result unlock(std::int64_t offset, std::int64_t length) override;
@@ -38,8 +37,8 @@ public:
 
 private:
     Result checkRun(std::int64_t offset, std::size_t count, FileError::Number pastEnd) const;
-    Result takeLock(short type, std::int64_t offset, std::int64_t length,
-        std::chrono::milliseconds wait);
+    Result takeLock(
+        short type, std::int64_t offset, std::int64_t length, std::chrono::milliseconds wait);
 
     int fd_;
     std::string path_;

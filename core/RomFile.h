@@ -4,8 +4,8 @@
 #include "FileError.h"
 
 // std
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 

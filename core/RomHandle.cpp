@@ -63,8 +63,7 @@ namespace {
     // commit lock; true when there was nothing to do or it was done.
     // `failure` and `message` say why not.
     bool rollBack(FileSystem& files, RomFile& file, const std::string& path,
-        std::vector<std::string>& notices,
-        std::optional<FileError>& failure, std::string& message)
+        std::vector<std::string>& notices, std::optional<FileError>& failure, std::string& message)
     {
         const std::string journalPath = Journal::pathFor(path);
         std::vector<std::uint8_t> bytes;
@@ -223,7 +222,8 @@ std::unique_ptr<RomHandle> RomHandle::open(
             return nullptr;
         }
         out.gameCode.assign(code, code + sizeof code);
-        if (size > TradeTable::kVersionOffset && cached.read(TradeTable::kVersionOffset, &version, 1))
+        if (size > TradeTable::kVersionOffset
+            && cached.read(TradeTable::kVersionOffset, &version, 1))
             version = 0;
     }
     const GameInfo* game = GameTable::find(out.gameCode);
@@ -280,8 +280,8 @@ RomHandle::Places RomHandle::locate(RomFile& file, std::int64_t size) const
     return places;
 }
 
-SpanLookup RomHandle::locateNames(RomFile& file, CartridgeFileSystem& table,
-    const TradeLocation& trades, const GameInfo& game)
+SpanLookup RomHandle::locateNames(
+    RomFile& file, CartridgeFileSystem& table, const TradeLocation& trades, const GameInfo& game)
 {
     SpanLookup archive = table.find(game.namesArchive);
     if (archive.kind != SpanLookup::Kind::Found)
@@ -315,7 +315,8 @@ const RomHandle::TradeRead& RomHandle::trade(int trade)
     // A record the file cuts short gives the fields that lie before its end.
     const std::int64_t start = location_.recordOffset(trade);
     const auto recordSize = static_cast<std::int64_t>(location_.recordSize);
-    out.available = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - start, 0, recordSize));
+    out.available
+        = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - start, 0, recordSize));
     TradeRecord::Bytes bytes {};
     if (out.available > 0) {
         if (auto failure = file_->read(start, bytes.data(), out.available)) {
@@ -438,7 +439,8 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
         return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
     for (const auto& [index, text] : changes.names()) {
         if (index >= nameRules_.count())
-            return refused(CommitResult::Reason::Value, "There is no name " + std::to_string(index) + ".");
+            return refused(
+                CommitResult::Reason::Value, "There is no name " + std::to_string(index) + ".");
     }
     if (const auto& raw = changes.raw(); raw && (raw->offset < 0 || raw->bytes.empty()))
         return refused(CommitResult::Reason::Value, "A raw write needs an offset and bytes.");
@@ -565,15 +567,16 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
             if (!TradeRecord::has(key.second, format) || !after.setValue(key.second, value))
                 return refused(CommitResult::Reason::Value,
                     "Trade " + std::to_string(trade) + " of " + gameName_ + " has no "
-                        + std::string(TradeRecord::info(key.second).name)
-                        + " field that holds " + std::to_string(value) + ".");
+                        + std::string(TradeRecord::info(key.second).name) + " field that holds "
+                        + std::to_string(value) + ".");
         }
         if (auto pick = changes.personality().find(trade); pick != changes.personality().end()) {
             const auto id = static_cast<std::uint16_t>(after.value(RecordField::Id));
             const auto secret = static_cast<std::uint16_t>(after.value(RecordField::SecretId));
             std::uint32_t value = after.value(RecordField::Personality);
             if (pick->second.nature) {
-                const auto picked = Personality::withNature(value, id, secret, *pick->second.nature);
+                const auto picked
+                    = Personality::withNature(value, id, secret, *pick->second.nature);
                 if (!picked)
                     return refused(CommitResult::Reason::Value,
                         "Trade " + std::to_string(trade)
@@ -582,7 +585,8 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
                 value = *picked;
             }
             if (pick->second.shiny) {
-                const auto picked = Personality::withShininess(value, id, secret, *pick->second.shiny);
+                const auto picked
+                    = Personality::withShininess(value, id, secret, *pick->second.shiny);
                 if (!picked)
                     return refused(CommitResult::Reason::Value,
                         "Trade " + std::to_string(trade)
@@ -594,8 +598,8 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
         }
         for (const auto& info : TradeRecord::fields(format)) {
             if (before.value(info.field) != after.value(info.field))
-                out.fields.push_back({ trade, info.field, before.value(info.field),
-                    after.value(info.field), true });
+                out.fields.push_back(
+                    { trade, info.field, before.value(info.field), after.value(info.field), true });
         }
         if (before.value(RecordField::OfferedSpecies) != after.value(RecordField::OfferedSpecies)
             || before.value(RecordField::RequestedSpecies)
@@ -639,7 +643,8 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
         out.names.clear();
         return out;
     }
-    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.offset < b.offset; });
+    std::sort(
+        runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.offset < b.offset; });
     out.runs = static_cast<int>(runs.size());
     out.journalled = runs.size() > 1;
     if (runs.empty()) {
@@ -667,8 +672,8 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
 }
 
 std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
-    const std::map<int, std::pair<TradeRecord, TradeRecord>>& speciesChanges,
-    std::int64_t sizeNow, CommitResult& out, std::vector<Run>& runs, std::int64_t& sizeAfter)
+    const std::map<int, std::pair<TradeRecord, TradeRecord>>& speciesChanges, std::int64_t sizeNow,
+    CommitResult& out, std::vector<Run>& runs, std::int64_t& sizeAfter)
 {
     const bool dialogue = changes.dialogue() && !speciesChanges.empty();
     if (changes.names().empty() && !dialogue)
@@ -693,8 +698,8 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
             return failed(opened.error, "Nothing was written.");
         return refused(CommitResult::Reason::NoNames, namesUnavailable(opened, *game_));
     }
-    const auto readMember = [&](int index, FileSpan& span, std::vector<std::uint8_t>& bytes)
-        -> std::optional<CommitResult> {
+    const auto readMember = [&](int index, FileSpan& span,
+                                std::vector<std::uint8_t>& bytes) -> std::optional<CommitResult> {
         const SpanLookup member = narc.member(index);
         if (member.kind == SpanLookup::Kind::ReadFailed)
             return failed(member.error, "Nothing was written.");
@@ -763,11 +768,17 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
     if (dialogue) {
         for (const auto& [trade, records] : speciesChanges) {
             const TradeDialogue::Species before {
-                TradeDialogue::speciesWord(static_cast<int>(records.first.value(RecordField::OfferedSpecies))),
-                TradeDialogue::speciesWord(static_cast<int>(records.first.value(RecordField::RequestedSpecies))) };
+                TradeDialogue::speciesWord(
+                    static_cast<int>(records.first.value(RecordField::OfferedSpecies))),
+                TradeDialogue::speciesWord(
+                    static_cast<int>(records.first.value(RecordField::RequestedSpecies)))
+            };
             const TradeDialogue::Species after {
-                TradeDialogue::speciesWord(static_cast<int>(records.second.value(RecordField::OfferedSpecies))),
-                TradeDialogue::speciesWord(static_cast<int>(records.second.value(RecordField::RequestedSpecies))) };
+                TradeDialogue::speciesWord(
+                    static_cast<int>(records.second.value(RecordField::OfferedSpecies))),
+                TradeDialogue::speciesWord(
+                    static_cast<int>(records.second.value(RecordField::RequestedSpecies)))
+            };
             // A species without a word (row 0, a number past the list) is
             // not named in dialogue, so there is nothing to keep in step.
             if (after.offered.empty() || after.requested.empty() || before.offered.empty()
@@ -785,8 +796,8 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
                 const std::vector<std::uint8_t>& current
                     = member.after.empty() ? member.before : member.after;
                 std::string problem;
-                const auto plan = TradeDialogue::plan(
-                    *game_, trade - 1, bank, current, before, after, problem);
+                const auto plan
+                    = TradeDialogue::plan(*game_, trade - 1, bank, current, before, after, problem);
                 if (!plan)
                     return refused(CommitResult::Reason::Value,
                         "What the trader of trade " + std::to_string(trade)
@@ -800,8 +811,8 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
                 for (const auto& text : plan->texts()) {
                     const bool written
                         = std::find(chosen.begin(), chosen.end(), text.entry) != chosen.end();
-                    out.dialogue.push_back({ trade, bank, text.entry, text.own, written,
-                        text.note, text.shownBefore, text.shownAfter });
+                    out.dialogue.push_back({ trade, bank, text.entry, text.own, written, text.note,
+                        text.shownBefore, text.shownAfter });
                 }
                 std::vector<std::uint8_t> rewritten = plan->rewritten(chosen);
                 if (rewritten != member.before) {
@@ -844,23 +855,24 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
     std::string problem;
     const auto grown = NarcRewrite::replaceMembers(whole, replaced, problem);
     if (!grown)
-        return refused(CommitResult::Reason::NoNames,
-            namesUnavailable(SpanLookup::damaged(problem), *game_));
-    const FileMovePlan plan = FileMovePlan::make(
-        *file_, sizeNow, fileId, static_cast<std::int64_t>(grown->size()));
+        return refused(
+            CommitResult::Reason::NoNames, namesUnavailable(SpanLookup::damaged(problem), *game_));
+    const FileMovePlan plan
+        = FileMovePlan::make(*file_, sizeNow, fileId, static_cast<std::int64_t>(grown->size()));
     if (plan.status == FileMovePlan::Status::ReadFailed)
         return failed(plan.error, "Nothing was written.");
     if (!plan.ok())
         return refused(CommitResult::Reason::NoRoom,
             "The message archive " + std::string(game_->namesArchive) + " must grow to "
-                + std::to_string(grown->size()) + " bytes for this, and it cannot move: "
-                + plan.reason + ". Nothing was written.");
+                + std::to_string(grown->size())
+                + " bytes for this, and it cannot move: " + plan.reason + ". Nothing was written.");
     // The new copy goes over padding (or past the old end); the old copy
     // stays where it was.
     Run moved;
     moved.offset = plan.newSpan.offset;
     moved.after = *grown;
-    const std::int64_t inside = std::clamp<std::int64_t>(sizeNow - plan.newSpan.offset, 0, plan.newSpan.size);
+    const std::int64_t inside
+        = std::clamp<std::int64_t>(sizeNow - plan.newSpan.offset, 0, plan.newSpan.size);
     moved.before.resize(static_cast<std::size_t>(inside));
     if (inside > 0) {
         if (auto failure = file_->read(moved.offset, moved.before.data(), moved.before.size()))
@@ -944,8 +956,8 @@ CommitResult RomHandle::writeRuns(
     if (grows)
         failure = file_->resize(sizeAfter);
     for (; written < runs.size() && !failure; ++written) {
-        failure = file_->write(runs[written].offset, runs[written].after.data(),
-            runs[written].after.size());
+        failure = file_->write(
+            runs[written].offset, runs[written].after.data(), runs[written].after.size());
         if (failure && failure->number == FileError::WritePastEnd)
             break; // refused before a byte of it moved
     }
@@ -984,7 +996,8 @@ CommitResult RomHandle::writeRuns(
     }
     std::int64_t after = 0;
     if (auto sized = file_->size(after)) {
-        CommitResult out2 = failed(sized, "The save was written, but the file's size could not be checked.");
+        CommitResult out2
+            = failed(sized, "The save was written, but the file's size could not be checked.");
         out2.romChanged = true;
         return out2;
     }

@@ -12,9 +12,9 @@
 
 // std
 #include <array>
-#include <map>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,8 +117,8 @@ public:
         = "Another program has rebuilt this ROM since it was read: its trade file has moved.";
 
 private:
-    RomHandle(FileSystem& files, std::string path, Access access, Options options,
-        const GameInfo& game);
+    RomHandle(
+        FileSystem& files, std::string path, Access access, Options options, const GameInfo& game);
 
     struct Places {
         TradeLocation trades;

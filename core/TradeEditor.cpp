@@ -40,8 +40,9 @@ void TradeEditor::finish(std::unique_ptr<RomHandle> rom)
 std::unique_ptr<RomHandle> TradeEditor::openActive(RomHandle::Access access, const char* refusal)
 {
     RomHandle::Opening opening;
-    const std::string& path
-        = access == RomHandle::Access::ReadWrite && !writePath_.empty() ? writePath_ : activeRomPath_;
+    const std::string& path = access == RomHandle::Access::ReadWrite && !writePath_.empty()
+        ? writePath_
+        : activeRomPath_;
     auto rom = RomHandle::open(files_, path, access, opening, options_);
     sayNotices(opening);
     if (rom)
@@ -264,9 +265,8 @@ void TradeEditor::loadTrade(RomHandle& rom, int trade)
 {
     const RomHandle::TradeRead& loaded = rom.trade(trade);
     record_ = loaded.record;
-    recordBytes_ = loaded.error && loaded.error->number != FileError::InputPastEnd
-        ? 0
-        : loaded.available;
+    recordBytes_
+        = loaded.error && loaded.error->number != FileError::InputPastEnd ? 0 : loaded.available;
     dropEdits();
     known_.clear();
     for (const auto& info : TradeRecord::fields(game_->recordFormat())) {
@@ -472,11 +472,11 @@ bool TradeEditor::saveRom()
     changes.expectRecord(trade, record_, recordBytes_);
     if (names_) {
         if (nicknameEdit_)
-            changes.expectName(nameRules_->nicknameIndex(trade),
-                (*names_)[nameRules_->nicknameIndex(trade)]);
+            changes.expectName(
+                nameRules_->nicknameIndex(trade), (*names_)[nameRules_->nicknameIndex(trade)]);
         if (trainerEdit_)
-            changes.expectName(nameRules_->trainerIndex(trade),
-                (*names_)[nameRules_->trainerIndex(trade)]);
+            changes.expectName(
+                nameRules_->trainerIndex(trade), (*names_)[nameRules_->trainerIndex(trade)]);
     }
 
     for (;;) {
@@ -553,8 +553,9 @@ std::string TradeEditor::describeDialogue(const CommitResult& result)
     if (result.archiveMoved)
         out += std::string(out.empty() ? "" : "\n\n")
             + "The message archive grew and was moved to free space in the ROM"
-            + (result.grownBy > 0 ? "; the ROM grew by " + std::to_string(result.grownBy) + " bytes."
-                                  : ".");
+            + (result.grownBy > 0
+                    ? "; the ROM grew by " + std::to_string(result.grownBy) + " bytes."
+                    : ".");
     return out;
 }
 
@@ -568,8 +569,8 @@ bool TradeEditor::saveRomAs(const std::string& target)
     }
     RomCopy copy(files_, activeRomPath_, target);
     if (const std::string why = copy.refusal(); !why.empty()) {
-        view_.showMessage("The ROM was not saved as " + target + ": " + why + ".",
-            MessageIcon::Warning, {});
+        view_.showMessage(
+            "The ROM was not saved as " + target + ": " + why + ".", MessageIcon::Warning, {});
         return false;
     }
     // Opened first so that a save cut short is rolled back before the copy.
@@ -653,9 +654,8 @@ std::string TradeEditor::describeOutsideChange(const CommitResult& result) const
             text += "\n" + subject + ": " + std::to_string(difference.shown) + " shown here, "
                 + std::to_string(difference.now) + " in the file now";
         } else if (difference.nameIndex) {
-            text += "\n" + nameRules_->label(*difference.nameIndex) + ": \""
-                + difference.shownName + "\" shown here, \"" + difference.nowName
-                + "\" in the file now";
+            text += "\n" + nameRules_->label(*difference.nameIndex) + ": \"" + difference.shownName
+                + "\" shown here, \"" + difference.nowName + "\" in the file now";
         }
     }
     return text
@@ -679,7 +679,8 @@ bool TradeEditor::reportCommit(const CommitResult& result)
             view_.showMessage(kSizeChanged, MessageIcon::Warning, {});
             return false;
         }
-        FileError error = result.error.value_or(FileError::make(FileError::DeviceIoError, activeRomPath_));
+        FileError error
+            = result.error.value_or(FileError::make(FileError::DeviceIoError, activeRomPath_));
         if (!result.message.empty())
             error.description += "\n\n" + result.message;
         report(error);
@@ -695,7 +696,8 @@ bool TradeEditor::reportCommit(const CommitResult& result)
         break;
     case CommitResult::Reason::Moved:
         view_.showMessage(result.message == RomHandle::kNamesMoved
-                ? std::string(RomHandle::kNamesMoved) + " Nothing was saved. Choose the trade again."
+                ? std::string(RomHandle::kNamesMoved)
+                    + " Nothing was saved. Choose the trade again."
                 : std::string(kTradeFileMoved),
             MessageIcon::Warning, {});
         if (auto rom = openActive(RomHandle::Access::Read, kNoLongerARom))
@@ -703,9 +705,9 @@ bool TradeEditor::reportCommit(const CommitResult& result)
         forgetTrade();
         break;
     default:
-        view_.showMessage(result.message + (result.message.find("Nothing was") == std::string::npos
-                                  ? " Nothing was saved."
-                                  : ""),
+        view_.showMessage(result.message
+                + (result.message.find("Nothing was") == std::string::npos ? " Nothing was saved."
+                                                                           : ""),
             MessageIcon::Warning, {});
         break;
     }

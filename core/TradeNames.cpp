@@ -88,7 +88,8 @@ std::size_t TradeNames::length(const std::string& name)
 long long TradeNames::charactersLeft(std::size_t index, const std::string& name,
     const std::string& stored, std::size_t freeCharacters, long long grownBy) const
 {
-    const long long own = static_cast<long long>(limit(index)) - static_cast<long long>(length(name));
+    const long long own
+        = static_cast<long long>(limit(index)) - static_cast<long long>(length(name));
     const long long fileLeft = static_cast<long long>(freeCharacters) - grownBy;
     if (name == stored)
         return std::min(own, std::max(fileLeft, 0LL));
@@ -106,8 +107,7 @@ std::optional<MessageFile> TradeNames::decode(const Bytes& bytes, std::string& p
     return file;
 }
 
-TradeNames::Reading TradeNames::read(
-    RomFile& file, std::int64_t offset, std::int64_t size) const
+TradeNames::Reading TradeNames::read(RomFile& file, std::int64_t offset, std::int64_t size) const
 {
     Reading reading;
     reading.problem = spanProblem(offset, size);

@@ -55,8 +55,7 @@ public:
     // With `grow`, names that need more room than the file has are laid out
     // in a file just large enough instead, for a commit that moves it.
     std::optional<std::vector<std::uint8_t>> rewrite(const std::vector<std::uint8_t>& old,
-        const Names& names, std::string& refusal, bool* tooLong = nullptr,
-        bool grow = false) const;
+        const Names& names, std::string& refusal, bool* tooLong = nullptr, bool grow = false) const;
 
     // Where trade 1 to N's names stand: the nicknames first, then the
     // trainer names.
@@ -86,8 +85,8 @@ public:
     // once every changed name of the trade is counted (`grownBy`, in codes;
     // negative when they shrank). A name left as stored is never short of
     // room that another name took. Negative: that many too long.
-    long long charactersLeft(std::size_t index, const std::string& name,
-        const std::string& stored, std::size_t freeCharacters, long long grownBy) const;
+    long long charactersLeft(std::size_t index, const std::string& name, const std::string& stored,
+        std::size_t freeCharacters, long long grownBy) const;
 
 private:
     std::optional<MessageFile> decode(

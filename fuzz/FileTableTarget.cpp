@@ -1,7 +1,7 @@
 // ours
 #include "FileTableTarget.h"
-#include "GameTable.h"
 #include "CartridgeFileSystem.h"
+#include "GameTable.h"
 #include "MemoryRomFile.h"
 #include "NarcArchive.h"
 #include "TradeLocator.h"
@@ -111,8 +111,7 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
             for (int other = 1; other < trade; ++other) {
                 const std::int64_t gap = at - location.recordOffset(other);
                 const auto recordSize = static_cast<std::int64_t>(location.recordSize);
-                expect(gap >= recordSize || gap <= -recordSize,
-                    "two records share bytes");
+                expect(gap >= recordSize || gap <= -recordSize, "two records share bytes");
             }
         }
     }
@@ -124,9 +123,9 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
     // span the table gives: same bounds.
     WatchedRomFile again(bytes);
     CartridgeFileSystem files(again, fileSize);
-    for (const std::string path : { std::string("a"), std::string("a/b"),
-             std::string("fielddata/pokemon_trade"), std::string(game->namesArchive),
-             std::string(game->tradeArchive) }) {
+    for (const std::string& path :
+        { std::string("a"), std::string("a/b"), std::string("fielddata/pokemon_trade"),
+            std::string(game->namesArchive), std::string(game->tradeArchive) }) {
         const SpanLookup found = files.find(path);
         expect(found.kind != SpanLookup::Kind::ReadFailed, "a look-up failed a read");
         if (found.kind != SpanLookup::Kind::Found)

@@ -113,7 +113,8 @@ std::string MessageTarget::run(const std::uint8_t* data, std::size_t size)
         if (same) {
             std::string relaidProblem;
             const auto relaid = MessageFile::decode(same->data(), same->size(), relaidProblem);
-            expect(relaid && relaid->texts() == message->texts() && relaid->room() == message->room(),
+            expect(
+                relaid && relaid->texts() == message->texts() && relaid->room() == message->room(),
                 "laying the file's own texts out again changed them");
         }
         const Bytes fresh = MessageFile::encode(message->texts(), message->key());
@@ -153,7 +154,9 @@ std::string MessageTarget::run(const std::uint8_t* data, std::size_t size)
     }
     expect(outside(after, fileSize) == outside(rom, fileSize), "a save wrote outside the span");
     enum class Status { Saved, Unchanged, Refused };
-    const Status status = !laid ? Status::Refused : *laid == span ? Status::Unchanged : Status::Saved;
+    const Status status = !laid ? Status::Refused
+        : *laid == span         ? Status::Unchanged
+                                : Status::Saved;
 
     // The plain model: a changed name must meet the limits, and its growth
     // must fit in the room left after the packed texts.

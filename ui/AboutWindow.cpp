@@ -1,9 +1,9 @@
 // ours
 #include "AboutWindow.h"
 #include "ArtResources.h"
-#include "WindowFont.h"
 #include "Twips.h"
 #include "Version.h"
+#include "WindowFont.h"
 
 // Qt
 #include <QAccessible>

@@ -4,7 +4,6 @@
 #include "AllTradesList.h"
 #include "ArtResources.h"
 #include "ColouredFrame.h"
-#include "WindowFont.h"
 #include "DetailsDialog.h"
 #include "DropDownList.h"
 #include "DropDownStyle.h"
@@ -14,6 +13,7 @@
 #include "IdNumber.h"
 #include "QMessageBoxPresenter.h"
 #include "Twips.h"
+#include "WindowFont.h"
 
 // Qt
 #include <QAction>
@@ -38,8 +38,8 @@
 #include <QUrl>
 
 // std
-#include <stdexcept>
 #include <algorithm>
+#include <stdexcept>
 
 namespace quendle {
 
@@ -338,8 +338,7 @@ void MainWindow::buildMenus()
     connect(openAction_, &QAction::triggered, this, &MainWindow::openRom);
     connect(saveAction_, &QAction::triggered, this, &MainWindow::saveRom);
     connect(saveAsAction_, &QAction::triggered, this, &MainWindow::saveRomAs);
-    connect(dialogueAction_, &QAction::toggled, this,
-        [this](bool on) { editor_.setDialogue(on); });
+    connect(dialogueAction_, &QAction::toggled, this, [this](bool on) { editor_.setDialogue(on); });
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     connect(detailsAction_, &QAction::triggered, this, &MainWindow::showDetails);
@@ -374,14 +373,15 @@ void MainWindow::openRom()
 void MainWindow::saveRomAs()
 {
     FileDialog dialog(chooser_);
-    const QString current = QFileInfo(QFile::decodeName(editor_.activeRomPath().c_str())).fileName();
+    const QString current
+        = QFileInfo(QFile::decodeName(editor_.activeRomPath().c_str())).fileName();
     QString path;
     try {
         path = dialog.showSave(this, QStringLiteral("Save ROM As..."), current.left(128), QString(),
             QStringLiteral("NDS ROMs (*.nds)|*.nds"));
     } catch (const std::invalid_argument&) {
-        path = dialog.showSave(
-            this, QStringLiteral("Save ROM As..."), QString(), QString(), QStringLiteral("NDS ROMs (*.nds)|*.nds"));
+        path = dialog.showSave(this, QStringLiteral("Save ROM As..."), QString(), QString(),
+            QStringLiteral("NDS ROMs (*.nds)|*.nds"));
     }
     if (path.isEmpty())
         return;

@@ -61,7 +61,8 @@ OutsideChangeAnswer QMessageBoxPresenter::askAboutOutsideChange(
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
     QPushButton* current = box.addButton(QStringLiteral("&Show Current"), QMessageBox::AcceptRole);
-    QPushButton* overwrite = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* overwrite
+        = box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     // The safe choice is the one Enter takes; nothing is overwritten by a key
     // pressed without reading.

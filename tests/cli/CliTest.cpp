@@ -2,10 +2,10 @@
 #include "CliTest.h"
 
 // std
-#include <algorithm>
 #include "PosixFileSystem.h"
 #include "RomFixture.h"
 #include "RomProbe.h"
+#include <algorithm>
 
 // std
 #include <memory>

@@ -80,8 +80,8 @@ namespace {
         const int code = runWith({ "import", rom.path, "-" },
             R"({"trades": [{"trade": 1, "id": 5}, {"trade": 2, "id": 6}]})");
         EXPECT_EQ(code, 3);
-        EXPECT_NE(err.str().find("Nothing was saved: the ROM was put back as it was."),
-            std::string::npos)
+        EXPECT_NE(
+            err.str().find("Nothing was saved: the ROM was put back as it was."), std::string::npos)
             << err.str();
         EXPECT_TRUE(unchanged(rom));
         EXPECT_EQ(::access((rom.path + ".quendle-journal").c_str(), F_OK), -1);

@@ -37,8 +37,9 @@ namespace {
                 const std::size_t end = result.err.find('\n', at);
                 const std::string line = result.err.substr(at, end - at);
                 // Continuation lines of one message are indented.
-                if (!line.empty() && line[0] != ' ')
+                if (!line.empty() && line[0] != ' ') {
                     EXPECT_EQ(line.rfind("quendle-trades: ", 0), 0u) << line;
+                }
                 at = end == std::string::npos ? result.err.size() : end + 1;
             }
         }
@@ -105,8 +106,8 @@ namespace {
     {
         const Rom first = makeRom();
         const Rom second = makeRom();
-        const Rom other = makeRom(TradeRomLayouts::Layout::Shipped,
-            MessageArchiveFixture::Names::WithSpareRoom, "ADAX");
+        const Rom other = makeRom(
+            TradeRomLayouts::Layout::Shipped, MessageArchiveFixture::Names::WithSpareRoom, "ADAX");
         const Rom broken = makeRom(TradeRomLayouts::Layout::ArchiveCut);
         const std::string changes = dir_.path("changes.json");
         std::ofstream(changes) << R"({"format": 1, "trades": [{"trade": 2, "id": 4242},
@@ -115,8 +116,8 @@ namespace {
             broken.path, dir_.path("missing.nds") });
         EXPECT_EQ(result.exitCode, 3) << result.err;
         // One line a ROM, in order: the saved ones on standard output.
-        EXPECT_EQ(result.out,
-            first.path + ": saved, 2 changed\n" + second.path + ": saved, 2 changed\n");
+        EXPECT_EQ(
+            result.out, first.path + ": saved, 2 changed\n" + second.path + ": saved, 2 changed\n");
         EXPECT_NE(result.err.find(other.path + ": refused"), std::string::npos) << result.err;
         EXPECT_NE(result.err.find(broken.path + ": refused"), std::string::npos) << result.err;
         EXPECT_NE(result.err.find("missing.nds: failed"), std::string::npos) << result.err;

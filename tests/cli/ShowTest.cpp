@@ -67,7 +67,8 @@ namespace {
         ASSERT_EQ(exported.exitCode, 0) << exported.err;
         EXPECT_EQ(shown.out, exported.out);
         const json doc = json::parse(exported.out);
-        EXPECT_EQ(doc["game"], (json { { "code", "ADAE" }, { "name", "Pokémon Diamond" }, { "language", "English" },
+        EXPECT_EQ(doc["game"],
+            (json { { "code", "ADAE" }, { "name", "Pokémon Diamond" }, { "language", "English" },
                 { "region", nullptr } }));
         ASSERT_EQ(doc["trades"].size(), 4u);
         const auto shipped = RomFixture::shippedTrades();

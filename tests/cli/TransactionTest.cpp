@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <string>
 #include <random>
+#include <string>
 #include <thread>
 
 // POSIX
@@ -147,20 +147,20 @@ namespace {
         ::close(pipeFds[1]);
         wait(pid);
         for (int trade = 1; trade <= 4; ++trade)
-            EXPECT_EQ(record(rom, trade).value(RecordField::Id),
-                static_cast<std::uint32_t>(300 + trade));
+            EXPECT_EQ(
+                record(rom, trade).value(RecordField::Id), static_cast<std::uint32_t>(300 + trade));
     }
 
     TEST_F(TransactionTest, OutputWritesANewFileAndLeavesTheOriginalAsItWas)
     {
         const Rom rom = makeRom();
         const std::string copy = dir_.path("copy.nds");
-        const auto result = run({ "set", rom.path, "2", "--id", "4321", "--nickname", "Chatty",
-            "--output", copy });
+        const auto result = run(
+            { "set", rom.path, "2", "--id", "4321", "--nickname", "Chatty", "--output", copy });
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_TRUE(unchanged(rom));
-        EXPECT_EQ(rom.image.firstDifference(copy,
-                      { fieldSpan(rom, 2, RecordField::Id), namesSpan(rom) }),
+        EXPECT_EQ(
+            rom.image.firstDifference(copy, { fieldSpan(rom, 2, RecordField::Id), namesSpan(rom) }),
             std::nullopt);
         EXPECT_EQ(RomFixture::fileSize(copy), rom.image.size());
         const auto shown = run({ "export", copy });

@@ -100,10 +100,11 @@ namespace {
             const CommitResult result = rom->commit(changes);
             ASSERT_EQ(result.status, Status::Saved) << result.message;
             rom.reset();
-            EXPECT_EQ(made.image.firstDifference(path, { field(made, trade, set.field) }),
-                std::nullopt);
+            EXPECT_EQ(
+                made.image.firstDifference(path, { field(made, trade, set.field) }), std::nullopt);
             EXPECT_NE(made.image.firstDifference(path), std::nullopt);
-            EXPECT_EQ(open(RomHandle::Access::Read)->trade(trade).record.value(set.field), set.value);
+            EXPECT_EQ(
+                open(RomHandle::Access::Read)->trade(trade).record.value(set.field), set.value);
         }
         // A name: only the names bank changes.
         const auto made = make();
@@ -138,7 +139,8 @@ namespace {
         const auto made = GameRomFixture::make("IPKE", small());
         ASSERT_TRUE(made.image.write(path));
         RomHandle::Opening opening;
-        auto rom = RomHandle::open(PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening);
+        auto rom = RomHandle::open(
+            PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening);
         ASSERT_TRUE(rom);
         ASSERT_EQ(rom->trade(7).record.value(F::SecretId), 1u);
         ChangeSet changes;
@@ -147,7 +149,8 @@ namespace {
         rom.reset();
         const std::int64_t id = made.records[6] + 0x20;
         EXPECT_EQ(made.image.firstDifference(path, { { id, 2 } }), std::nullopt);
-        auto again = RomHandle::open(PosixFileSystem::instance(), path, RomHandle::Access::Read, opening);
+        auto again
+            = RomHandle::open(PosixFileSystem::instance(), path, RomHandle::Access::Read, opening);
         EXPECT_EQ(again->trade(7).record.value(F::SecretId), 1u);
         EXPECT_EQ(again->trade(7).record.value(F::Id), 999u);
     }
@@ -179,18 +182,21 @@ namespace {
             const auto made = GameRomFixture::make(c.code, options);
             ASSERT_TRUE(made.image.write(path));
             RomHandle::Opening opening;
-            auto rom = RomHandle::open(PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening);
+            auto rom = RomHandle::open(
+                PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening);
             ASSERT_TRUE(rom);
             const std::string why = rom->nameRules().check(0, c.name);
             EXPECT_EQ(why.empty(), c.taken) << why;
-            if (!c.taken || TradeNames::length(c.name) > TradeNames::length((*rom->names().names)[0]))
+            if (!c.taken
+                || TradeNames::length(c.name) > TradeNames::length((*rom->names().names)[0]))
                 continue;
             ChangeSet changes;
             changes.setName(0, c.name);
             const CommitResult result = rom->commit(changes);
             ASSERT_EQ(result.status, Status::Saved) << result.message;
             rom.reset();
-            auto again = RomHandle::open(PosixFileSystem::instance(), path, RomHandle::Access::Read, opening);
+            auto again = RomHandle::open(
+                PosixFileSystem::instance(), path, RomHandle::Access::Read, opening);
             EXPECT_EQ((*again->names().names)[0], c.name);
             EXPECT_EQ(made.image.firstDifference(path, { made.namesFile }), std::nullopt);
         }
@@ -200,12 +206,14 @@ namespace {
     {
         // A code outside the table.
         {
-            CartridgeBuilder builder = GameRomFixture::builder(GameRomFixture::game("CPUE"), small());
+            CartridgeBuilder builder
+                = GameRomFixture::builder(GameRomFixture::game("CPUE"), small());
             const CartridgeImage image = builder.build();
             ASSERT_TRUE(image.write(path));
             ASSERT_TRUE(RomFixture::writeBytes(path, 12, { 'C', 'P', 'U', 'X' }));
             RomHandle::Opening opening;
-            EXPECT_FALSE(RomHandle::open(PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening));
+            EXPECT_FALSE(RomHandle::open(
+                PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening));
             EXPECT_EQ(opening.status, RomHandle::Opening::Status::Refused);
         }
         struct Case {
@@ -227,7 +235,8 @@ namespace {
             const auto made = GameRomFixture::make(c.code, c.options);
             ASSERT_TRUE(made.image.write(path));
             RomHandle::Opening opening;
-            auto rom = RomHandle::open(PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening);
+            auto rom = RomHandle::open(
+                PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening);
             ASSERT_TRUE(rom);
             EXPECT_FALSE(rom->location().found());
             ChangeSet changes;
@@ -250,7 +259,8 @@ namespace {
         const auto made = GameRomFixture::make("ADAE", options);
         ASSERT_TRUE(made.image.write(path));
         RomHandle::Opening opening;
-        auto rom = RomHandle::open(PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening);
+        auto rom = RomHandle::open(
+            PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening);
         ASSERT_TRUE(rom);
         ASSERT_TRUE(rom->location().found()) << rom->location().reason;
         ASSERT_TRUE(rom->names().names) << rom->names().problem;
@@ -259,8 +269,8 @@ namespace {
         changes.setField(2, F::Id, 2);
         ASSERT_EQ(rom->commit(changes).status, Status::Saved);
         rom.reset();
-        EXPECT_EQ(made.image.firstDifference(path,
-                      { made.namesFile, { made.records[1] + 0x20, 2 } }),
+        EXPECT_EQ(
+            made.image.firstDifference(path, { made.namesFile, { made.records[1] + 0x20, 2 } }),
             std::nullopt);
     }
 

@@ -1,6 +1,6 @@
 // ours
-#include "Checksum.h"
 #include "Journal.h"
+#include "Checksum.h"
 
 // std
 #include <gtest/gtest.h>
@@ -47,8 +47,8 @@ namespace {
         std::string problem;
         // Every cut: a journal written part of the way.
         for (std::size_t size = 0; size < good.size(); ++size) {
-            EXPECT_FALSE(Journal::decode(Bytes(good.begin(), good.begin() + static_cast<long>(size)),
-                problem))
+            EXPECT_FALSE(Journal::decode(
+                Bytes(good.begin(), good.begin() + static_cast<long>(size)), problem))
                 << size;
         }
         // Every single byte flipped.

@@ -1,8 +1,8 @@
 // ours
+#include "NarcRewrite.h"
 #include "MemoryRomFile.h"
 #include "NarcArchive.h"
 #include "NarcBuilder.h"
-#include "NarcRewrite.h"
 
 // std
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 // ours
+#include "RomHandle.h"
 #include "CartridgeImage.h"
 #include "Checksum.h"
-#include "MemoryRomFile.h"
-#include "NarcArchive.h"
 #include "FaultyFileSystem.h"
 #include "Journal.h"
-#include "MessageArchiveFixture.h"
 #include "LittleEndian.h"
+#include "MemoryRomFile.h"
+#include "MessageArchiveFixture.h"
 #include "MessageFile.h"
+#include "NarcArchive.h"
 #include "NarcBuilder.h"
 #include "Personality.h"
 #include "PosixFileSystem.h"
-#include "RomHandle.h"
 #include "ScratchDir.h"
 #include "TradeRomLayouts.h"
 
@@ -53,7 +53,8 @@ namespace {
         {
             opening = {};
             auto handle = RomHandle::open(through, rom, access, opening, options);
-            EXPECT_TRUE(handle) << opening.message << " " << (opening.error ? opening.error->description : "");
+            EXPECT_TRUE(handle) << opening.message << " "
+                                << (opening.error ? opening.error->description : "");
             return handle;
         }
         std::unique_ptr<RomHandle> open() { return open(files); }
@@ -157,7 +158,8 @@ namespace {
         std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
         for (const auto& [path, file] : image.files)
             lastUsed = std::max(lastUsed, file.span.end());
-        const Bytes oldArchive = image.bytes(archive.span.offset, static_cast<std::size_t>(archive.span.size));
+        const Bytes oldArchive
+            = image.bytes(archive.span.offset, static_cast<std::size_t>(archive.span.size));
 
         ChangeSet changes;
         changes.setName(0, "Alakazamzz"); // ten: the game's limit
@@ -176,7 +178,8 @@ namespace {
         EXPECT_GE(to.offset, lastUsed);
         const FileSpan fat { image.allocationTable.offset + 8 * archive.id, 8 };
         const FileSpan id { record(1).offset + 0x20, 2 };
-        EXPECT_EQ(image.firstDifference(rom, { to, fat, id, { 0x14, 1 }, { 0x80, 4 }, { 0x15E, 2 } }),
+        EXPECT_EQ(
+            image.firstDifference(rom, { to, fat, id, { 0x14, 1 }, { 0x80, 4 }, { 0x15E, 2 } }),
             std::nullopt);
         EXPECT_EQ(RomFixture::fileSize(rom), image.size());
         // The old copy untouched; the table points at the new one.
@@ -237,9 +240,10 @@ namespace {
         const auto& archive = image.files.at(std::string(TradeTable::kMessageArchivePath));
         const std::int64_t fat = image.allocationTable.offset + 8 * archive.id;
         for (std::int64_t at = 0; at < trimmed; ++at) {
-            const bool allowed = (at >= fat && at < fat + 8) || at == 0x14 || (at >= 0x80 && at < 0x84)
-                || at == 0x15E || at == 0x15F;
-            if (!allowed && before[static_cast<std::size_t>(at)] != after[static_cast<std::size_t>(at)]) {
+            const bool allowed = (at >= fat && at < fat + 8) || at == 0x14
+                || (at >= 0x80 && at < 0x84) || at == 0x15E || at == 0x15F;
+            if (!allowed
+                && before[static_cast<std::size_t>(at)] != after[static_cast<std::size_t>(at)]) {
                 ADD_FAILURE() << "byte " << at << " changed";
                 break;
             }
@@ -260,10 +264,10 @@ namespace {
         ChangeSet changes;
         changes.setName(0, "Alakazamzz");
         changes.setField(2, RecordField::Id, 5);
-        for (const auto& [op, nth] : std::vector<std::pair<FileOp, int>> { { FileOp::CreateFile, 1 },
-                 { FileOp::RenameFile, 1 }, { FileOp::Write, 1 }, { FileOp::Write, 2 },
-                 { FileOp::Write, 3 }, { FileOp::Write, 4 }, { FileOp::Flush, 1 },
-                 { FileOp::RemoveFile, 2 } }) {
+        for (const auto& [op, nth] : std::vector<std::pair<FileOp, int>> {
+                 { FileOp::CreateFile, 1 }, { FileOp::RenameFile, 1 }, { FileOp::Write, 1 },
+                 { FileOp::Write, 2 }, { FileOp::Write, 3 }, { FileOp::Write, 4 },
+                 { FileOp::Flush, 1 }, { FileOp::RemoveFile, 2 } }) {
             SCOPED_TRACE(std::string(fileOpName(op)) + " " + std::to_string(nth));
             ASSERT_EQ(::truncate(rom.c_str(), 0), 0);
             ASSERT_TRUE(RomFixture::writeBytes(rom, 0, before));
@@ -361,7 +365,8 @@ namespace {
         std::set<RecordField> named;
         for (const auto& field : result.fields)
             named.insert(field.field);
-        EXPECT_EQ(named, (std::set<RecordField> { RecordField::HeldItem, RecordField::Personality }));
+        EXPECT_EQ(
+            named, (std::set<RecordField> { RecordField::HeldItem, RecordField::Personality }));
     }
 
     TEST_F(RomHandleTest, WhatTheWindowShowedMustStillBeThereOrNothingIsWritten)
@@ -456,9 +461,8 @@ namespace {
         };
         const Step steps[] = { { FileOp::Reserve, 1 }, { FileOp::CreateFile, 1 },
             { FileOp::RenameFile, 1 }, { FileOp::SyncFolder, 1 }, { FileOp::Write, 1 },
-            { FileOp::Write, 2 },
-            { FileOp::Write, 3 }, { FileOp::Flush, 1 }, { FileOp::RemoveFile, 1 },
-            { FileOp::SyncFolder, 2 }, { FileOp::Size, 2 } };
+            { FileOp::Write, 2 }, { FileOp::Write, 3 }, { FileOp::Flush, 1 },
+            { FileOp::RemoveFile, 1 }, { FileOp::SyncFolder, 2 }, { FileOp::Size, 2 } };
         for (const Step& step : steps) {
             SCOPED_TRACE(std::string(fileOpName(step.op)) + " " + std::to_string(step.nth));
             ASSERT_TRUE(RomFixture::writeBytes(rom, 0, before));
@@ -535,7 +539,11 @@ namespace {
         journal.runs = { { record(1).offset, Bytes(80, 0xEE) } };
         Bytes bytes = journal.encode();
         bytes.back() ^= 1;
-        { std::ofstream(Journal::pathFor(rom), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())); }
+        {
+            std::ofstream(Journal::pathFor(rom), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<std::streamsize>(bytes.size()));
+        }
         auto handle = open(PosixFileSystem::instance(), RomHandle::Access::Read);
         ASSERT_EQ(opening.notices.size(), 1u);
         EXPECT_NE(opening.notices[0].find("not applied"), std::string::npos);

@@ -121,7 +121,8 @@ namespace {
         EXPECT_TRUE(secondSaved.get());
         EXPECT_FALSE(secondWroteWhileFirstHeld);
         ASSERT_EQ(secondView.outsideQuestions.size(), 1u);
-        EXPECT_NE(secondView.outsideQuestions[0].find("Offered species: 441 shown here, 20 in the file now"),
+        EXPECT_NE(secondView.outsideQuestions[0].find(
+                      "Offered species: 441 shown here, 20 in the file now"),
             std::string::npos)
             << secondView.outsideQuestions[0];
 
@@ -150,7 +151,9 @@ namespace {
 
         // Shown as it is now: the user's changes stay, the rest is the file's.
         view.rows = { 10, 20, 30 };
-        view.id = RomFixture::shippedTrades()[1].idNo == 0 ? "1" : std::to_string(RomFixture::shippedTrades()[1].idNo);
+        view.id = RomFixture::shippedTrades()[1].idNo == 0
+            ? "1"
+            : std::to_string(RomFixture::shippedTrades()[1].idNo);
         view.outsideAnswer = OutsideChangeAnswer::ShowCurrent;
         EXPECT_FALSE(editor.saveRom());
         EXPECT_EQ(view.id, "777");

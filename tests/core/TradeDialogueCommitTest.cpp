@@ -1,8 +1,8 @@
 // ours
+#include "CartridgeFileSystem.h"
 #include "FakeView.h"
 #include "FaultyFileSystem.h"
 #include "GameRomFixture.h"
-#include "CartridgeFileSystem.h"
 #include "MemoryRomFile.h"
 #include "MessageFile.h"
 #include "NarcArchive.h"
@@ -34,7 +34,8 @@ namespace {
         // The decoded texts of a message bank as the file holds it now.
         std::vector<std::string> bank(int number)
         {
-            const Bytes bytes = RomFixture::readBytes(rom, 0, static_cast<std::size_t>(made.image.size()));
+            const Bytes bytes
+                = RomFixture::readBytes(rom, 0, static_cast<std::size_t>(made.image.size()));
             MemoryRomFile file(bytes);
             CartridgeFileSystem table(file, static_cast<std::int64_t>(bytes.size()));
             const SpanLookup archive = table.find(made.game->namesArchive);
@@ -43,8 +44,8 @@ namespace {
             EXPECT_EQ(narc.open().kind, SpanLookup::Kind::Found);
             const FileSpan member = narc.member(number).span;
             std::string problem;
-            const auto message = MessageFile::decode(bytes.data() + member.offset,
-                static_cast<std::size_t>(member.size), problem);
+            const auto message = MessageFile::decode(
+                bytes.data() + member.offset, static_cast<std::size_t>(member.size), problem);
             EXPECT_TRUE(message) << problem;
             std::vector<std::string> texts;
             for (const auto& codes : message->texts())
@@ -70,15 +71,16 @@ namespace {
         ASSERT_TRUE(editor.saveRom());
         EXPECT_TRUE(view.saw(TradeEditor::kSaved));
         ASSERT_GE(view.messages.size(), 2u);
-        EXPECT_NE(view.messages.back().text.find("What the trader says was changed"),
-            std::string::npos);
+        EXPECT_NE(
+            view.messages.back().text.find("What the trader says was changed"), std::string::npos);
         const auto after = bank(67);
         EXPECT_EQ(after[0].find("ABRA"), std::string::npos);
         EXPECT_NE(after[0].find("PIKACHU"), std::string::npos);
         // Every other text of the bank as it was; other banks untouched.
         for (std::size_t i = 0; i < before.size(); ++i) {
-            if (before[i].find("ABRA") == std::string::npos)
+            if (before[i].find("ABRA") == std::string::npos) {
                 EXPECT_EQ(after[i], before[i]) << i;
+            }
         }
     }
 
@@ -96,7 +98,8 @@ namespace {
     TEST_F(TradeDialogueCommitTest, ADryRunListsTheTextsAndAnotherTradesPosterIsLeft)
     {
         RomHandle::Opening opening;
-        auto handle = RomHandle::open(PosixFileSystem::instance(), rom, RomHandle::Access::ReadWrite, opening);
+        auto handle = RomHandle::open(
+            PosixFileSystem::instance(), rom, RomHandle::Access::ReadWrite, opening);
         ASSERT_TRUE(handle);
         // Trade 4 offers MAGIKARP; bank 584 also has a poster that lists it.
         ChangeSet changes;

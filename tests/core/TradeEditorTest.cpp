@@ -517,47 +517,47 @@ namespace {
     }
 
 } // namespace
-    TEST_F(TradeEditorTest, SaveAsWritesTheShownTradeIntoANewFileThatBecomesTheRomInUse)
-    {
-        openAccepted(rom);
-        editor.selectTrade(2);
-        const Bytes before = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
-        setRows(25, 150, 1, "4321");
-        const std::string copy = dir.path("copy.nds");
-        ASSERT_TRUE(editor.saveRomAs(copy));
-        EXPECT_TRUE(view.saw(TradeEditor::kSaved));
-        // The original only read; the copy holds the trade.
-        EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), before);
-        EXPECT_EQ(RomFixture::readField(copy, 2, TradeField::OfferedSpecies), 150);
-        EXPECT_EQ(RomFixture::readField(copy, 2, TradeField::IdNo), 4321);
-        EXPECT_EQ(RomFixture::fileSize(copy), RomFixture::kRomSize);
-        EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
-        EXPECT_EQ(editor.activeRomPath(), copy);
-        // The next Save goes to the new file.
-        setRows(25, 151, 1, "4321");
-        ASSERT_TRUE(editor.saveRom());
-        EXPECT_EQ(RomFixture::readField(copy, 2, TradeField::OfferedSpecies), 151);
-        EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), before);
-    }
+TEST_F(TradeEditorTest, SaveAsWritesTheShownTradeIntoANewFileThatBecomesTheRomInUse)
+{
+    openAccepted(rom);
+    editor.selectTrade(2);
+    const Bytes before = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
+    setRows(25, 150, 1, "4321");
+    const std::string copy = dir.path("copy.nds");
+    ASSERT_TRUE(editor.saveRomAs(copy));
+    EXPECT_TRUE(view.saw(TradeEditor::kSaved));
+    // The original only read; the copy holds the trade.
+    EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), before);
+    EXPECT_EQ(RomFixture::readField(copy, 2, TradeField::OfferedSpecies), 150);
+    EXPECT_EQ(RomFixture::readField(copy, 2, TradeField::IdNo), 4321);
+    EXPECT_EQ(RomFixture::fileSize(copy), RomFixture::kRomSize);
+    EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
+    EXPECT_EQ(editor.activeRomPath(), copy);
+    // The next Save goes to the new file.
+    setRows(25, 151, 1, "4321");
+    ASSERT_TRUE(editor.saveRom());
+    EXPECT_EQ(RomFixture::readField(copy, 2, TradeField::OfferedSpecies), 151);
+    EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), before);
+}
 
-    TEST_F(TradeEditorTest, SaveAsRefusesTheRomItselfAndAFailedCopyLeavesNothing)
-    {
-        openAccepted(rom);
-        editor.selectTrade(1);
-        setRows(1, 2, 3, "4");
-        const Bytes before = snapshot(rom);
-        EXPECT_FALSE(editor.saveRomAs(rom));
-        ASSERT_EQ(view.messages.size(), 1u);
-        EXPECT_NE(view.messages[0].text.find("is the ROM itself"), std::string::npos);
-        EXPECT_EQ(snapshot(rom), before);
+TEST_F(TradeEditorTest, SaveAsRefusesTheRomItselfAndAFailedCopyLeavesNothing)
+{
+    openAccepted(rom);
+    editor.selectTrade(1);
+    setRows(1, 2, 3, "4");
+    const Bytes before = snapshot(rom);
+    EXPECT_FALSE(editor.saveRomAs(rom));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].text.find("is the ROM itself"), std::string::npos);
+    EXPECT_EQ(snapshot(rom), before);
 
-        const std::string copy = dir.path("copy.nds");
-        files.arm(FileOp::Write, 1, ENOSPC);
-        EXPECT_FALSE(editor.saveRomAs(copy));
-        EXPECT_EQ(::access(copy.c_str(), F_OK), -1);
-        EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
-        EXPECT_EQ(snapshot(rom), before);
-        EXPECT_EQ(editor.activeRomPath(), rom);
-    }
+    const std::string copy = dir.path("copy.nds");
+    files.arm(FileOp::Write, 1, ENOSPC);
+    EXPECT_FALSE(editor.saveRomAs(copy));
+    EXPECT_EQ(::access(copy.c_str(), F_OK), -1);
+    EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
+    EXPECT_EQ(snapshot(rom), before);
+    EXPECT_EQ(editor.activeRomPath(), rom);
+}
 
 } // namespace quendle

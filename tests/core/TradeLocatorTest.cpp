@@ -1,8 +1,8 @@
 // ours
-#include "GameTable.h"
 #include "TradeLocator.h"
 #include "CartridgeBuilder.h"
 #include "FailingRomFile.h"
+#include "GameTable.h"
 #include "MemoryRomFile.h"
 #include "NarcBuilder.h"
 #include "RomFixture.h"
@@ -27,7 +27,8 @@ namespace {
     TradeLocation locate(Bytes bytes)
     {
         MemoryRomFile file(std::move(bytes));
-        return TradeLocator::locate(file, static_cast<std::int64_t>(file.bytes().size()), diamond());
+        return TradeLocator::locate(
+            file, static_cast<std::int64_t>(file.bytes().size()), diamond());
     }
 
     std::array<std::int64_t, GameInfo::kMaxTrades> fixedOffsets()
@@ -66,7 +67,8 @@ namespace {
             return;
         }
         for (int trade = 1; trade <= 4; ++trade)
-                EXPECT_EQ(location.recordOffset(trade), rom.records[static_cast<std::size_t>(trade - 1)]);
+            EXPECT_EQ(
+                location.recordOffset(trade), rom.records[static_cast<std::size_t>(trade - 1)]);
         const auto shipped = RomFixture::shippedTrades();
         for (int trade = 1; trade <= 4; ++trade) {
             const auto at = static_cast<std::size_t>(location.recordOffset(trade));
@@ -177,13 +179,15 @@ namespace {
         int reads = 0;
         {
             MemoryRomFile file(bytes);
-            ASSERT_EQ(TradeLocator::locate(file, RomFixture::kRomSize, diamond()).kind, Kind::FileTable);
+            ASSERT_EQ(
+                TradeLocator::locate(file, RomFixture::kRomSize, diamond()).kind, Kind::FileTable);
             reads = file.reads();
         }
         ASSERT_GT(reads, 3);
         for (int failing = 1; failing <= reads; ++failing) {
             FailingRomFile file(bytes, failing);
-            const TradeLocation location = TradeLocator::locate(file, RomFixture::kRomSize, diamond());
+            const TradeLocation location
+                = TradeLocator::locate(file, RomFixture::kRomSize, diamond());
             ASSERT_EQ(location.kind, Kind::ReadFailed) << "read " << failing;
             ASSERT_TRUE(location.error.has_value());
             EXPECT_EQ(location.error->number, FileError::DeviceIoError);

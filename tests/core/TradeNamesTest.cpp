@@ -21,8 +21,8 @@ namespace {
         return names;
     }
 
-    const Names kShipped = { "Kazza", "Charap", "Gaspar", "Foppa", "Hilary", "Norton", "Mindy",
-        "Meister" };
+    const Names kShipped
+        = { "Kazza", "Charap", "Gaspar", "Foppa", "Hilary", "Norton", "Mindy", "Meister" };
 
     constexpr std::int64_t kAt = 48; // where the message file starts in the ROM
 

@@ -87,8 +87,8 @@ namespace {
             // no copy. The journal's and the copy's calls are swept where
             // commits of several runs and saves into a new file are.
             const bool journalOnly = op == FileOp::CreateFile || op == FileOp::RemoveFile
-                || op == FileOp::RenameFile || op == FileOp::SyncFolder
-                || op == FileOp::CopyFile || op == FileOp::ReplaceFile;
+                || op == FileOp::RenameFile || op == FileOp::SyncFolder || op == FileOp::CopyFile
+                || op == FileOp::ReplaceFile;
             if (!journalOnly) {
                 EXPECT_GT(sessions, 0) << fileOpName(op) << " was never called";
             }

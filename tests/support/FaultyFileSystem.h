@@ -30,8 +30,8 @@ enum class FileOp {
 };
 inline constexpr std::array<FileOp, 16> kFileOps { FileOp::Open, FileOp::Size, FileOp::Read,
     FileOp::Write, FileOp::Lock, FileOp::Flush, FileOp::Close, FileOp::ResetAttributes,
-    FileOp::Reserve, FileOp::CreateFile, FileOp::ReadFile, FileOp::RemoveFile,
-    FileOp::RenameFile, FileOp::CopyFile, FileOp::ReplaceFile, FileOp::SyncFolder };
+    FileOp::Reserve, FileOp::CreateFile, FileOp::ReadFile, FileOp::RemoveFile, FileOp::RenameFile,
+    FileOp::CopyFile, FileOp::ReplaceFile, FileOp::SyncFolder };
 const char* fileOpName(FileOp op);
 
 // The system's files, with a fault or a pause where a test wants one. Tests run

@@ -1,6 +1,6 @@
 // ours
-#include "GameTable.h"
 #include "FileSnapshot.h"
+#include "GameTable.h"
 
 // std
 #include <algorithm>

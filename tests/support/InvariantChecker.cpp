@@ -1,6 +1,6 @@
 // ours
-#include "GameTable.h"
 #include "InvariantChecker.h"
+#include "GameTable.h"
 
 // std
 #include <cmath>
@@ -396,7 +396,8 @@ void InvariantChecker::checkSelect(
     // open, before the file changed again).
     const auto saysNoTradeFile = [&] {
         for (const auto& m : messages) {
-            for (const char* text : { TradeEditor::kTradeFileMissing, TradeEditor::kTradeFileDamaged })
+            for (const char* text :
+                { TradeEditor::kTradeFileMissing, TradeEditor::kTradeFileDamaged })
                 if (m.text.rfind(text, 0) == 0)
                     return true;
         }

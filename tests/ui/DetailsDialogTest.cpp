@@ -1,14 +1,14 @@
 // ours
-#include "GameTable.h"
 #include "DetailsDialog.h"
 #include "CartridgeImage.h"
 #include "FaultyFileSystem.h"
+#include "GameTable.h"
 #include "MessageArchiveFixture.h"
 #include "Personality.h"
 #include "RecordingView.h"
+#include "RomProbe.h"
 #include "ScratchDir.h"
 #include "TradeEditor.h"
-#include "RomProbe.h"
 #include "TradeRomLayouts.h"
 
 // Qt
@@ -430,10 +430,7 @@ namespace {
             EXPECT_EQ(editor.selectedTrade(), std::optional<int>(1));
             return image;
         }
-        FileSpan namesSpan()
-        {
-            return RomProbe::namesSpan(rom);
-        }
+        FileSpan namesSpan() { return RomProbe::namesSpan(rom); }
         bool edit(const DetailsDialog::Run& run)
         {
             return DetailsDialog::edit(editor, kPublicId, view, nullptr, run);
@@ -528,7 +525,8 @@ namespace {
             ok->click();
             // Still open: it says which name and why, and every edit is there.
             EXPECT_NE(dialog.result(), QDialog::Accepted);
-            EXPECT_EQ(text(dialog, "namesNote"), TradeNames(*GameTable::find("ADAE")).check(0, "Kazzamatazz"));
+            EXPECT_EQ(text(dialog, "namesNote"),
+                TradeNames(*GameTable::find("ADAE")).check(0, "Kazzamatazz"));
             EXPECT_EQ(child<QSpinBox>(dialog, "cute")->value(), 6);
             EXPECT_EQ(child<QLineEdit>(dialog, "nickname")->text(), QStringLiteral("Kazzamatazz"));
             // Only the name the user changed is flagged.
