@@ -1,5 +1,6 @@
 // ours
 #include "BenchRom.h"
+#include "GameRomFixture.h"
 #include "MessageArchiveFixture.h"
 #include "TradeRomLayouts.h"
 
@@ -47,6 +48,21 @@ std::string BenchRom::withFileTable(const std::string& name)
 std::string BenchRom::dense64MiB()
 {
     const std::string path = withFileTable("dense.nds");
+    fillHoles(path);
+    return path;
+}
+
+std::string BenchRom::heartGoldDense64MiB()
+{
+    const std::string path = dir_ + "/heartgold-dense.nds";
+    if (!GameRomFixture::make("IPKE").image.write(path))
+        throw std::runtime_error("cannot write " + path);
+    fillHoles(path);
+    return path;
+}
+
+void BenchRom::fillHoles(const std::string& path)
+{
     // Only the holes are filled: every laid-out byte lies in a written block,
     // and a hole reads as the zeros the layout left there.
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -76,7 +92,6 @@ std::string BenchRom::dense64MiB()
         ::close(fd);
     if (!ok)
         throw std::runtime_error("cannot fill " + path);
-    return path;
 }
 
 std::string BenchRom::sparse(std::int64_t size)

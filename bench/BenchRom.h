@@ -22,12 +22,15 @@ public:
     // 64 MiB whose every byte is written, as a real dump's are: the holes
     // between the laid-out files are filled with a pattern.
     std::string dense64MiB();
+    // A HeartGold (US) ROM of the sample's layout, 64 MiB, filled the same way.
+    std::string heartGoldDense64MiB();
     // The same layout, then extended to `size` by ftruncate: the tables and
     // files where they were, everything after 64 MiB a hole.
     std::string sparse(std::int64_t size);
 
 private:
     std::string withFileTable(const std::string& name);
+    static void fillHoles(const std::string& path);
 
     std::string dir_;
 };

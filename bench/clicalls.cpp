@@ -1,7 +1,8 @@
 // What each command of quendle-trades asks of the system, beside its floor,
 // as a Markdown table: every call on the ROM, the journal and the folder,
 // counted through strace on one run of each on a 64 MiB ROM with a file
-// table (the ROM of the timed runs). Counts, not times.
+// table: the Diamond ROM of the timed runs, then a HeartGold one with its
+// thirteen trades. Counts, not times.
 //
 //   quendle-cli-calls [TABLE.md]
 
@@ -56,8 +57,9 @@ std::uint32_t le32(const std::string& path, std::int64_t at)
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
-// An exported document with four new IDs, as a build script writes one.
-std::string importDocument(const std::string& rom)
+// An exported document with a new ID for every trade, as a build script
+// writes one.
+std::string importDocument(const std::string& rom, int trades)
 {
     const auto exported = quendle::ChildProcess::run({ QUENDLE_TRADES_PROGRAM, "export", rom });
     if (exported.exitStatus != 0)
@@ -66,32 +68,19 @@ std::string importDocument(const std::string& rom)
     for (const auto& line : exported.lines)
         text += line.text + "\n";
     auto document = nlohmann::ordered_json::parse(text);
-    for (int trade = 0; trade < 4; ++trade)
+    if (static_cast<int>(document["trades"].size()) != trades)
+        throw std::runtime_error("the exported document has another count of trades");
+    for (int trade = 0; trade < trades; ++trade)
         document["trades"][trade]["id"] = 5000 + trade;
     const std::string path = rom + ".import.json";
     std::ofstream(path) << document.dump(2) << '\n';
     return path;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Every command and its floor on one ROM, as a Markdown table with the ratio
+// of the bytes read beneath it.
+std::string countCalls(const std::string& rom, const std::string& document, int trades)
 {
-    if (!SystemCallTrace::available()) {
-        std::cerr << "quendle-cli-calls: strace cannot trace here; no counts\n";
-        return 1;
-    }
-    quendle::BenchRom files;
-    std::string rom;
-    std::string document;
-    try {
-        rom = files.dense64MiB();
-        document = importDocument(rom);
-    } catch (const std::exception& e) {
-        // Returning, not throwing on, removes the ROM's folder.
-        std::cerr << "quendle-cli-calls: " << e.what() << '\n';
-        return 1;
-    }
     const std::string journal = rom + ".quendle-journal";
     const std::string folder = rom.substr(0, rom.rfind('/'));
     const std::string bench = quendle::ChildProcess::besideSelf("");
@@ -99,19 +88,23 @@ int main(int argc, char** argv)
     const std::int64_t fntSize = le32(rom, 0x44);
 
     std::vector<Row> rows;
-    const auto add = [&](const char* command, const char* side, std::vector<std::string> argv) {
-        rows.push_back({ command, side, SystemCallTrace::run(argv) });
-        if (!rows.back().result.traced || rows.back().result.exitCode != 0)
-            std::cerr << "quendle-cli-calls: " << argv[0] << " failed\n";
-    };
+    const auto add
+        = [&](const std::string& command, const char* side, std::vector<std::string> argv) {
+              rows.push_back({ command, side, SystemCallTrace::run(argv) });
+              if (!rows.back().result.traced || rows.back().result.exitCode != 0)
+                  std::cerr << "quendle-cli-calls: " << argv[0] << " failed\n";
+          };
     const std::string program = QUENDLE_TRADES_PROGRAM;
+    const std::string every = trades == 4 ? "four" : std::to_string(trades);
+    std::vector<std::string> importFloor { bench + "quendle-import-floor", rom, document };
+    for (int trade = 0; trade < trades; ++trade)
+        importFloor.push_back(std::to_string(trade + 1));
     add("show", "quendle-trades", { program, "show", rom });
     add("show", "C floor", { bench + "quendle-show-floor", rom });
     add("set, one field", "quendle-trades", { program, "set", rom, "1", "--id", "77" });
     add("set, one field", "C floor", { bench + "quendle-set-floor", rom, "1", "78" });
-    add("import, four trades", "quendle-trades", { program, "import", rom, document });
-    add("import, four trades", "C floor",
-        { bench + "quendle-import-floor", rom, document, "1", "2", "3", "4" });
+    add("import, " + every + " trades", "quendle-trades", { program, "import", rom, document });
+    add("import, " + every + " trades", "C floor", importFloor);
 
     std::ostringstream out;
     out << "| Command | Run | Opens of the ROM | Reads of the name table | Reads of the ROM | ROM "
@@ -137,11 +130,35 @@ int main(int argc, char** argv)
         out << (i == 0 ? " " : "; ") << rows[i].command << " " << ratio << "×";
     }
     out << " (the name table here is " << fntSize << " bytes).\n";
+    return out.str();
+}
 
-    std::cout << out.str();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!SystemCallTrace::available()) {
+        std::cerr << "quendle-cli-calls: strace cannot trace here; no counts\n";
+        return 1;
+    }
+    quendle::BenchRom files;
+    std::string out;
+    try {
+        const std::string diamond = files.dense64MiB();
+        out += "Diamond (US), 4 trades of 80 bytes:\n\n"
+            + countCalls(diamond, importDocument(diamond, 4), 4);
+        const std::string heartGold = files.heartGoldDense64MiB();
+        out += "\nHeartGold (US), 13 trades of 84 bytes:\n\n"
+            + countCalls(heartGold, importDocument(heartGold, 13), 13);
+    } catch (const std::exception& e) {
+        // Returning, not throwing on, removes the ROM's folder.
+        std::cerr << "quendle-cli-calls: " << e.what() << '\n';
+        return 1;
+    }
+    std::cout << out;
     if (argc > 1) {
         std::ofstream table(argv[1], std::ios::app);
-        table << "\n" << out.str();
+        table << "\n" << out;
     }
     return 0;
 }

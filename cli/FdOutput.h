@@ -30,7 +30,9 @@ private:
 
     int fd_;
     int error_ = 0;
-    std::array<char, 64 * 1024> buffer_ {};
+    // Left unset: zeroing it would touch sixteen pages of stack that a short
+    // output never reaches.
+    std::array<char, 64 * 1024> buffer_;
 };
 
 } // namespace quendle

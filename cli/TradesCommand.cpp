@@ -5,8 +5,8 @@
 #include "FieldInput.h"
 #include "FieldText.h"
 #include "ImportCommand.h"
-#include "RomCopy.h"
 #include "RawCommand.h"
+#include "RomCopy.h"
 #include "SetCommand.h"
 #include "ShowCommand.h"
 #include "TradeTable.h"
@@ -15,6 +15,7 @@
 // std
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 // CLI11
 #include <CLI/CLI.hpp>
@@ -22,6 +23,9 @@
 namespace quendle {
 
 namespace {
+
+    // In the order the help lists them.
+    const char* const kCommands[] = { "show", "export", "set", "import", "apply", "read", "write" };
 
     const char* const kExitCodes = "Exit status: 0 done; 1 the ROM or the input was refused (not "
                                    "a Diamond/Pearl ROM, no trade file, a bad value); 2 usage "
@@ -105,120 +109,154 @@ int TradesCommand::run(int argc, const char* const* argv)
     app.add_flag("-q,--quiet", quiet_, "Print only errors");
     app.footer(kExitCodes);
 
+    // Building a command's options costs more than the rest of a show, so
+    // only the one the command line names is built when that cannot change
+    // what is parsed or printed; help, the version and anything unclear get
+    // every command.
+    const std::string only = soleCommand(argc, argv);
+    const auto wanted = [&](const char* name) { return only.empty() || only == name; };
+    const auto parsed = [](const CLI::App* command) { return command && command->parsed(); };
+
     std::string rom;
     bool json = false;
-    auto* show = app.add_subcommand("show", "Print the game and the four trades");
-    show->add_option("ROM", rom, "The ROM file (.nds)")->required();
-    show->add_flag("--json", json, "Print JSON for scripts instead of a table");
+    CLI::App* show = nullptr;
+    if (wanted("show")) {
+        show = app.add_subcommand("show", "Print the game and the four trades");
+        show->add_option("ROM", rom, "The ROM file (.nds)")->required();
+        show->add_flag("--json", json, "Print JSON for scripts instead of a table");
+    }
 
-    auto* exportCommand
-        = app.add_subcommand("export", "Write the four trades as JSON to standard output");
-    exportCommand->add_option("ROM", rom, "The ROM file (.nds)")->required();
+    CLI::App* exportCommand = nullptr;
+    if (wanted("export")) {
+        exportCommand
+            = app.add_subcommand("export", "Write the four trades as JSON to standard output");
+        exportCommand->add_option("ROM", rom, "The ROM file (.nds)")->required();
+    }
 
     SetCommand::Options options;
-    auto* set
-        = app.add_subcommand("set", "Set fields of one trade, leaving the others as they are");
-    set->add_option("ROM", rom, "The ROM file (.nds)")->required();
-    set->add_option("TRADE", options.trade, "Trade 1 to the game's count (4, or 13 in HG/SS)")
-        ->required()
-        ->check(CLI::Range(1, static_cast<int>(GameInfo::kMaxTrades)));
+    CLI::App* set = nullptr;
     // Every field of every game's records, by its name; which of them the
     // ROM's own records have is known once it is open.
     std::map<std::string, std::string> values;
     std::map<std::string, CLI::Option*> given;
-    std::vector<CLI::Option*> ivOptions;
-    std::vector<TradeRecord::FieldInfo> everyField;
-    for (const TradeRecord::Format& format :
-        { TradeRecord::Format {}, TradeRecord::Format { TradeRecord::kLargeSize, 0 } }) {
-        for (const auto& info : TradeRecord::fields(format)) {
-            const bool seen = std::any_of(everyField.begin(), everyField.end(),
-                [&](const auto& other) { return other.name == info.name; });
-            if (info.editable() && !seen)
-                everyField.push_back(info);
-        }
-    }
-    for (const auto& info : everyField) {
-        const std::string key(info.name);
-        const std::string names = optionNames(info);
-        auto* option = set->add_option(names, values[key], optionHelp(info));
-        option->option_text(" X");
-        given[key] = option;
-        options.optionNames[key] = names.substr(0, names.find(','));
-        if (info.name.substr(0, 3) == "iv_")
-            ivOptions.push_back(option);
-    }
-    auto* ivs = set->add_option(
-        "--ivs", options.ivs, "All six IVs, HP,Attack,Defense,Speed,SpAtk,SpDef, each 0 to 31");
-    for (auto* option : ivOptions)
-        ivs->excludes(option);
-    set->add_option("--nature", options.nature,
-        "Nature by name or 0-24: the smallest personality value at or above the current one with "
-        "it and the same shininess");
-    auto* shiny = set->add_flag("--shiny", options.shiny,
-        "Make it shiny: the smallest personality value at or above with the same nature");
-    auto* notShiny = set->add_flag("--not-shiny", options.notShiny, "Make it not shiny, likewise");
-    shiny->excludes(notShiny);
-    auto* nickname = set->add_option("--nickname", "Nickname of the offered Pokémon");
-    nickname->option_text(" TEXT");
-    auto* trainer = set->add_option("--trainer", "Name of its trainer");
-    trainer->option_text(" TEXT");
-    set->add_flag("--dry-run", options.dryRun, "Print what would change; write nothing");
-    set->add_flag("--dialogue,!--no-dialogue", options.dialogue,
-        "With a species change, also change what the trader says (the default), or not");
-    set->add_option("--include-text", options.includeTexts,
-           "Also change a text that names the species but is another's words, as BANK:ENTRY")
-        ->option_text(" BANK:ENTRY");
+    CLI::Option* nickname = nullptr;
+    CLI::Option* trainer = nullptr;
     std::string output;
-    set->add_option("--output,-o", output,
-           "Write the result to NEW.nds instead; the ROM itself is left as it is")
-        ->option_text(" NEW");
+    if (wanted("set")) {
+        set = app.add_subcommand("set", "Set fields of one trade, leaving the others as they are");
+        set->add_option("ROM", rom, "The ROM file (.nds)")->required();
+        set->add_option("TRADE", options.trade, "Trade 1 to the game's count (4, or 13 in HG/SS)")
+            ->required()
+            ->check(CLI::Range(1, static_cast<int>(GameInfo::kMaxTrades)));
+        std::vector<CLI::Option*> ivOptions;
+        std::vector<TradeRecord::FieldInfo> everyField;
+        for (const TradeRecord::Format& format :
+            { TradeRecord::Format {}, TradeRecord::Format { TradeRecord::kLargeSize, 0 } }) {
+            for (const auto& info : TradeRecord::fields(format)) {
+                const bool seen = std::any_of(everyField.begin(), everyField.end(),
+                    [&](const auto& other) { return other.name == info.name; });
+                if (info.editable() && !seen)
+                    everyField.push_back(info);
+            }
+        }
+        for (const auto& info : everyField) {
+            const std::string key(info.name);
+            const std::string names = optionNames(info);
+            auto* option = set->add_option(names, values[key], optionHelp(info));
+            option->option_text(" X");
+            given[key] = option;
+            options.optionNames[key] = names.substr(0, names.find(','));
+            if (info.name.substr(0, 3) == "iv_")
+                ivOptions.push_back(option);
+        }
+        auto* ivs = set->add_option(
+            "--ivs", options.ivs, "All six IVs, HP,Attack,Defense,Speed,SpAtk,SpDef, each 0 to 31");
+        for (auto* option : ivOptions)
+            ivs->excludes(option);
+        set->add_option("--nature", options.nature,
+            "Nature by name or 0-24: the smallest personality value at or above the current one "
+            "with "
+            "it and the same shininess");
+        auto* shiny = set->add_flag("--shiny", options.shiny,
+            "Make it shiny: the smallest personality value at or above with the same nature");
+        auto* notShiny
+            = set->add_flag("--not-shiny", options.notShiny, "Make it not shiny, likewise");
+        shiny->excludes(notShiny);
+        nickname = set->add_option("--nickname", "Nickname of the offered Pokémon");
+        nickname->option_text(" TEXT");
+        trainer = set->add_option("--trainer", "Name of its trainer");
+        trainer->option_text(" TEXT");
+        set->add_flag("--dry-run", options.dryRun, "Print what would change; write nothing");
+        set->add_flag("--dialogue,!--no-dialogue", options.dialogue,
+            "With a species change, also change what the trader says (the default), or not");
+        set->add_option("--include-text", options.includeTexts,
+               "Also change a text that names the species but is another's words, as BANK:ENTRY")
+            ->option_text(" BANK:ENTRY");
+        set->add_option("--output,-o", output,
+               "Write the result to NEW.nds instead; the ROM itself is left as it is")
+            ->option_text(" NEW");
+    }
 
     std::string file;
     bool importDryRun = false;
-    auto* import = app.add_subcommand("import", "Apply a JSON file as export writes it");
-    import->add_option("ROM", rom, "The ROM file (.nds)")->required();
-    import->add_option("FILE", file, "The JSON file, or - for standard input")->required();
-    import->add_flag("--dry-run", importDryRun, "Print what would change; write nothing");
     bool importDialogue = true;
     std::vector<std::string> importTexts;
-    import->add_flag("--dialogue,!--no-dialogue", importDialogue,
-        "With a species change, also change what the trader says (the default), or not");
-    import->add_option("--include-text", importTexts,
-              "Also change a text that names the species but is another's words, as BANK:ENTRY")
-        ->option_text(" BANK:ENTRY");
-    import->add_option("--output,-o", output,
-              "Write the result to NEW.nds instead; the ROM itself is left as it is")
-        ->option_text(" NEW");
+    CLI::App* import = nullptr;
+    if (wanted("import")) {
+        import = app.add_subcommand("import", "Apply a JSON file as export writes it");
+        import->add_option("ROM", rom, "The ROM file (.nds)")->required();
+        import->add_option("FILE", file, "The JSON file, or - for standard input")->required();
+        import->add_flag("--dry-run", importDryRun, "Print what would change; write nothing");
+        import->add_flag("--dialogue,!--no-dialogue", importDialogue,
+            "With a species change, also change what the trader says (the default), or not");
+        import
+            ->add_option("--include-text", importTexts,
+                "Also change a text that names the species but is another's words, as BANK:ENTRY")
+            ->option_text(" BANK:ENTRY");
+        import
+            ->add_option("--output,-o", output,
+                "Write the result to NEW.nds instead; the ROM itself is left as it is")
+            ->option_text(" NEW");
+    }
 
     ApplyCommand::Options applied;
-    auto* apply = app.add_subcommand(
-        "apply", "Apply one JSON file as export writes it to many ROMs, each on its own");
-    apply->add_option("CHANGES", applied.document, "The JSON file, or - for standard input")
-        ->required();
-    apply->add_option("ROM", applied.roms, "The ROM files (.nds)")->required();
-    apply->add_flag("--dry-run", applied.dryRun, "Print what would change; write nothing");
-    apply->add_flag("--dialogue,!--no-dialogue", applied.dialogue,
-        "With a species change, also change what the trader says (the default), or not");
+    CLI::App* apply = nullptr;
+    if (wanted("apply")) {
+        apply = app.add_subcommand(
+            "apply", "Apply one JSON file as export writes it to many ROMs, each on its own");
+        apply->add_option("CHANGES", applied.document, "The JSON file, or - for standard input")
+            ->required();
+        apply->add_option("ROM", applied.roms, "The ROM files (.nds)")->required();
+        apply->add_flag("--dry-run", applied.dryRun, "Print what would change; write nothing");
+        apply->add_flag("--dialogue,!--no-dialogue", applied.dialogue,
+            "With a species change, also change what the trader says (the default), or not");
+    }
 
     std::string offset;
     std::string count;
-    auto* read = app.add_subcommand("read", "Print COUNT bytes from OFFSET as hex");
-    read->add_option("ROM", rom, "The ROM file (.nds)")->required();
-    read->add_option("OFFSET", offset, "0-based offset, decimal or 0x...")->required();
-    read->add_option("COUNT", count, "Number of bytes")->required();
+    CLI::App* read = nullptr;
+    if (wanted("read")) {
+        read = app.add_subcommand("read", "Print COUNT bytes from OFFSET as hex");
+        read->add_option("ROM", rom, "The ROM file (.nds)")->required();
+        read->add_option("OFFSET", offset, "0-based offset, decimal or 0x...")->required();
+        read->add_option("COUNT", count, "Number of bytes")->required();
+    }
 
     std::string hex;
     bool force = false;
-    auto* write = app.add_subcommand("write", "Write hex bytes at OFFSET, first pair lowest");
-    write->add_option("ROM", rom, "The ROM file (.nds)")->required();
-    write->add_option("OFFSET", offset, "0-based offset, decimal or 0x...")->required();
-    write->add_option("HEX", hex, "The bytes as hex digits, two a byte")->required();
-    write->add_flag("--force", force, "Allow writing into the header (bytes 0x0000 to 0x3FFF)");
+    CLI::App* write = nullptr;
+    if (wanted("write")) {
+        write = app.add_subcommand("write", "Write hex bytes at OFFSET, first pair lowest");
+        write->add_option("ROM", rom, "The ROM file (.nds)")->required();
+        write->add_option("OFFSET", offset, "0-based offset, decimal or 0x...")->required();
+        write->add_option("HEX", hex, "The bytes as hex digits, two a byte")->required();
+        write->add_flag("--force", force, "Allow writing into the header (bytes 0x0000 to 0x3FFF)");
+    }
 
     for (auto* command : app.get_subcommands({}))
         command->footer(kExitCodes);
 
-    if (auto unknown = unknownCommand(app, argc, argv)) {
+    if (auto unknown = unknownCommand(argc, argv)) {
         err_ << "quendle-trades: " << *unknown << '\n';
         return kUsage;
     }
@@ -237,12 +275,12 @@ int TradesCommand::run(int argc, const char* const* argv)
 
     int result = kDone;
     try {
-        if (show->parsed() || exportCommand->parsed()) {
+        if (parsed(show) || parsed(exportCommand)) {
             auto handle = openRom(rom, RomHandle::Access::Read, true);
             CommandContext context { *handle, in_, out_, err_, quiet_ };
             loadAll(*handle);
-            ShowCommand::run(context, exportCommand->parsed() || json);
-        } else if (set->parsed()) {
+            ShowCommand::run(context, parsed(exportCommand) || json);
+        } else if (parsed(set)) {
             for (const auto& [name, option] : given) {
                 if (option->count() > 0)
                     options.fields[name] = values[name];
@@ -252,25 +290,26 @@ int TradesCommand::run(int argc, const char* const* argv)
             if (trainer->count() > 0)
                 options.trainer = trainer->as<std::string>();
             if (SetCommand::empty(options))
-                throw CommandFailure(kUsage, "set: give at least one field to set (see set --help)");
+                throw CommandFailure(
+                    kUsage, "set: give at least one field to set (see set --help)");
             // A set plans from nothing it read but the names: it reads no more.
-            changeRom(rom, output, options.dryRun,
+            changeRom(
+                rom, output, options.dryRun,
                 [&](CommandContext& context) { SetCommand::run(context, options); }, false);
-        } else if (import->parsed()) {
-            changeRom(rom, output, importDryRun,
-                [&](CommandContext& context) {
-                    ImportCommand::run(context, file, importDryRun, importDialogue, importTexts);
-                });
-        } else if (apply->parsed()) {
+        } else if (parsed(import)) {
+            changeRom(rom, output, importDryRun, [&](CommandContext& context) {
+                ImportCommand::run(context, file, importDryRun, importDialogue, importTexts);
+            });
+        } else if (parsed(apply)) {
             applied.quiet = quiet_;
             result = ApplyCommand::run(files_, applied, in_, out_, err_);
-        } else if (read->parsed()) {
+        } else if (parsed(read)) {
             const std::int32_t at = rawNumber(offset, "OFFSET");
             const std::int32_t length = rawNumber(count, "COUNT");
             auto handle = openRom(rom, RomHandle::Access::Read, false);
             CommandContext context { *handle, in_, out_, err_, quiet_ };
             RawCommand::read(context, at, length);
-        } else if (write->parsed()) {
+        } else if (parsed(write)) {
             const std::int32_t at = rawNumber(offset, "OFFSET");
             if (hex.empty())
                 throw CommandFailure(kUsage, "HEX must hold at least one hex digit");
@@ -295,14 +334,11 @@ int TradesCommand::run(int argc, const char* const* argv)
     return result;
 }
 
-std::optional<std::string> TradesCommand::unknownCommand(
-    CLI::App& app, int argc, const char* const* argv)
+std::optional<std::string> TradesCommand::unknownCommand(int argc, const char* const* argv)
 {
     // The first word that is no option names the command; CLI11 would only
     // say that one is required.
-    std::vector<std::string> known;
-    for (auto* command : app.get_subcommands({}))
-        known.push_back(command->get_name());
+    const std::vector<std::string> known(std::begin(kCommands), std::end(kCommands));
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.empty() || word[0] == '-')
@@ -318,6 +354,35 @@ std::optional<std::string> TradesCommand::unknownCommand(
     return std::nullopt;
 }
 
+std::string TradesCommand::soleCommand(int argc, const char* const* argv)
+{
+    const auto isCommand = [](const std::string& word) {
+        return std::find(std::begin(kCommands), std::end(kCommands), word) != std::end(kCommands);
+    };
+    std::string first;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        // Help lists every command, and -h or -V may hide in a cluster of
+        // short flags.
+        const bool cluster = word.size() > 1 && word[0] == '-' && word[1] != '-';
+        if (word == "--help" || word == "--version"
+            || (cluster && word.find_first_of("hV") != std::string::npos))
+            return {};
+        if (word.empty() || word[0] == '-')
+            continue;
+        if (first.empty()) {
+            if (!isCommand(word))
+                return {};
+            first = word;
+        } else if (word != first && isCommand(word)) {
+            // A later word that names another command, as an argument
+            // perhaps: leave it to the full parser.
+            return {};
+        }
+    }
+    return first;
+}
+
 std::unique_ptr<RomHandle> TradesCommand::openRom(
     const std::string& path, RomHandle::Access access, bool needTrades, bool readEverything)
 {
@@ -327,16 +392,15 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
     auto handle = RomHandle::open(files_, path, access, opening, options);
     for (const std::string& notice : opening.notices)
         err_ << "quendle-trades: " << path << ": " << notice << '\n';
-    const std::string nothing = access == RomHandle::Access::Read
-        ? "Nothing was read."
-        : "Nothing was read or written.";
+    const std::string nothing
+        = access == RomHandle::Access::Read ? "Nothing was read." : "Nothing was read or written.";
     if (!handle) {
         if (opening.status == RomHandle::Opening::Status::Refused) {
             const std::string why = opening.gameCode.empty()
                 ? "it holds no game code"
                 : "its game code is \"" + opening.gameCode + "\", not ADAE or APAE";
-            throw CommandFailure(kRefused,
-                path + " is not a Pokémon Diamond or Pearl ROM: " + why + ". " + nothing);
+            throw CommandFailure(
+                kRefused, path + " is not a Pokémon Diamond or Pearl ROM: " + why + ". " + nothing);
         }
         std::string text = opening.message;
         if (opening.error)

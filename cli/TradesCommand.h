@@ -40,7 +40,11 @@ private:
         const std::function<void(CommandContext&)>& command, bool readEverything = true);
     static void loadAll(RomHandle& rom);
     static void closeRom(RomHandle& rom);
-    static std::optional<std::string> unknownCommand(CLI::App& app, int argc, const char* const* argv);
+    // The message for a first word that names no command, or none.
+    static std::optional<std::string> unknownCommand(int argc, const char* const* argv);
+    // The command argv names, when building it alone parses and prints the
+    // same as building them all; else empty.
+    static std::string soleCommand(int argc, const char* const* argv);
 
     FileSystem& files_;
     std::istream& in_;

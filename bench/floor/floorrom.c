@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-/* Where the games keep the trades and their names. */
-static const char* const trade_path[] = { "fielddata", "pokemon_trade", "fld_trade.narc" };
-static const char* const message_path[] = { "msgdata", "msg.narc" };
-#define NAMES_MEMBER 326
+/* Where each family keeps the trades and their names. */
+static const struct floor_game games[] = {
+    { { "ADAE", "APAE" }, 4, 80, { "fielddata", "pokemon_trade", "fld_trade.narc" }, 3,
+        { "msgdata", "msg.narc" }, 2, 326 },
+    { { "IPKE", "IPGE" }, 13, 84, { "a", "1", "1", "2" }, 4, { "a", "0", "2", "7" }, 4, 200 },
+};
 
 static uint32_t le16(const uint8_t* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8; }
 static uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
@@ -108,8 +110,8 @@ static struct narc open_narc(const struct floor_rom* rom, off_t start, int membe
     if (member < 0) {
         /* Every entry and the next section's head in one read. */
         const size_t n = (size_t)count * 8;
-        uint8_t table[FLOOR_TRADES * 8 + 8];
-        if (count != FLOOR_TRADES)
+        uint8_t table[FLOOR_MAX_TRADES * 8 + 8];
+        if (count != rom->game->trades)
             floor_fail("trade archive");
         if ((off_t)(narc.entries + n) == names) {
             floor_pread(rom, table, n + 8, narc.entries);
@@ -137,8 +139,14 @@ void floor_locate(struct floor_rom* rom)
 {
     uint8_t header[0x50];
     floor_pread(rom, header, sizeof header, 0);
-    if (memcmp(header + 12, "ADAE", 4) != 0 && memcmp(header + 12, "APAE", 4) != 0)
-        floor_fail("not a Diamond or Pearl ROM");
+    rom->game = NULL;
+    for (size_t i = 0; i < sizeof games / sizeof games[0] && !rom->game; ++i)
+        for (int c = 0; c < 2; ++c)
+            if (memcmp(header + 12, games[i].codes[c], 4) == 0)
+                rom->game = &games[i];
+    if (!rom->game)
+        floor_fail("not a game these floors know");
+    const struct floor_game* game = rom->game;
     const off_t fnt_at = le32(header + 0x40);
     const size_t fnt_size = le32(header + 0x44);
     const off_t fat_at = le32(header + 0x48);
@@ -146,20 +154,20 @@ void floor_locate(struct floor_rom* rom)
     if (!fnt)
         floor_fail("malloc");
     floor_pread(rom, fnt, fnt_size, fnt_at);
-    const uint32_t trades = find_file(fnt, fnt_size, trade_path, 3);
-    const uint32_t messages = find_file(fnt, fnt_size, message_path, 2);
+    const uint32_t trades = find_file(fnt, fnt_size, game->trade_path, game->trade_depth);
+    const uint32_t messages = find_file(fnt, fnt_size, game->message_path, game->message_depth);
     free(fnt);
 
     uint8_t fat[8];
     floor_pread(rom, fat, sizeof fat, fat_at + (off_t)trades * 8);
-    uint8_t entries[FLOOR_TRADES * 8];
+    uint8_t entries[FLOOR_MAX_TRADES * 8];
     const struct narc trade = open_narc(rom, le32(fat), -1, entries);
-    for (int i = 0; i < FLOOR_TRADES; ++i)
+    for (int i = 0; i < game->trades; ++i)
         rom->records[i] = trade.data + le32(entries + i * 8);
 
     floor_pread(rom, fat, sizeof fat, fat_at + (off_t)messages * 8);
     uint8_t entry[8];
-    const struct narc message = open_narc(rom, le32(fat), NAMES_MEMBER, entry);
+    const struct narc message = open_narc(rom, le32(fat), game->names_member, entry);
     rom->names = message.data + le32(entry);
     rom->names_size = le32(entry + 4) - le32(entry);
 }
@@ -180,7 +188,7 @@ void floor_lock_commit(const struct floor_rom* rom, int trades)
 {
     floor_lock(rom, 12, 4);
     for (int i = 0; i < trades; ++i)
-        floor_lock(rom, rom->records[i], FLOOR_RECORD_SIZE);
+        floor_lock(rom, rom->records[i], (off_t)rom->game->record_size);
 }
 
 void floor_close(struct floor_rom* rom)

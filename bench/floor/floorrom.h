@@ -10,15 +10,30 @@
 #include <stdint.h>
 #include <sys/types.h>
 
-#define FLOOR_TRADES 4
-#define FLOOR_RECORD_SIZE 80
+/* The most trades a game has, the largest record, and where the trainer's ID
+ * lies in every game's record. */
+#define FLOOR_MAX_TRADES 13
+#define FLOOR_MAX_RECORD_SIZE 84
 #define FLOOR_ID_OFFSET 0x20
+
+/* What sets a family's ROMs apart for these commands. */
+struct floor_game {
+    const char* codes[2]; /* the game codes at 0x0C */
+    int trades;
+    size_t record_size;
+    const char* trade_path[4];
+    int trade_depth;
+    const char* message_path[4];
+    int message_depth;
+    int names_member;
+};
 
 struct floor_rom {
     int fd;
     const char* path;
     off_t size;
-    off_t records[FLOOR_TRADES];
+    const struct floor_game* game; /* set by floor_locate, from the header */
+    off_t records[FLOOR_MAX_TRADES];
     off_t names;
     size_t names_size;
 };
@@ -29,8 +44,8 @@ void floor_fail(const char* what);
 void floor_open(struct floor_rom* rom, const char* path, int flags);
 /* That no rollback journal lies beside the ROM (one open that fails). */
 void floor_no_journal(const struct floor_rom* rom);
-/* The header's fields, the whole file name table, the two allocation
- * entries, the headers of the trade archive and of the message archive. */
+/* The game from the header's code, the header's fields, the whole file name table, the two
+ * allocation entries, the headers of the trade archive and of the message archive. */
 void floor_locate(struct floor_rom* rom);
 void floor_pread(const struct floor_rom* rom, void* to, size_t count, off_t at);
 /* An open-file-description write lock on the span, taken at once. */

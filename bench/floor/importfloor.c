@@ -1,11 +1,9 @@
-/* The floor of "quendle-trades import ROM FILE" that changes all four
- * trades: what a change of one field does (see setfloor.c), with the
- * document read whole first, the records and the names read for the plan,
- * every record locked, and a rollback journal beside the ROM, since four
- * places are written: the journal created, written and flushed, the folder
- * flushed; the ROM written and flushed once; the journal removed and the
- * folder flushed again. The new ID of each trade comes from the command line,
- * as parsing the document is the program's own work. */
+/* The floor of "quendle-trades import ROM FILE" that changes every trade: what a change of one
+ * field does (see setfloor.c), with the document read whole first, the records and the names read
+ * for the plan, every record locked, and a rollback journal beside the ROM, since several places
+ * are written: the journal created, written and flushed, the folder flushed; the ROM written and
+ * flushed once; the journal removed and the folder flushed again. The new ID of each trade comes
+ * from the command line, as parsing the document is the program's own work. */
 #include "floorrom.h"
 
 #include <fcntl.h>
@@ -46,41 +44,45 @@ static void read_document(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 + FLOOR_TRADES) {
-        fprintf(stderr, "usage: %s ROM FILE ID1 ID2 ID3 ID4\n", argv[0]);
+    if (argc < 4 || argc > 3 + FLOOR_MAX_TRADES) {
+        fprintf(stderr, "usage: %s ROM FILE ID...  (one ID for each trade)\n", argv[0]);
         return 2;
     }
-    unsigned ids[FLOOR_TRADES];
-    for (int i = 0; i < FLOOR_TRADES; ++i)
+    unsigned ids[FLOOR_MAX_TRADES];
+    for (int i = 0; i + 3 < argc; ++i)
         ids[i] = (unsigned)strtoul(argv[3 + i], NULL, 0) & 0xFFFF;
     struct floor_rom rom;
     floor_open(&rom, argv[1], O_RDWR);
     floor_no_journal(&rom);
     floor_locate(&rom);
+    const int trades = rom.game->trades;
+    const size_t record_size = rom.game->record_size;
+    if (argc != 3 + trades)
+        floor_fail("not one ID for each trade");
     read_document(argv[2]);
-    uint8_t records[FLOOR_TRADES][FLOOR_RECORD_SIZE];
-    uint8_t names[4096];
+    uint8_t records[FLOOR_MAX_TRADES][FLOOR_MAX_RECORD_SIZE];
+    uint8_t names[16384];
     if (rom.names_size > sizeof names)
         floor_fail("names' file");
-    for (int i = 0; i < FLOOR_TRADES; ++i) {
-        floor_pread(&rom, records[i], FLOOR_RECORD_SIZE, rom.records[i]);
+    for (int i = 0; i < trades; ++i) {
+        floor_pread(&rom, records[i], record_size, rom.records[i]);
         if (i == 0)
             floor_pread(&rom, names, rom.names_size, rom.names);
     }
-    off_t placed[FLOOR_TRADES];
-    memcpy(placed, rom.records, sizeof placed);
+    off_t placed[FLOOR_MAX_TRADES];
+    memcpy(placed, rom.records, (size_t)trades * sizeof placed[0]);
 
-    floor_lock_commit(&rom, FLOOR_TRADES);
+    floor_lock_commit(&rom, trades);
     floor_no_journal(&rom);
     struct stat st;
     if (fstat(rom.fd, &st) != 0)
         floor_fail("fstat");
     rom.size = st.st_size;
     floor_locate(&rom);
-    if (memcmp(placed, rom.records, sizeof placed) != 0)
+    if (memcmp(placed, rom.records, (size_t)trades * sizeof placed[0]) != 0)
         floor_fail("the trades moved");
-    for (int i = 0; i < FLOOR_TRADES; ++i) {
-        floor_pread(&rom, records[i], FLOOR_RECORD_SIZE, rom.records[i]);
+    for (int i = 0; i < trades; ++i) {
+        floor_pread(&rom, records[i], record_size, rom.records[i]);
         if (fallocate(rom.fd, FALLOC_FL_KEEP_SIZE, rom.records[i] + FLOOR_ID_OFFSET, 2) != 0)
             floor_fail("fallocate");
     }
@@ -88,15 +90,15 @@ int main(int argc, char** argv)
     /* The journal: each run's offset and old bytes. */
     char journal_path[4096];
     snprintf(journal_path, sizeof journal_path, "%s.quendle-journal", rom.path);
-    uint8_t journal[FLOOR_TRADES * 10];
-    for (int i = 0; i < FLOOR_TRADES; ++i) {
+    uint8_t journal[FLOOR_MAX_TRADES * 10];
+    for (int i = 0; i < trades; ++i) {
         const uint64_t at = (uint64_t)(rom.records[i] + FLOOR_ID_OFFSET);
         memcpy(journal + i * 10, &at, 8);
         memcpy(journal + i * 10 + 8, records[i] + FLOOR_ID_OFFSET, 2);
     }
     const int jfd = open(journal_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (jfd < 0 || write(jfd, journal, sizeof journal) != (ssize_t)sizeof journal || fsync(jfd) != 0
-        || close(jfd) != 0)
+    if (jfd < 0 || write(jfd, journal, (size_t)trades * 10) != (ssize_t)trades * 10
+        || fsync(jfd) != 0 || close(jfd) != 0)
         floor_fail(journal_path);
     sync_folder(journal_path);
 
@@ -107,7 +109,7 @@ int main(int argc, char** argv)
     sigaddset(&held, SIGTERM);
     sigaddset(&held, SIGHUP);
     sigprocmask(SIG_BLOCK, &held, &before);
-    for (int i = 0; i < FLOOR_TRADES; ++i) {
+    for (int i = 0; i < trades; ++i) {
         const uint8_t value[2] = { (uint8_t)ids[i], (uint8_t)(ids[i] >> 8) };
         if (pwrite(rom.fd, value, 2, rom.records[i] + FLOOR_ID_OFFSET) != 2)
             floor_fail("pwrite");
@@ -120,9 +122,9 @@ int main(int argc, char** argv)
     sigprocmask(SIG_SETMASK, &before, NULL);
     floor_close(&rom);
 
-    char text[512];
+    char text[1024];
     size_t length = 0;
-    for (int i = 0; i < FLOOR_TRADES; ++i)
+    for (int i = 0; i < trades; ++i)
         length += (size_t)snprintf(text + length, sizeof text - length, "trade %d: id %u -> %u\n",
             i + 1, records[i][FLOOR_ID_OFFSET] | records[i][FLOOR_ID_OFFSET + 1] << 8, ids[i]);
     floor_print(text, length);

@@ -21,16 +21,18 @@ int main(int argc, char** argv)
     }
     const int trade = atoi(argv[2]) - 1;
     const unsigned id = (unsigned)strtoul(argv[3], NULL, 0);
-    if (trade < 0 || trade >= FLOOR_TRADES || id > 0xFFFF)
+    if (trade < 0 || id > 0xFFFF)
         return 2;
     struct floor_rom rom;
     floor_open(&rom, argv[1], O_RDWR);
     floor_no_journal(&rom);
     floor_locate(&rom);
+    if (trade >= rom.game->trades)
+        floor_fail("no such trade");
     const off_t record = rom.records[trade];
 
     floor_lock(&rom, 12, 4);
-    floor_lock(&rom, record, FLOOR_RECORD_SIZE);
+    floor_lock(&rom, record, (off_t)rom.game->record_size);
     floor_no_journal(&rom);
     struct stat st;
     if (fstat(rom.fd, &st) != 0)
@@ -39,8 +41,8 @@ int main(int argc, char** argv)
     floor_locate(&rom);
     if (rom.records[trade] != record)
         floor_fail("the trade moved");
-    uint8_t bytes[FLOOR_RECORD_SIZE];
-    floor_pread(&rom, bytes, sizeof bytes, record);
+    uint8_t bytes[FLOOR_MAX_RECORD_SIZE];
+    floor_pread(&rom, bytes, rom.game->record_size, record);
 
     const uint8_t value[2] = { (uint8_t)id, (uint8_t)(id >> 8) };
     const off_t at = record + FLOOR_ID_OFFSET;

@@ -208,6 +208,14 @@ namespace {
                 << result.out;
             EXPECT_NE(result.out.find("Exit status"), std::string::npos);
         }
+        // Only the named command's options are built for a run; the overview
+        // still lists them all.
+        const auto overview = run({ "--help" });
+        EXPECT_EQ(overview.exitCode, 0);
+        for (const char* command : { "show", "export", "set", "import", "apply", "read", "write" })
+            EXPECT_NE(overview.out.find(std::string("\n  ") + command + " "), std::string::npos)
+                << command << "\n"
+                << overview.out;
         const auto version = run({ "--version" });
         EXPECT_EQ(version.exitCode, 0);
         EXPECT_EQ(version.out, std::string("quendle-trades ") + kVersion + "\n");
