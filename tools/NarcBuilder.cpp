@@ -23,7 +23,10 @@ namespace {
 
     void putMagic(std::vector<std::uint8_t>& out, std::string_view magic)
     {
-        out.insert(out.end(), magic.begin(), magic.end());
+        // Byte by byte: g++ 12's -O2 misreads a range insert into an empty
+        // vector as an overflow.
+        for (const char c : magic)
+            out.push_back(static_cast<std::uint8_t>(c));
     }
 
 } // namespace
