@@ -17,7 +17,7 @@ namespace quendle {
 // through; writes go through and drop what they overlap.
 class CachedRomFile : public RomFile {
 public:
-    static constexpr std::int64_t kBlockSize = 64;
+    static constexpr std::int64_t kBlockSize = 32;
     static constexpr std::size_t kBlocks = 16;
 
     explicit CachedRomFile(RomFile& file)
