@@ -75,6 +75,10 @@ void TableReporter::printTable(std::ostream& out) const
         { "Select a trade", "Select", "open + 4 preads of the fields + close", Unit::Time,
             "≤ 1.5×" },
         { "Save a trade", "Save", "open + 4 pwrites + fdatasync + close", Unit::Time, "≤ 1.2×" },
+        { "Names save moving the message archive", "MoveArchive",
+            "C: open, read the old archive, write the new one, its table entry and the header, "
+            "fdatasync, close",
+            Unit::Time, "≤ 1.2×" },
         { "Open ROM (file table)", "OpenRom", "open + pread of header bytes 0–15 + close",
             Unit::Time, "≤ 3×" },
         { "Peak memory, model: open, select, save, 64 MiB ROM", "PeakMemory/model_64MiB",

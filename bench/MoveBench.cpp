@@ -1,0 +1,207 @@
+// ours
+#include "CartridgeImage.h"
+#include "ChangeSet.h"
+#include "MessageArchiveFixture.h"
+#include "PairedBench.h"
+#include "PosixFileSystem.h"
+#include "RomHandle.h"
+#include "TradeRomLayouts.h"
+#include "TradeTable.h"
+
+// std
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// POSIX
+#include <fcntl.h>
+#include <unistd.h>
+
+// A names save whose names no longer fit their archive, so the message
+// archive is laid out anew and moved into the free space, through the handle
+// both programs use (open, plan, journal, write, flush), against the least
+// the system can do for the same move: open, read the old archive, write the
+// new one where the program put it, write its table entry and the header,
+// one fdatasync, close. Between two moves, untimed, the ROM is put back as it
+// was (the header, the table entry and the free space), and flushed, so that
+// every timed move starts from the same bytes and flushes only its own.
+
+namespace quendle {
+namespace {
+
+    using Bytes = std::vector<std::uint8_t>;
+
+    constexpr int kBatch = 2;
+    constexpr int kRoundsFactor = 4;
+    constexpr std::int64_t kHeaderSize = 0x200;
+
+    struct Span {
+        std::int64_t offset;
+        std::int64_t size;
+    };
+
+    class MoveRom {
+    public:
+        MoveRom()
+        {
+            const char* base = std::getenv("QUENDLE_BENCH_DIR");
+            if (!base)
+                base = std::getenv("TMPDIR");
+            std::string pattern = std::string(base ? base : "/tmp") + "/quendle-move.XXXXXX";
+            if (!::mkdtemp(pattern.data()))
+                throw std::runtime_error("cannot make a folder for the ROM");
+            dir_ = pattern;
+            path_ = dir_ + "/move.nds";
+            CartridgeBuilder builder = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped);
+            MessageArchiveFixture::addTo(builder, MessageArchiveFixture::Names::NoSpareRoom);
+            const CartridgeImage image = builder.build();
+            if (!image.write(path_))
+                throw std::runtime_error("cannot write " + path_);
+            master_ = image.toBytes();
+            const auto& archive = image.files.at(std::string(TradeTable::kMessageArchivePath));
+            oldArchive_ = { archive.span.offset, archive.span.size };
+            entry_ = { image.allocationTable.offset + 8 * archive.id, 8 };
+        }
+        ~MoveRom()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir_, ignored);
+        }
+        MoveRom(const MoveRom&) = delete;
+        MoveRom& operator=(const MoveRom&) = delete;
+
+        const std::string& path() const { return path_; }
+        Span oldArchive() const { return oldArchive_; }
+        Span entry() const { return entry_; }
+
+        // The bytes the first move wrote, kept for the floor and for putting
+        // the ROM back.
+        void learn(Span moved)
+        {
+            moved_ = moved;
+            newArchive_ = read(moved);
+            newEntry_ = read(entry_);
+            newHeader_ = read({ 0, kHeaderSize });
+        }
+        Span moved() const { return moved_; }
+        const Bytes& newArchive() const { return newArchive_; }
+        const Bytes& newEntry() const { return newEntry_; }
+        const Bytes& newHeader() const { return newHeader_; }
+
+        void restore() const
+        {
+            const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0)
+                throw std::runtime_error("cannot open " + path_);
+            for (const Span span : { Span { 0, kHeaderSize }, entry_, moved_ }) {
+                const auto count = static_cast<std::size_t>(span.size);
+                if (::pwrite(fd, master_.data() + span.offset, count, span.offset)
+                    != static_cast<ssize_t>(count))
+                    throw std::runtime_error("cannot put the ROM back");
+            }
+            if (::fdatasync(fd) != 0 || ::close(fd) != 0)
+                throw std::runtime_error("cannot flush the ROM back");
+        }
+
+    private:
+        Bytes read(Span span) const
+        {
+            Bytes out(static_cast<std::size_t>(span.size));
+            const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+            const bool ok = fd >= 0
+                && ::pread(fd, out.data(), out.size(), span.offset)
+                    == static_cast<ssize_t>(out.size());
+            if (fd >= 0)
+                ::close(fd);
+            if (!ok)
+                throw std::runtime_error("cannot read " + path_);
+            return out;
+        }
+
+        std::string dir_;
+        std::string path_;
+        Bytes master_;
+        Span oldArchive_ {};
+        Span entry_ {};
+        Span moved_ {};
+        Bytes newArchive_;
+        Bytes newEntry_;
+        Bytes newHeader_;
+    };
+
+    CommitResult moveNames(const std::string& path)
+    {
+        RomHandle::Opening opening;
+        auto handle = RomHandle::open(
+            PosixFileSystem::instance(), path, RomHandle::Access::ReadWrite, opening);
+        if (!handle)
+            throw std::runtime_error(opening.message);
+        ChangeSet changes;
+        changes.setName(0, "Alakazamzz"); // ten letters: no room left in the names' file
+        CommitResult result = handle->commit(changes);
+        if (result.status != CommitResult::Status::Saved || !result.archiveMoved)
+            throw std::runtime_error("the names save did not move the archive: " + result.message);
+        return result;
+    }
+
+    // Times only `step`; puts the ROM back before each call.
+    PairedBench::Side eachFromTheStart(const MoveRom& rom, std::function<void()> step)
+    {
+        return [&rom, step = std::move(step)] {
+            std::chrono::steady_clock::duration spent {};
+            for (int i = 0; i < kBatch; ++i) {
+                rom.restore();
+                const auto start = std::chrono::steady_clock::now();
+                step();
+                spent += std::chrono::steady_clock::now() - start;
+            }
+            return std::chrono::duration<double, std::micro>(spent).count() / kBatch;
+        };
+    }
+
+    void MoveArchive(benchmark::State& state)
+    {
+        std::unique_ptr<MoveRom> rom;
+        try {
+            rom = std::make_unique<MoveRom>();
+            const CommitResult first = moveNames(rom->path());
+            rom->learn({ first.archiveTo.offset, first.archiveTo.size });
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        const MoveRom& r = *rom;
+        auto program = eachFromTheStart(r, [&r] { moveNames(r.path()); });
+        Bytes old(static_cast<std::size_t>(r.oldArchive().size));
+        auto floor = eachFromTheStart(r, [&r, &old] {
+            const int fd = ::open(r.path().c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0)
+                throw std::runtime_error("cannot open " + r.path());
+            const auto put = [fd](const Bytes& bytes, std::int64_t at) {
+                if (::pwrite(fd, bytes.data(), bytes.size(), at)
+                    != static_cast<ssize_t>(bytes.size()))
+                    throw std::runtime_error("pwrite failed");
+            };
+            if (::pread(fd, old.data(), old.size(), r.oldArchive().offset)
+                != static_cast<ssize_t>(old.size()))
+                throw std::runtime_error("pread failed");
+            benchmark::DoNotOptimize(old.data());
+            put(r.newArchive(), r.moved().offset);
+            put(r.newEntry(), r.entry().offset);
+            put(r.newHeader(), 0);
+            if (::fdatasync(fd) != 0 || ::close(fd) != 0)
+                throw std::runtime_error("fdatasync failed");
+        });
+        PairedBench::measure(state, program, floor, kRoundsFactor);
+    }
+
+} // namespace
+
+BENCHMARK(MoveArchive)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace quendle
