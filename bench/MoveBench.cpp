@@ -200,8 +200,77 @@ namespace {
         PairedBench::measure(state, program, floor, kRoundsFactor);
     }
 
+    // The same move against a floor that makes it all-or-nothing as the
+    // program does: the old bytes of the three places into a journal beside
+    // the ROM, flushed, named, its folder flushed; the writes and one
+    // fdatasync; the journal removed and the folder flushed again.
+    void MoveArchiveJournalled(benchmark::State& state)
+    {
+        std::unique_ptr<MoveRom> rom;
+        try {
+            rom = std::make_unique<MoveRom>();
+            const CommitResult first = moveNames(rom->path());
+            rom->learn({ first.archiveTo.offset, first.archiveTo.size });
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        const MoveRom& r = *rom;
+        const std::string folder = std::filesystem::path(r.path()).parent_path().string();
+        const std::string part = r.path() + ".floor-journal.part";
+        const std::string journal = r.path() + ".floor-journal";
+        auto program = eachFromTheStart(r, [&r] { moveNames(r.path()); });
+        Bytes old(static_cast<std::size_t>(r.oldArchive().size));
+        Bytes before(static_cast<std::size_t>(
+            kHeaderSize + r.entry().size + r.moved().size));
+        auto floor = eachFromTheStart(r, [&] {
+            const auto syncFolder = [&folder] {
+                const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (dir < 0 || ::fsync(dir) != 0 || ::close(dir) != 0)
+                    throw std::runtime_error("cannot flush the folder");
+            };
+            const int fd = ::open(r.path().c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0)
+                throw std::runtime_error("cannot open " + r.path());
+            const auto get = [fd](std::uint8_t* into, std::int64_t count, std::int64_t at) {
+                const auto n = static_cast<std::size_t>(count);
+                if (::pread(fd, into, n, at) != static_cast<ssize_t>(n))
+                    throw std::runtime_error("pread failed");
+            };
+            const auto put = [fd](const Bytes& bytes, std::int64_t at) {
+                if (::pwrite(fd, bytes.data(), bytes.size(), at)
+                    != static_cast<ssize_t>(bytes.size()))
+                    throw std::runtime_error("pwrite failed");
+            };
+            get(old.data(), r.oldArchive().size, r.oldArchive().offset);
+            benchmark::DoNotOptimize(old.data());
+            get(before.data(), kHeaderSize, 0);
+            get(before.data() + kHeaderSize, r.entry().size, r.entry().offset);
+            get(before.data() + kHeaderSize + r.entry().size, r.moved().size, r.moved().offset);
+            const int j = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (j < 0
+                || ::write(j, before.data(), before.size())
+                    != static_cast<ssize_t>(before.size())
+                || ::fsync(j) != 0 || ::close(j) != 0)
+                throw std::runtime_error("cannot write the journal");
+            if (::rename(part.c_str(), journal.c_str()) != 0)
+                throw std::runtime_error("cannot name the journal");
+            syncFolder();
+            put(r.newArchive(), r.moved().offset);
+            put(r.newEntry(), r.entry().offset);
+            put(r.newHeader(), 0);
+            if (::fdatasync(fd) != 0 || ::close(fd) != 0)
+                throw std::runtime_error("fdatasync failed");
+            if (::unlink(journal.c_str()) != 0)
+                throw std::runtime_error("cannot remove the journal");
+            syncFolder();
+        });
+        PairedBench::measure(state, program, floor, kRoundsFactor);
+    }
+
 } // namespace
 
 BENCHMARK(MoveArchive)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveArchiveJournalled)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace quendle

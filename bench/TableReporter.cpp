@@ -79,6 +79,11 @@ void TableReporter::printTable(std::ostream& out) const
             "C: open, read the old archive, write the new one, its table entry and the header, "
             "fdatasync, close",
             Unit::Time, "≤ 1.2×" },
+        { "Names save moving the message archive, against a journalled floor",
+            "MoveArchiveJournalled",
+            "C: the same, the old bytes first into a journal (fsync, rename, folder fsync), "
+            "removed after (folder fsync)",
+            Unit::Time, "–" },
         { "Open ROM (file table)", "OpenRom", "open + pread of header bytes 0–15 + close",
             Unit::Time, "≤ 3×" },
         { "Peak memory, model: open, select, save, 64 MiB ROM", "PeakMemory/model_64MiB",
