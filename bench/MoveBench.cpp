@@ -164,17 +164,25 @@ namespace {
         };
     }
 
-    void MoveArchive(benchmark::State& state)
+    // The ROM, after one move that shows the floor what to write.
+    std::unique_ptr<MoveRom> movedOnce(benchmark::State& state)
     {
-        std::unique_ptr<MoveRom> rom;
         try {
-            rom = std::make_unique<MoveRom>();
+            auto rom = std::make_unique<MoveRom>();
             const CommitResult first = moveNames(rom->path());
             rom->learn({ first.archiveTo.offset, first.archiveTo.size });
+            return rom;
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
-            return;
+            return nullptr;
         }
+    }
+
+    void MoveArchive(benchmark::State& state)
+    {
+        const auto rom = movedOnce(state);
+        if (!rom)
+            return;
         const MoveRom& r = *rom;
         auto program = eachFromTheStart(r, [&r] { moveNames(r.path()); });
         Bytes old(static_cast<std::size_t>(r.oldArchive().size));
@@ -206,23 +214,16 @@ namespace {
     // fdatasync; the journal removed and the folder flushed again.
     void MoveArchiveJournalled(benchmark::State& state)
     {
-        std::unique_ptr<MoveRom> rom;
-        try {
-            rom = std::make_unique<MoveRom>();
-            const CommitResult first = moveNames(rom->path());
-            rom->learn({ first.archiveTo.offset, first.archiveTo.size });
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
+        const auto rom = movedOnce(state);
+        if (!rom)
             return;
-        }
         const MoveRom& r = *rom;
         const std::string folder = std::filesystem::path(r.path()).parent_path().string();
         const std::string part = r.path() + ".floor-journal.part";
         const std::string journal = r.path() + ".floor-journal";
         auto program = eachFromTheStart(r, [&r] { moveNames(r.path()); });
         Bytes old(static_cast<std::size_t>(r.oldArchive().size));
-        Bytes before(static_cast<std::size_t>(
-            kHeaderSize + r.entry().size + r.moved().size));
+        Bytes before(static_cast<std::size_t>(kHeaderSize + r.entry().size + r.moved().size));
         auto floor = eachFromTheStart(r, [&] {
             const auto syncFolder = [&folder] {
                 const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -249,8 +250,7 @@ namespace {
             get(before.data() + kHeaderSize + r.entry().size, r.moved().size, r.moved().offset);
             const int j = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (j < 0
-                || ::write(j, before.data(), before.size())
-                    != static_cast<ssize_t>(before.size())
+                || ::write(j, before.data(), before.size()) != static_cast<ssize_t>(before.size())
                 || ::fsync(j) != 0 || ::close(j) != 0)
                 throw std::runtime_error("cannot write the journal");
             if (::rename(part.c_str(), journal.c_str()) != 0)
