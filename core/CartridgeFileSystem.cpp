@@ -1,6 +1,7 @@
 // ours
 #include "CartridgeFileSystem.h"
 #include "ByteReader.h"
+#include "HexNumber.h"
 #include "LittleEndian.h"
 
 // std
@@ -13,17 +14,6 @@ namespace quendle {
 namespace {
 
     std::uint32_t le32(const std::uint8_t* p) { return LittleEndian::u32(p); }
-
-    std::string hex(std::uint64_t value)
-    {
-        static const char digits[] = "0123456789ABCDEF";
-        std::string text;
-        do {
-            text.insert(text.begin(), digits[value & 15]);
-            value >>= 4;
-        } while (value != 0);
-        return "0x" + text;
-    }
 
     constexpr int kMaxNameLength = 0x7F;
     constexpr std::uint8_t kDirectoryBit = 0x80;
@@ -95,12 +85,12 @@ SpanLookup CartridgeFileSystem::load()
         if (nameTable_.overlaps(allocationTable_))
             return SpanLookup::damaged("the file name table and the file allocation table overlap");
         if (fatSize % 8 != 0)
-            return SpanLookup::damaged("the file allocation table is " + hex(fatSize)
+            return SpanLookup::damaged("the file allocation table is " + HexNumber::text(fatSize)
                 + " bytes long, which is no whole number of entries");
 
         if (fntSize > static_cast<std::uint64_t>(kMaxNameTableSize))
-            return SpanLookup::damaged(
-                "the file name table is " + hex(fntSize) + " bytes long, more than a ROM has");
+            return SpanLookup::damaged("the file name table is " + HexNumber::text(fntSize)
+                + " bytes long, more than a ROM has");
         if (fntSize < 8)
             return SpanLookup::damaged("the file name table is too short for its root");
         names_.resize(static_cast<std::size_t>(fntSize));
@@ -147,7 +137,7 @@ SpanLookup CartridgeFileSystem::lookUp(std::string_view path, std::uint32_t* fou
         const std::size_t entry = static_cast<std::size_t>(directory) * 8;
         std::size_t at = u32(entry);
         std::uint32_t fileId = u16(entry + 4);
-        const std::string which = "directory " + hex(kFirstDirectoryId + directory);
+        const std::string which = "directory " + HexNumber::text(kFirstDirectoryId + directory);
         if (at >= names_.size())
             return SpanLookup::damaged(
                 "the sub-table of " + which + " lies outside the file name table");
@@ -175,7 +165,8 @@ SpanLookup CartridgeFileSystem::lookUp(std::string_view path, std::uint32_t* fou
                 const int child = id - kFirstDirectoryId;
                 if (child < 0 || child >= directoryCount_)
                     return SpanLookup::damaged("the sub-table of " + which + " names directory "
-                        + hex(static_cast<std::uint64_t>(id)) + ", which does not exist");
+                        + HexNumber::text(static_cast<std::uint64_t>(id))
+                        + ", which does not exist");
                 if (!last && name == wanted) {
                     if (std::find(walked.begin(), walked.end(), child) != walked.end())
                         return SpanLookup::damaged(
@@ -183,7 +174,7 @@ SpanLookup CartridgeFileSystem::lookUp(std::string_view path, std::uint32_t* fou
                     const int parent = u16(static_cast<std::size_t>(child) * 8 + 6);
                     if (parent != kFirstDirectoryId + directory)
                         return SpanLookup::damaged("directory "
-                            + hex(static_cast<std::uint64_t>(id))
+                            + HexNumber::text(static_cast<std::uint64_t>(id))
                             + " names another parent than the directory holding it");
                     next = child;
                 }
@@ -223,8 +214,8 @@ SpanLookup CartridgeFileSystem::fileSpan(std::uint32_t fileId)
     if (end < start)
         return SpanLookup::damaged("file " + std::to_string(fileId) + " ends before it starts");
     if (end > fileSize_)
-        return SpanLookup::damaged("file " + std::to_string(fileId) + " ends at " + hex(end)
-            + ", past the end of the ROM");
+        return SpanLookup::damaged("file " + std::to_string(fileId) + " ends at "
+            + HexNumber::text(end) + ", past the end of the ROM");
     return SpanLookup::found({ start, end - start });
 }
 

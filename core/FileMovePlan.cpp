@@ -2,6 +2,7 @@
 #include "FileMovePlan.h"
 #include "Checksum.h"
 #include "FreeSpace.h"
+#include "HexNumber.h"
 #include "LittleEndian.h"
 #include "RomLayout.h"
 
@@ -12,17 +13,6 @@
 namespace quendle {
 
 namespace {
-
-    std::string hex(std::uint64_t value)
-    {
-        static const char digits[] = "0123456789ABCDEF";
-        std::string text;
-        do {
-            text.insert(text.begin(), digits[value & 15]);
-            value >>= 4;
-        } while (value != 0);
-        return "0x" + text;
-    }
 
     constexpr std::int64_t kSmallestChip = 0x20000;
     constexpr int kLargestChipCode = 15; // 4 GiB
@@ -92,7 +82,8 @@ FileMovePlan FileMovePlan::make(
     const std::int64_t end = layout.fileSize();
     const std::int64_t used = layout.usedEnd();
     const std::int64_t start = FreeSpace::aligned(used);
-    const std::string room = "there is no room for " + hex(static_cast<std::uint64_t>(newSize))
+    const std::string room = "there is no room for "
+        + HexNumber::text(static_cast<std::uint64_t>(newSize))
         + " bytes within the 4 GiB a ROM's tables can address";
     if (newSize > kMaxRomSize || start > kMaxRomSize)
         return refused(plan, room);
@@ -116,7 +107,7 @@ FileMovePlan FileMovePlan::make(
     if (scan.end() < inFile)
         return refused(plan,
             "the ROM holds bytes that are no padding at "
-                + hex(static_cast<std::uint64_t>(scan.end()))
+                + HexNumber::text(static_cast<std::uint64_t>(scan.end()))
                 + ", where the moved file would go; they are never written over");
     plan.sizeAfter = sizeAfter;
     plan.padding = scan.padding.value_or(0xFF);

@@ -1,6 +1,7 @@
 // ours
 #include "RomLayout.h"
 #include "ByteReader.h"
+#include "HexNumber.h"
 
 // std
 #include <algorithm>
@@ -8,17 +9,6 @@
 namespace quendle {
 
 namespace {
-
-    std::string hex(std::uint64_t value)
-    {
-        static const char digits[] = "0123456789ABCDEF";
-        std::string text;
-        do {
-            text.insert(text.begin(), digits[value & 15]);
-            value >>= 4;
-        } while (value != 0);
-        return "0x" + text;
-    }
 
     // The banner's size follows its version: each adds the titles of more
     // languages, the last an animated icon.
@@ -71,9 +61,9 @@ bool RomLayout::addPiece(std::string what, std::uint64_t offset, std::uint64_t s
 {
     // Sizes and offsets are u32 fields, so their sum cannot overflow here.
     if (offset + size > static_cast<std::uint64_t>(fileSize_))
-        return damaged("the header puts " + what + " at " + hex(offset) + " to "
-            + hex(offset + size) + ", past the end of the ROM at "
-            + hex(static_cast<std::uint64_t>(fileSize_)));
+        return damaged("the header puts " + what + " at " + HexNumber::text(offset) + " to "
+            + HexNumber::text(offset + size) + ", past the end of the ROM at "
+            + HexNumber::text(static_cast<std::uint64_t>(fileSize_)));
     const FileSpan span { static_cast<std::int64_t>(offset), static_cast<std::int64_t>(size) };
     usedEnd_ = std::max(usedEnd_, span.end());
     pieces_.push_back({ std::move(what), span });
@@ -111,7 +101,7 @@ RomLayout RomLayout::read(RomFile& file, std::int64_t fileSize)
     for (const Named& piece : named) {
         const std::uint64_t size = field(piece.sizeAt);
         if (size % static_cast<std::uint64_t>(piece.entrySize) != 0) {
-            layout.damaged(std::string(piece.what) + " is " + hex(size)
+            layout.damaged(std::string(piece.what) + " is " + HexNumber::text(size)
                 + " bytes long, which is no whole number of " + std::to_string(piece.entrySize)
                 + "-byte entries");
             return layout;
@@ -131,7 +121,7 @@ RomLayout RomLayout::read(RomFile& file, std::int64_t fileSize)
             return layout;
         }
         if (fatSize % kAllocationEntrySize != 0) {
-            layout.damaged("the file allocation table is " + hex(fatSize)
+            layout.damaged("the file allocation table is " + HexNumber::text(fatSize)
                 + " bytes long, which is no whole number of entries");
             return layout;
         }
@@ -149,8 +139,8 @@ RomLayout RomLayout::read(RomFile& file, std::int64_t fileSize)
 
     if (const std::uint64_t banner = field(kBannerField); banner != 0) {
         if (banner + 2 > static_cast<std::uint64_t>(fileSize)) {
-            layout.damaged(
-                "the header puts the banner at " + hex(banner) + ", past the end of the ROM");
+            layout.damaged("the header puts the banner at " + HexNumber::text(banner)
+                + ", past the end of the ROM");
             return layout;
         }
         std::uint16_t version = 0;
@@ -160,8 +150,8 @@ RomLayout RomLayout::read(RomFile& file, std::int64_t fileSize)
         }
         const auto size = bannerSize(version);
         if (!size) {
-            layout.damaged("the banner at " + hex(banner) + " has version " + hex(version)
-                + ", which no banner has");
+            layout.damaged("the banner at " + HexNumber::text(banner) + " has version "
+                + HexNumber::text(version) + ", which no banner has");
             return layout;
         }
         if (!layout.addPiece("the banner", banner, static_cast<std::uint64_t>(*size)))
@@ -170,8 +160,9 @@ RomLayout RomLayout::read(RomFile& file, std::int64_t fileSize)
 
     const std::uint64_t used = field(kUsedSizeField);
     if (used > static_cast<std::uint64_t>(fileSize)) {
-        layout.damaged("the header says the ROM uses " + hex(used) + " bytes, more than the "
-            + hex(static_cast<std::uint64_t>(fileSize)) + " the file holds");
+        layout.damaged("the header says the ROM uses " + HexNumber::text(used)
+            + " bytes, more than the " + HexNumber::text(static_cast<std::uint64_t>(fileSize))
+            + " the file holds");
         return layout;
     }
     // A trimmed dump may end before the signature area, or inside it.
@@ -209,11 +200,12 @@ bool RomLayout::readAllocationTable(RomFile& file)
             if (start == 0 && end == 0)
                 continue;
             if (end < start)
-                return damaged("file " + std::to_string(id) + " ends at " + hex(end)
-                    + ", before it starts at " + hex(start));
+                return damaged("file " + std::to_string(id) + " ends at " + HexNumber::text(end)
+                    + ", before it starts at " + HexNumber::text(start));
             if (static_cast<std::int64_t>(end) > fileSize_)
-                return damaged("file " + std::to_string(id) + " ends at " + hex(end)
-                    + ", past the end of the ROM at " + hex(static_cast<std::uint64_t>(fileSize_)));
+                return damaged("file " + std::to_string(id) + " ends at " + HexNumber::text(end)
+                    + ", past the end of the ROM at "
+                    + HexNumber::text(static_cast<std::uint64_t>(fileSize_)));
             if (end > start && static_cast<std::int64_t>(end) > lastEnd) {
                 lastEnd = end;
                 last = id;

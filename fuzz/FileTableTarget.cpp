@@ -2,10 +2,10 @@
 #include "FileTableTarget.h"
 #include "CartridgeFileSystem.h"
 #include "GameTable.h"
-#include "MemoryRomFile.h"
 #include "NarcArchive.h"
 #include "TradeLocator.h"
 #include "TradeTable.h"
+#include "WatchedRomFile.h"
 
 // std
 #include <algorithm>
@@ -33,21 +33,6 @@ namespace {
         return le32(bytes, 0x40) != 0 || le32(bytes, 0x44) != 0 || le32(bytes, 0x48) != 0
             || le32(bytes, 0x4C) != 0;
     }
-
-    // Any read past the end is a fault of the reader, not of the file: it
-    // was told the file's size.
-    class WatchedRomFile : public MemoryRomFile {
-    public:
-        using MemoryRomFile::MemoryRomFile;
-        Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override
-        {
-            const auto size = static_cast<std::int64_t>(bytes().size());
-            if (offset < 0 || offset > size || static_cast<std::int64_t>(count) > size - offset)
-                outside = true;
-            return MemoryRomFile::read(offset, data, count);
-        }
-        bool outside = false;
-    };
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "FileMovePlan.h"
 #include "MemoryRomFile.h"
 #include "RomLayout.h"
+#include "WatchedRomFile.h"
 
 // std
 #include <algorithm>
@@ -117,20 +118,6 @@ namespace {
                 return size > 0 && offset < span.end() && span.offset < offset + size;
             });
         }
-    };
-
-    // Any read past the end is a fault of the reader: it was told the size.
-    class WatchedRomFile : public MemoryRomFile {
-    public:
-        using MemoryRomFile::MemoryRomFile;
-        Result read(std::int64_t offset, std::uint8_t* data, std::size_t count) override
-        {
-            const auto size = static_cast<std::int64_t>(bytes().size());
-            if (offset < 0 || offset > size || static_cast<std::int64_t>(count) > size - offset)
-                outside = true;
-            return MemoryRomFile::read(offset, data, count);
-        }
-        bool outside = false;
     };
 
     std::uint64_t capacity(std::uint8_t code)
