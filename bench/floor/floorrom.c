@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -207,4 +208,46 @@ void floor_print(const char* text, size_t length)
         text += n;
         length -= (size_t)n;
     }
+}
+
+void floor_hold_signals(sigset_t* before)
+{
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGPIPE);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGHUP);
+    sigprocmask(SIG_BLOCK, &held, before);
+}
+
+void floor_set_id(struct floor_rom* rom, int trade, unsigned id, uint8_t* old)
+{
+    floor_no_journal(rom);
+    floor_locate(rom);
+    if (trade >= rom->game->trades)
+        floor_fail("no such trade");
+    const off_t record = rom->records[trade];
+    floor_lock(rom, 12, 4);
+    floor_lock(rom, record, (off_t)rom->game->record_size);
+    floor_no_journal(rom);
+    struct stat st;
+    if (fstat(rom->fd, &st) != 0)
+        floor_fail("fstat");
+    rom->size = st.st_size;
+    floor_locate(rom);
+    if (rom->records[trade] != record)
+        floor_fail("the trade moved");
+    floor_pread(rom, old, rom->game->record_size, record);
+    const uint8_t value[2] = { (uint8_t)id, (uint8_t)(id >> 8) };
+    const off_t at = record + FLOOR_ID_OFFSET;
+    if (fallocate(rom->fd, FALLOC_FL_KEEP_SIZE, at, 2) != 0)
+        floor_fail("fallocate");
+    sigset_t before;
+    floor_hold_signals(&before);
+    if (pwrite(rom->fd, value, 2, at) != 2 || fdatasync(rom->fd) != 0)
+        floor_fail("write");
+    if (fstat(rom->fd, &st) != 0 || st.st_size != rom->size)
+        floor_fail("size");
+    sigprocmask(SIG_SETMASK, &before, NULL);
 }

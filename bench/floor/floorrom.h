@@ -6,6 +6,7 @@
 #ifndef QUENDLE_FLOORROM_H
 #define QUENDLE_FLOORROM_H
 
+#include <signal.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <sys/types.h>
@@ -53,6 +54,14 @@ void floor_lock(const struct floor_rom* rom, off_t at, off_t length);
 /* The commit lock on the game code (bytes 12 to 15) and each record's. */
 void floor_lock_commit(const struct floor_rom* rom, int trades);
 void floor_close(struct floor_rom* rom);
+/* Holds off SIGPIPE, SIGINT, SIGTERM and SIGHUP around a commit's writes;
+ * the mask as it was goes to `before`. */
+void floor_hold_signals(sigset_t* before);
+/* A set of one trade's ID on a ROM open read-write: lock the commit and the
+ * record; under the locks see that no journal lies beside it, find the trade
+ * again and read its record into `old`; reserve the two bytes, write them with
+ * the signals held off, flush once and check the size. */
+void floor_set_id(struct floor_rom* rom, int trade, unsigned id, uint8_t* old);
 /* Everything in `text` to the standard output. */
 void floor_print(const char* text, size_t length);
 

@@ -102,13 +102,8 @@ int main(int argc, char** argv)
         floor_fail(journal_path);
     sync_folder(journal_path);
 
-    sigset_t held, before;
-    sigemptyset(&held);
-    sigaddset(&held, SIGPIPE);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTERM);
-    sigaddset(&held, SIGHUP);
-    sigprocmask(SIG_BLOCK, &held, &before);
+    sigset_t before;
+    floor_hold_signals(&before);
     for (int i = 0; i < trades; ++i) {
         const uint8_t value[2] = { (uint8_t)ids[i], (uint8_t)(ids[i] >> 8) };
         if (pwrite(rom.fd, value, 2, rom.records[i] + FLOOR_ID_OFFSET) != 2)
