@@ -2,6 +2,7 @@
 #include "FreeSpaceTarget.h"
 #include "Checksum.h"
 #include "FileMovePlan.h"
+#include "HexNumber.h"
 #include "MemoryRomFile.h"
 #include "RomLayout.h"
 #include "WatchedRomFile.h"
@@ -28,17 +29,6 @@ namespace {
     std::uint64_t roundUp(std::uint64_t value, std::uint64_t alignment)
     {
         return (value + alignment - 1) / alignment * alignment;
-    }
-
-    std::string hex(std::uint64_t value)
-    {
-        static const char digits[] = "0123456789abcdef";
-        std::string text;
-        do {
-            text.insert(text.begin(), digits[value & 15]);
-            value >>= 4;
-        } while (value != 0);
-        return "0x" + text;
     }
 
     // What the ROM uses, from the bytes alone: every span the header and
@@ -176,8 +166,8 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
     if (layout.ok()) {
         expect(model.inside, "a layout was read from tables that point outside the file");
         expect(static_cast<std::uint64_t>(layout.usedEnd()) == model.usedEnd,
-            "the layout ends at " + hex(static_cast<std::uint64_t>(layout.usedEnd()))
-                + ", the last used byte is at " + hex(model.usedEnd));
+            "the layout ends at " + HexNumber::text(static_cast<std::uint64_t>(layout.usedEnd()))
+                + ", the last used byte is at " + HexNumber::text(model.usedEnd));
     } else {
         expect(!layout.reason().empty(), "a layout was refused without a reason");
     }
@@ -233,8 +223,8 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
     for (std::uint64_t i = usedEnd; i < std::min(slotEnd, oldEnd); ++i) {
         if (rom[static_cast<std::size_t>(i)] != plan.padding) {
             expect(false,
-                "the new file's room holds " + hex(rom[static_cast<std::size_t>(i)]) + " at "
-                    + hex(i));
+                "the new file's room holds " + HexNumber::text(rom[static_cast<std::size_t>(i)])
+                    + " at " + HexNumber::text(i));
             break;
         }
     }
@@ -264,14 +254,16 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
         case FileMovePlan::Write::Kind::Header:
             expect((offset == 0x14 && count == 1) || (offset == 0x80 && count == 4)
                     || (offset == 0x15E && count == 2),
-                "a header write at " + hex(offset) + " of " + std::to_string(count) + " bytes");
+                "a header write at " + HexNumber::text(offset) + " of " + std::to_string(count)
+                    + " bytes");
             if (offset + count <= header.size())
                 std::copy(write.bytes.begin(), write.bytes.end(),
                     header.begin() + static_cast<std::ptrdiff_t>(offset));
             break;
         case FileMovePlan::Write::Kind::Fill:
             expect(offset >= oldEnd && offset >= usedEnd && offset + count <= sizeAfter,
-                "a fill at " + hex(offset) + " lies in the old file or past the new end");
+                "a fill at " + HexNumber::text(offset)
+                    + " lies in the old file or past the new end");
             expect(offset >= start + static_cast<std::uint64_t>(newSize) || offset + count <= start,
                 "a fill lies over the new file");
             expect(std::all_of(write.bytes.begin(), write.bytes.end(),
@@ -286,7 +278,8 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
         "the header's checksum is not its CRC-16");
     const std::uint64_t usedAfter = le(header, 0x80, 4);
     expect(usedAfter >= start + static_cast<std::uint64_t>(newSize) && usedAfter <= sizeAfter,
-        "the used size " + hex(usedAfter) + " does not cover the new file within the ROM");
+        "the used size " + HexNumber::text(usedAfter)
+            + " does not cover the new file within the ROM");
     const std::uint64_t needed = plan.grows() ? sizeAfter : usedAfter;
     const std::uint8_t before = rom[0x14];
     const std::uint8_t after = header[0x14];
