@@ -547,7 +547,9 @@ cc -O1 -o "$tmp/close-window" "$tmp/close-window.c" -lX11 \
     || fail "cannot build the close-window helper (needs libx11-dev)"
 
 # -displayfd lets the server pick a free display, so a busy :99 cannot clash.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# -noreset: otherwise the server resets when one program's window closes, and
+# the next program, started at that moment, is refused its connection.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
     [ -s "$tmp/display" ] && break
