@@ -133,6 +133,12 @@ int TradesCommand::run(int argc, const char* const* argv)
         exportCommand->add_option("ROM", rom, "The ROM file (.nds)")->required();
     }
 
+    // With one command named, an option that no word of the command line
+    // names cannot change what is parsed, so it is left out: CLI11 checks
+    // each new option against all before it, which is most of a set's time.
+    const auto named
+        = [&](const char* names) { return only.empty() || namedOnCommandLine(names, argc, argv); };
+
     SetCommand::Options options;
     CLI::App* set = nullptr;
     // Every field of every game's records, by its name; which of them the
@@ -162,39 +168,57 @@ int TradesCommand::run(int argc, const char* const* argv)
         for (const auto& info : everyField) {
             const std::string key(info.name);
             const std::string names = optionNames(info);
+            options.optionNames[key] = names.substr(0, names.find(','));
+            if (!named(names.c_str()))
+                continue;
             auto* option = set->add_option(names, values[key], optionHelp(info));
             option->option_text(" X");
             given[key] = option;
-            options.optionNames[key] = names.substr(0, names.find(','));
             if (info.name.substr(0, 3) == "iv_")
                 ivOptions.push_back(option);
         }
-        auto* ivs = set->add_option(
-            "--ivs", options.ivs, "All six IVs, HP,Attack,Defense,Speed,SpAtk,SpDef, each 0 to 31");
-        for (auto* option : ivOptions)
-            ivs->excludes(option);
-        set->add_option("--nature", options.nature,
-            "Nature by name or 0-24: the smallest personality value at or above the current one "
-            "with "
-            "it and the same shininess");
-        auto* shiny = set->add_flag("--shiny", options.shiny,
-            "Make it shiny: the smallest personality value at or above with the same nature");
-        auto* notShiny
-            = set->add_flag("--not-shiny", options.notShiny, "Make it not shiny, likewise");
-        shiny->excludes(notShiny);
-        nickname = set->add_option("--nickname", "Nickname of the offered Pokémon");
-        nickname->option_text(" TEXT");
-        trainer = set->add_option("--trainer", "Name of its trainer");
-        trainer->option_text(" TEXT");
-        set->add_flag("--dry-run", options.dryRun, "Print what would change; write nothing");
-        set->add_flag("--dialogue,!--no-dialogue", options.dialogue,
-            "With a species change, also change what the trader says (the default), or not");
-        set->add_option("--include-text", options.includeTexts,
-               "Also change a text that names the species but is another's words, as BANK:ENTRY")
-            ->option_text(" BANK:ENTRY");
-        set->add_option("--output,-o", output,
-               "Write the result to NEW.nds instead; the ROM itself is left as it is")
-            ->option_text(" NEW");
+        if (named("--ivs")) {
+            auto* ivs = set->add_option("--ivs", options.ivs,
+                "All six IVs, HP,Attack,Defense,Speed,SpAtk,SpDef, each 0 to 31");
+            for (auto* option : ivOptions)
+                ivs->excludes(option);
+        }
+        if (named("--nature"))
+            set->add_option("--nature", options.nature,
+                "Nature by name or 0-24: the smallest personality value at or above the current "
+                "one with it and the same shininess");
+        CLI::Option* shiny = nullptr;
+        if (named("--shiny"))
+            shiny = set->add_flag("--shiny", options.shiny,
+                "Make it shiny: the smallest personality value at or above with the same nature");
+        if (named("--not-shiny")) {
+            auto* notShiny
+                = set->add_flag("--not-shiny", options.notShiny, "Make it not shiny, likewise");
+            if (shiny)
+                shiny->excludes(notShiny);
+        }
+        if (named("--nickname")) {
+            nickname = set->add_option("--nickname", "Nickname of the offered Pokémon");
+            nickname->option_text(" TEXT");
+        }
+        if (named("--trainer")) {
+            trainer = set->add_option("--trainer", "Name of its trainer");
+            trainer->option_text(" TEXT");
+        }
+        if (named("--dry-run"))
+            set->add_flag("--dry-run", options.dryRun, "Print what would change; write nothing");
+        if (named("--dialogue,!--no-dialogue"))
+            set->add_flag("--dialogue,!--no-dialogue", options.dialogue,
+                "With a species change, also change what the trader says (the default), or not");
+        if (named("--include-text"))
+            set->add_option("--include-text", options.includeTexts,
+                   "Also change a text that names the species but is another's words, as "
+                   "BANK:ENTRY")
+                ->option_text(" BANK:ENTRY");
+        if (named("--output,-o"))
+            set->add_option("--output,-o", output,
+                   "Write the result to NEW.nds instead; the ROM itself is left as it is")
+                ->option_text(" NEW");
     }
 
     std::string file;
@@ -206,17 +230,22 @@ int TradesCommand::run(int argc, const char* const* argv)
         import = app.add_subcommand("import", "Apply a JSON file as export writes it");
         import->add_option("ROM", rom, "The ROM file (.nds)")->required();
         import->add_option("FILE", file, "The JSON file, or - for standard input")->required();
-        import->add_flag("--dry-run", importDryRun, "Print what would change; write nothing");
-        import->add_flag("--dialogue,!--no-dialogue", importDialogue,
-            "With a species change, also change what the trader says (the default), or not");
-        import
-            ->add_option("--include-text", importTexts,
-                "Also change a text that names the species but is another's words, as BANK:ENTRY")
-            ->option_text(" BANK:ENTRY");
-        import
-            ->add_option("--output,-o", output,
-                "Write the result to NEW.nds instead; the ROM itself is left as it is")
-            ->option_text(" NEW");
+        if (named("--dry-run"))
+            import->add_flag("--dry-run", importDryRun, "Print what would change; write nothing");
+        if (named("--dialogue,!--no-dialogue"))
+            import->add_flag("--dialogue,!--no-dialogue", importDialogue,
+                "With a species change, also change what the trader says (the default), or not");
+        if (named("--include-text"))
+            import
+                ->add_option("--include-text", importTexts,
+                    "Also change a text that names the species but is another's words, as "
+                    "BANK:ENTRY")
+                ->option_text(" BANK:ENTRY");
+        if (named("--output,-o"))
+            import
+                ->add_option("--output,-o", output,
+                    "Write the result to NEW.nds instead; the ROM itself is left as it is")
+                ->option_text(" NEW");
     }
 
     ApplyCommand::Options applied;
@@ -285,9 +314,9 @@ int TradesCommand::run(int argc, const char* const* argv)
                 if (option->count() > 0)
                     options.fields[name] = values[name];
             }
-            if (nickname->count() > 0)
+            if (nickname && nickname->count() > 0)
                 options.nickname = nickname->as<std::string>();
-            if (trainer->count() > 0)
+            if (trainer && trainer->count() > 0)
                 options.trainer = trainer->as<std::string>();
             if (SetCommand::empty(options))
                 throw CommandFailure(
@@ -332,6 +361,32 @@ int TradesCommand::run(int argc, const char* const* argv)
         return kIoFailure;
     }
     return result;
+}
+
+bool TradesCommand::namedOnCommandLine(const char* names, int argc, const char* const* argv)
+{
+    // A superset of what CLI11 matches: "--name" alone or as "--name=VALUE",
+    // and a short "-n" anywhere in a cluster of short options; a word that
+    // only looks like one (a value, say) merely builds the option for nothing.
+    std::string list(names);
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        std::string name = list.substr(start, end - start);
+        start = end + 1;
+        if (!name.empty() && name[0] == '!')
+            name.erase(0, 1);
+        const bool isLong = name.size() > 2 && name[0] == '-' && name[1] == '-';
+        for (int i = 1; i < argc; ++i) {
+            const std::string word = argv[i];
+            if (isLong && (word == name || word.rfind(name + "=", 0) == 0))
+                return true;
+            if (!isLong && name.size() == 2 && word.size() > 1 && word[0] == '-' && word[1] != '-'
+                && word.find(name[1], 1) != std::string::npos)
+                return true;
+        }
+    }
+    return false;
 }
 
 std::optional<std::string> TradesCommand::unknownCommand(int argc, const char* const* argv)

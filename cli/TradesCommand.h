@@ -45,6 +45,8 @@ private:
     // The command argv names, when building it alone parses and prints the
     // same as building them all; else empty.
     static std::string soleCommand(int argc, const char* const* argv);
+    // Whether a word of argv may name one of `names` ("--a,-b,!--no-a").
+    static bool namedOnCommandLine(const char* names, int argc, const char* const* argv);
 
     FileSystem& files_;
     std::istream& in_;

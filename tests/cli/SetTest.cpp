@@ -71,6 +71,7 @@ namespace {
                 static_cast<std::uint32_t>(rowNamed(GameList::items(), "King\u2019s Rock")) },
             SetCase { "IdHalfRoundsUp", { "--id", "12.5" }, RecordField::Id, 13 },
             SetCase { "IdTop", { "--id", "65535" }, RecordField::Id, 65535 },
+            SetCase { "IdJoinedByEquals", { "--id=77" }, RecordField::Id, 77 },
             SetCase { "SecretIdInHex", { "--secret-id", "0xFFFF" }, RecordField::SecretId, 65535 },
             SetCase { "PersonalityTop", { "--personality", "4294967295" }, RecordField::Personality,
                 4294967295u },
@@ -262,6 +263,32 @@ namespace {
         EXPECT_EQ(result.exitCode, 1) << result.err;
         EXPECT_NE(result.err.find("msgdata/msg.narc"), std::string::npos) << result.err;
         EXPECT_TRUE(unchanged(rom));
+    }
+
+    // Every way of spelling the copy's option reaches it, alone or in a
+    // cluster of short flags.
+    TEST_F(SetTest, OutputIsTakenInEverySpellingTheParserAccepts)
+    {
+        const Rom rom = makeRom();
+        const std::string copy = dir_.path("copy.nds");
+        const std::vector<std::vector<std::string>> spellings {
+            { "--output", copy },
+            { "--output=" + copy },
+            { "-o", copy },
+            { "-o" + copy },
+            { "-qo", copy },
+        };
+        std::uint32_t id = 100;
+        for (const auto& spelling : spellings) {
+            std::vector<std::string> args { "set", rom.path, "1", "--id", std::to_string(++id) };
+            args.insert(args.end(), spelling.begin(), spelling.end());
+            const auto result = run(args);
+            ASSERT_EQ(result.exitCode, 0) << spelling[0] << ": " << result.err;
+            EXPECT_TRUE(unchanged(rom)) << spelling[0];
+            Rom copied = rom;
+            copied.path = copy;
+            EXPECT_EQ(record(copied, 1).value(RecordField::Id), id) << spelling[0];
+        }
     }
 
     TEST_F(SetTest, DryRunPrintsTheChangesAndWritesNothing)
