@@ -2,6 +2,7 @@
 #include "CartridgeImage.h"
 #include "ChangeSet.h"
 #include "MessageArchiveFixture.h"
+#include "NarcBuilder.h"
 #include "PairedBench.h"
 #include "PosixFileSystem.h"
 #include "RomHandle.h"
@@ -9,6 +10,7 @@
 #include "TradeTable.h"
 
 // std
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
@@ -30,6 +32,9 @@
 // one fdatasync, close. Between two moves, untimed, the ROM is put back as it
 // was (the header, the table entry and the free space), and flushed, so that
 // every timed move starts from the same bytes and flushes only its own.
+// Each pair runs twice: on an archive of the names alone (a few KiB, where
+// the flushes are all there is to time) and on one of 1.5 MiB, the size of
+// a whole game's message archive, which is what a real move copies.
 
 namespace quendle {
 namespace {
@@ -39,6 +44,8 @@ namespace {
     constexpr int kBatch = 2;
     constexpr int kRoundsFactor = 4;
     constexpr std::int64_t kHeaderSize = 0x200;
+    // 326 other members of this size make an archive of about 1.5 MiB.
+    constexpr std::size_t kFullMemberSize = 4824;
 
     struct Span {
         std::int64_t offset;
@@ -47,7 +54,7 @@ namespace {
 
     class MoveRom {
     public:
-        MoveRom()
+        explicit MoveRom(std::size_t memberSize)
         {
             const char* base = std::getenv("QUENDLE_BENCH_DIR");
             if (!base)
@@ -58,7 +65,19 @@ namespace {
             dir_ = pattern;
             path_ = dir_ + "/move.nds";
             CartridgeBuilder builder = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped);
-            MessageArchiveFixture::addTo(builder, MessageArchiveFixture::Names::NoSpareRoom);
+            // The other members' bytes: text-like, nothing the move looks into.
+            std::vector<Bytes> members(TradeTable::kTradeNamesMember + 1, Bytes { 0, 0, 0, 0 });
+            if (memberSize > 0) {
+                for (std::size_t i = 0; i < members.size(); ++i) {
+                    members[i].resize(memberSize);
+                    for (std::size_t k = 0; k < memberSize; ++k)
+                        members[i][k] = static_cast<std::uint8_t>(0x20 + (i * 7 + k * 13) % 90);
+                }
+            }
+            members[TradeTable::kTradeNamesMember]
+                = MessageArchiveFixture::namesFile(MessageArchiveFixture::Names::NoSpareRoom);
+            builder.addFile(
+                std::string(TradeTable::kMessageArchivePath), NarcBuilder::build(members));
             const CartridgeImage image = builder.build();
             if (!image.write(path_))
                 throw std::runtime_error("cannot write " + path_);
@@ -168,7 +187,7 @@ namespace {
     std::unique_ptr<MoveRom> movedOnce(benchmark::State& state)
     {
         try {
-            auto rom = std::make_unique<MoveRom>();
+            auto rom = std::make_unique<MoveRom>(static_cast<std::size_t>(state.range(0)));
             const CommitResult first = moveNames(rom->path());
             rom->learn({ first.archiveTo.offset, first.archiveTo.size });
             return rom;
@@ -209,7 +228,8 @@ namespace {
     }
 
     // The same move against a floor that makes it all-or-nothing as the
-    // program does: the old bytes of the three places into a journal beside
+    // program does: the old bytes of the header and the table entry, and the
+    // padding under the new copy as its byte and count, into a journal beside
     // the ROM, flushed, named, its folder flushed; the writes and one
     // fdatasync; the journal removed and the folder flushed again.
     void MoveArchiveJournalled(benchmark::State& state)
@@ -223,7 +243,8 @@ namespace {
         const std::string journal = r.path() + ".floor-journal";
         auto program = eachFromTheStart(r, [&r] { moveNames(r.path()); });
         Bytes old(static_cast<std::size_t>(r.oldArchive().size));
-        Bytes before(static_cast<std::size_t>(kHeaderSize + r.entry().size + r.moved().size));
+        Bytes padding(static_cast<std::size_t>(r.moved().size));
+        Bytes before(static_cast<std::size_t>(kHeaderSize + r.entry().size + 5));
         auto floor = eachFromTheStart(r, [&] {
             const auto syncFolder = [&folder] {
                 const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -247,7 +268,15 @@ namespace {
             benchmark::DoNotOptimize(old.data());
             get(before.data(), kHeaderSize, 0);
             get(before.data() + kHeaderSize, r.entry().size, r.entry().offset);
-            get(before.data() + kHeaderSize + r.entry().size, r.moved().size, r.moved().offset);
+            get(padding.data(), r.moved().size, r.moved().offset);
+            const auto odd = std::find_if(padding.begin(), padding.end(),
+                [&padding](std::uint8_t b) { return b != padding.front(); });
+            if (odd != padding.end())
+                throw std::runtime_error("the new copy does not go over padding");
+            std::uint8_t* fill = before.data() + kHeaderSize + r.entry().size;
+            fill[0] = padding.front();
+            for (int i = 0; i < 4; ++i)
+                fill[1 + i] = static_cast<std::uint8_t>(padding.size() >> (8 * i));
             const int j = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             if (j < 0
                 || ::write(j, before.data(), before.size()) != static_cast<ssize_t>(before.size())
@@ -270,7 +299,12 @@ namespace {
 
 } // namespace
 
-BENCHMARK(MoveArchive)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(MoveArchiveJournalled)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The argument: the size of each member but the names', 0 for 4 bytes.
+BENCHMARK(MoveArchive)->Arg(0)->Arg(kFullMemberSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveArchiveJournalled)
+    ->Arg(0)
+    ->Arg(kFullMemberSize)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace quendle

@@ -5,13 +5,21 @@
 #include "LittleEndian.h"
 
 // std
+#include <algorithm>
 #include <cstring>
 
 namespace quendle {
 
 namespace {
 
-    constexpr char kMagic[8] = { 'Q', 'N', 'D', 'L', 'J', 'R', 'N', '1' };
+    // Version 1 kept every byte; version 2 keeps runs of one byte as fills.
+    // Both are read, so that a journal left by an older build still rolls back.
+    constexpr char kMagic[8] = { 'Q', 'N', 'D', 'L', 'J', 'R', 'N', '2' };
+    constexpr char kMagicV1[8] = { 'Q', 'N', 'D', 'L', 'J', 'R', 'N', '1' };
+    constexpr std::uint8_t kLiteral = 0;
+    constexpr std::uint8_t kFill = 1;
+    // Shorter stretches cost more as a piece of their own than as bytes.
+    constexpr std::size_t kShortestFill = 32;
 
     void put(std::vector<std::uint8_t>& out, std::uint64_t value, int width)
     {
@@ -37,8 +45,34 @@ std::vector<std::uint8_t> Journal::encode() const
     put(out, runs.size(), 4);
     for (const Run& run : runs) {
         put(out, static_cast<std::uint64_t>(run.offset), 8);
-        put(out, run.bytes.size(), 4);
-        out.insert(out.end(), run.bytes.begin(), run.bytes.end());
+        put(out, run.bytes.size() + run.fill, 4);
+        const auto end = run.bytes.end();
+        auto literal = run.bytes.begin();
+        auto at = literal;
+        const auto flushLiteral = [&](std::vector<std::uint8_t>::const_iterator upTo) {
+            if (upTo == literal)
+                return;
+            out.push_back(kLiteral);
+            put(out, static_cast<std::uint64_t>(upTo - literal), 4);
+            out.insert(out.end(), literal, upTo);
+        };
+        while (at != end) {
+            const auto same = std::find_if(at, end, [&](std::uint8_t b) { return b != *at; });
+            if (static_cast<std::size_t>(same - at) >= kShortestFill) {
+                flushLiteral(at);
+                out.push_back(kFill);
+                put(out, static_cast<std::uint64_t>(same - at), 4);
+                out.push_back(*at);
+                literal = same;
+            }
+            at = same;
+        }
+        flushLiteral(end);
+        if (run.fill > 0) {
+            out.push_back(kFill);
+            put(out, run.fill, 4);
+            out.push_back(run.fillByte);
+        }
     }
     put(out, Checksum::crc32(out.data(), out.size()), 4);
     return out;
@@ -47,7 +81,11 @@ std::vector<std::uint8_t> Journal::encode() const
 std::optional<Journal> Journal::decode(const std::vector<std::uint8_t>& bytes, std::string& problem)
 {
     const ByteReader in(bytes.data(), bytes.size());
-    if (!in.has(0, sizeof kMagic + 16) || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    const bool v2
+        = in.has(0, sizeof kMagic) && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+    const bool v1
+        = in.has(0, sizeof kMagicV1) && std::memcmp(bytes.data(), kMagicV1, sizeof kMagicV1) == 0;
+    if (!in.has(0, sizeof kMagic + 16) || (!v1 && !v2)) {
         problem = "it is not a journal of this program";
         return std::nullopt;
     }
@@ -56,25 +94,54 @@ std::optional<Journal> Journal::decode(const std::vector<std::uint8_t>& bytes, s
         problem = "its checksum does not match, so it was not written to the end";
         return std::nullopt;
     }
+    const ByteReader content(bytes.data(), body);
     Journal journal;
     std::uint64_t at = sizeof kMagic;
-    journal.romSize = static_cast<std::int64_t>(*u64(in, at));
-    const std::uint32_t count = *in.u32(at + 8);
+    journal.romSize = static_cast<std::int64_t>(*u64(content, at));
+    const std::uint32_t count = *content.u32(at + 8);
     at += 12;
+    std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const auto offset = u64(in, at);
-        const auto length = in.u32(at + 8);
-        if (!offset || !length || *offset > INT64_MAX / 2 || !in.has(at + 12, *length)
-            || at + 12 + *length > body) {
+        const auto offset = u64(content, at);
+        const auto length = content.u32(at + 8);
+        if (!offset || !length || *offset > INT64_MAX / 2 || (total += *length) > kLargestRuns) {
             problem = "its runs do not fit in it";
             return std::nullopt;
         }
+        at += 12;
         Run run;
         run.offset = static_cast<std::int64_t>(*offset);
-        run.bytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + 12),
-            bytes.begin() + static_cast<std::ptrdiff_t>(at + 12 + *length));
+        run.bytes.reserve(*length);
+        while (run.bytes.size() < *length) {
+            const std::uint64_t left = *length - run.bytes.size();
+            const auto kind = v1 ? std::optional<std::uint8_t>(kLiteral) : content.u8(at);
+            const auto piece = v1 ? std::optional<std::uint32_t>(*length) : content.u32(at + 1);
+            if (!kind || !piece || *piece == 0 || *piece > left
+                || (*kind != kLiteral && *kind != kFill)) {
+                problem = "its runs do not fit in it";
+                return std::nullopt;
+            }
+            if (!v1)
+                at += 5;
+            if (*kind == kFill) {
+                const auto value = content.u8(at);
+                if (!value) {
+                    problem = "its runs do not fit in it";
+                    return std::nullopt;
+                }
+                run.bytes.insert(run.bytes.end(), *piece, *value);
+                at += 1;
+            } else {
+                const std::uint8_t* from = content.bytes(at, *piece);
+                if (!from) {
+                    problem = "its runs do not fit in it";
+                    return std::nullopt;
+                }
+                run.bytes.insert(run.bytes.end(), from, from + *piece);
+                at += *piece;
+            }
+        }
         journal.runs.push_back(std::move(run));
-        at += 12 + *length;
     }
     if (at != body) {
         problem = "it holds more than its runs";

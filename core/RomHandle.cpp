@@ -853,7 +853,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
     for (const auto& [index, member] : members)
         replaced[index] = member.after;
     std::string problem;
-    const auto grown = NarcRewrite::replaceMembers(whole, replaced, problem);
+    auto grown = NarcRewrite::replaceMembers(whole, replaced, problem);
     if (!grown)
         return refused(
             CommitResult::Reason::NoNames, namesUnavailable(SpanLookup::damaged(problem), *game_));
@@ -867,17 +867,13 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
                 + std::to_string(grown->size())
                 + " bytes for this, and it cannot move: " + plan.reason + ". Nothing was written.");
     // The new copy goes over padding (or past the old end); the old copy
-    // stays where it was.
+    // stays where it was. The plan read that padding under the commit lock,
+    // so it is known without a second read.
     Run moved;
     moved.offset = plan.newSpan.offset;
-    moved.after = *grown;
-    const std::int64_t inside
-        = std::clamp<std::int64_t>(sizeNow - plan.newSpan.offset, 0, plan.newSpan.size);
-    moved.before.resize(static_cast<std::size_t>(inside));
-    if (inside > 0) {
-        if (auto failure = file_->read(moved.offset, moved.before.data(), moved.before.size()))
-            return failed(failure, "Nothing was written.");
-    }
+    moved.after = std::move(*grown);
+    moved.padded = std::clamp<std::int64_t>(sizeNow - plan.newSpan.offset, 0, plan.newSpan.size);
+    moved.padding = plan.padding;
     runs.push_back(std::move(moved));
     for (const FileMovePlan::Write& write : plan.writes)
         runs.push_back({ write.offset, write.before, write.bytes });
@@ -892,8 +888,18 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
 bool RomHandle::putBack(const std::vector<Run>& runs, std::size_t written)
 {
     for (std::size_t i = written; i-- > 0;) {
-        if (file_->write(runs[i].offset, runs[i].before.data(), runs[i].before.size()))
+        const Run& run = runs[i];
+        if (file_->write(run.offset, run.before.data(), run.before.size()))
             return false;
+        const std::vector<std::uint8_t> padding(
+            static_cast<std::size_t>(std::min<std::int64_t>(run.padded, 1 << 16)), run.padding);
+        for (std::int64_t done = 0; done < run.padded;) {
+            const auto n = std::min<std::int64_t>(run.padded - done, 1 << 16);
+            if (file_->write(run.offset + static_cast<std::int64_t>(run.before.size()) + done,
+                    padding.data(), static_cast<std::size_t>(n)))
+                return false;
+            done += n;
+        }
     }
     return !file_->flush();
 }
@@ -916,7 +922,8 @@ CommitResult RomHandle::writeRuns(
         Journal journal;
         journal.romSize = sizeBefore;
         for (const Run& run : runs)
-            journal.runs.push_back({ run.offset, run.before });
+            journal.runs.push_back(
+                { run.offset, run.before, static_cast<std::uint64_t>(run.padded), run.padding });
         // Written whole under another name, then given the journal's name in
         // one step: a kill while it is written leaves no journal at all, only
         // a part file that the next commit clears.

@@ -128,10 +128,14 @@ private:
     static SpanLookup locateNames(RomFile& file, CartridgeFileSystem& table,
         const TradeLocation& trades, const GameInfo& game);
 
+    // What a run held before is `before`, or, for a file moved over
+    // padding, `padded` copies of the padding byte.
     struct Run {
         std::int64_t offset = 0;
         std::vector<std::uint8_t> before;
         std::vector<std::uint8_t> after;
+        std::int64_t padded = 0;
+        std::uint8_t padding = 0;
     };
     // No message archive is anywhere near this; a larger one is not read whole.
     static constexpr std::int64_t kLargestArchive = 64LL << 20;

@@ -252,40 +252,60 @@ namespace {
 
     // A kill at any step of a commit that moves the archive: the next open
     // leaves the ROM as before (its size too) or as after.
+    // On a trimmed ROM the archive goes past the old end; on a padded one
+    // over padding, which the journal keeps as its byte and count.
     TEST_F(RomHandleTest, AKillWhileTheArchiveMovesLeavesTheRomAsBeforeOrAsAfter)
     {
         const CartridgeImage image = make(Form::NoSpareRoom);
         std::int64_t lastUsed = 0;
         for (const auto& [path, file] : image.files)
             lastUsed = std::max(lastUsed, file.span.end());
-        const std::int64_t trimmed = (lastUsed + 0x1FF) / 0x200 * 0x200;
-        ASSERT_EQ(::truncate(rom.c_str(), trimmed), 0);
-        const Bytes before = RomFixture::readBytes(rom, 0, static_cast<std::size_t>(trimmed));
-        ChangeSet changes;
-        changes.setName(0, "Alakazamzz");
-        changes.setField(2, RecordField::Id, 5);
-        for (const auto& [op, nth] : std::vector<std::pair<FileOp, int>> {
-                 { FileOp::CreateFile, 1 }, { FileOp::RenameFile, 1 }, { FileOp::Write, 1 },
-                 { FileOp::Write, 2 }, { FileOp::Write, 3 }, { FileOp::Write, 4 },
-                 { FileOp::Flush, 1 }, { FileOp::RemoveFile, 2 } }) {
-            SCOPED_TRACE(std::string(fileOpName(op)) + " " + std::to_string(nth));
+        const std::int64_t padded = RomFixture::fileSize(rom);
+        for (const bool trim : { true, false }) {
+            SCOPED_TRACE(trim ? "trimmed" : "padded");
+            const std::int64_t length = trim ? (lastUsed + 0x1FF) / 0x200 * 0x200 : padded;
+            ASSERT_EQ(::truncate(rom.c_str(), length), 0);
+            const Bytes before = RomFixture::readBytes(rom, 0, static_cast<std::size_t>(length));
+            ChangeSet changes;
+            changes.setName(0, "Alakazamzz");
+            changes.setField(2, RecordField::Id, 5);
+            for (const auto& [op, nth] : std::vector<std::pair<FileOp, int>> {
+                     { FileOp::CreateFile, 1 }, { FileOp::RenameFile, 1 }, { FileOp::Write, 1 },
+                     { FileOp::Write, 2 }, { FileOp::Write, 3 }, { FileOp::Write, 4 },
+                     { FileOp::Flush, 1 }, { FileOp::RemoveFile, 2 } }) {
+                SCOPED_TRACE(std::string(fileOpName(op)) + " " + std::to_string(nth));
+                ASSERT_EQ(::truncate(rom.c_str(), 0), 0);
+                ASSERT_TRUE(RomFixture::writeBytes(rom, 0, before));
+                files.reset();
+                auto handle = open();
+                files.crashBefore(op, nth);
+                EXPECT_NE(handle->commit(changes).status, Status::Saved);
+                handle.reset();
+                open(PosixFileSystem::instance(), RomHandle::Access::Read);
+                const std::int64_t size = RomFixture::fileSize(rom);
+                if (!trim)
+                    EXPECT_EQ(size, length);
+                if (size != length
+                    || RomFixture::readBytes(rom, 0, static_cast<std::size_t>(length)) != before) {
+                    EXPECT_EQ(namesNow()[0], "Alakazamzz");
+                    EXPECT_EQ(recordNow(2).value(RecordField::Id), 5u);
+                }
+                EXPECT_FALSE(journalLeft());
+            }
+            // A flush that fails without a kill, after every run was written:
+            // the commit puts them back itself, the padding too.
             ASSERT_EQ(::truncate(rom.c_str(), 0), 0);
             ASSERT_TRUE(RomFixture::writeBytes(rom, 0, before));
             files.reset();
             auto handle = open();
-            files.crashBefore(op, nth);
+            files.arm(FileOp::Flush, 1, EIO);
             EXPECT_NE(handle->commit(changes).status, Status::Saved);
             handle.reset();
-            open(PosixFileSystem::instance(), RomHandle::Access::Read);
-            const std::int64_t size = RomFixture::fileSize(rom);
-            if (size == trimmed) {
-                EXPECT_EQ(RomFixture::readBytes(rom, 0, static_cast<std::size_t>(trimmed)), before);
-            } else {
-                EXPECT_EQ(namesNow()[0], "Alakazamzz");
-                EXPECT_EQ(recordNow(2).value(RecordField::Id), 5u);
-            }
+            EXPECT_EQ(RomFixture::fileSize(rom), length);
+            EXPECT_EQ(RomFixture::readBytes(rom, 0, static_cast<std::size_t>(length)), before);
             EXPECT_FALSE(journalLeft());
         }
+        ASSERT_EQ(::truncate(rom.c_str(), padded), 0);
     }
 
     TEST_F(RomHandleTest, ANameThatCannotMoveAndADamagedFileWriteNothing)
