@@ -4,6 +4,7 @@
 
 // std
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace quendle {
@@ -27,8 +28,13 @@ FreeSpace::Scan FreeSpace::scan(RomFile& file, std::int64_t from, std::int64_t t
                 return out;
             out.padding = chunk[0];
         }
-        const auto stop = std::find_if(
-            chunk.begin(), chunk.end(), [&](std::uint8_t byte) { return byte != *out.padding; });
+        // All n bytes are one value when each equals the next: one memcmp
+        // instead of a loop a byte at a time over megabytes of padding.
+        const bool even
+            = chunk[0] == *out.padding && std::memcmp(chunk.data(), chunk.data() + 1, n - 1) == 0;
+        const auto stop = even ? chunk.end()
+                               : std::find_if(chunk.begin(), chunk.end(),
+                                   [&](std::uint8_t byte) { return byte != *out.padding; });
         out.padded += stop - chunk.begin();
         if (stop != chunk.end())
             return out;

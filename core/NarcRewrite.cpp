@@ -64,38 +64,59 @@ std::optional<NarcRewrite::Bytes> NarcRewrite::replaceMembers(
         }
     }
 
-    Bytes data;
-    Bytes table(archive.begin() + static_cast<std::ptrdiff_t>(btaf),
-        archive.begin() + static_cast<std::ptrdiff_t>(btaf + btafSize));
-    for (std::size_t i = 0; i < count; ++i) {
+    // The members are laid out in one pass into a buffer of the final size:
+    // an archive is megabytes, and each copy of it costs.
+    const auto member = [&](std::size_t i, const std::uint8_t*& from, std::size_t& size) {
         const std::uint32_t start = *in.u32(btaf + 12 + 8 * i);
         const std::uint32_t end = *in.u32(btaf + 12 + 8 * i + 4);
         if (end < start || end > dataSize) {
             problem = "member " + std::to_string(i) + " of the archive lies outside its data";
-            return std::nullopt;
+            return false;
         }
-        data.resize(aligned(data.size()), kPadding);
         const auto found = members.find(static_cast<int>(i));
-        const std::uint32_t at = static_cast<std::uint32_t>(data.size());
-        if (found != members.end())
-            data.insert(data.end(), found->second.begin(), found->second.end());
-        else
-            data.insert(data.end(), archive.begin() + static_cast<std::ptrdiff_t>(dataAt + start),
-                archive.begin() + static_cast<std::ptrdiff_t>(dataAt + end));
-        LittleEndian::put32(table.data() + 12 + 8 * i, at);
-        LittleEndian::put32(table.data() + 12 + 8 * i + 4, static_cast<std::uint32_t>(data.size()));
+        if (found != members.end()) {
+            from = found->second.data();
+            size = found->second.size();
+        } else {
+            from = archive.data() + dataAt + start;
+            size = end - start;
+        }
+        return true;
+    };
+    std::size_t dataLength = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* from = nullptr;
+        std::size_t size = 0;
+        if (!member(i, from, size))
+            return std::nullopt;
+        dataLength = aligned(dataLength) + size;
     }
-    data.resize(aligned(data.size()), kPadding);
+    dataLength = aligned(dataLength);
 
-    Bytes out(archive.begin(), archive.begin() + kHeader);
-    out.insert(out.end(), table.begin(), table.end());
+    Bytes out;
+    out.reserve(kHeader + btafSize + btnfSize + kSection + dataLength);
+    out.insert(out.end(), archive.begin(), archive.begin() + kHeader);
+    out.insert(out.end(), archive.begin() + static_cast<std::ptrdiff_t>(btaf),
+        archive.begin() + static_cast<std::ptrdiff_t>(btaf + btafSize));
     out.insert(out.end(), archive.begin() + static_cast<std::ptrdiff_t>(btnf),
         archive.begin() + static_cast<std::ptrdiff_t>(btnf + btnfSize));
     const std::size_t newGmif = out.size();
     out.insert(out.end(), { 'G', 'M', 'I', 'F', 0, 0, 0, 0 });
-    out.insert(out.end(), data.begin(), data.end());
+    const std::size_t newData = out.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* from = nullptr;
+        std::size_t size = 0;
+        member(i, from, size);
+        out.resize(newData + aligned(out.size() - newData), kPadding);
+        const auto at = static_cast<std::uint32_t>(out.size() - newData);
+        out.insert(out.end(), from, from + size);
+        std::uint8_t* entry = out.data() + kHeader + 12 + 8 * i;
+        LittleEndian::put32(entry, at);
+        LittleEndian::put32(entry + 4, static_cast<std::uint32_t>(out.size() - newData));
+    }
+    out.resize(newData + dataLength, kPadding);
     LittleEndian::put32(
-        out.data() + newGmif + 4, static_cast<std::uint32_t>(kSection + data.size()));
+        out.data() + newGmif + 4, static_cast<std::uint32_t>(kSection + dataLength));
     LittleEndian::put32(out.data() + 8, static_cast<std::uint32_t>(out.size()));
     return out;
 }
