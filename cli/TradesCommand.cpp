@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <string_view>
 
 // CLI11
 #include <CLI/CLI.hpp>
@@ -368,21 +369,21 @@ bool TradesCommand::namedOnCommandLine(const char* names, int argc, const char* 
     // A superset of what CLI11 matches: "--name" alone or as "--name=VALUE",
     // and a short "-n" anywhere in a cluster of short options; a word that
     // only looks like one (a value, say) merely builds the option for nothing.
-    std::string list(names);
-    std::size_t start = 0;
-    while (start <= list.size()) {
+    const std::string_view list(names);
+    for (std::size_t start = 0; start <= list.size();) {
         const std::size_t end = std::min(list.find(',', start), list.size());
-        std::string name = list.substr(start, end - start);
+        std::string_view name = list.substr(start, end - start);
         start = end + 1;
         if (!name.empty() && name[0] == '!')
-            name.erase(0, 1);
+            name.remove_prefix(1);
         const bool isLong = name.size() > 2 && name[0] == '-' && name[1] == '-';
         for (int i = 1; i < argc; ++i) {
-            const std::string word = argv[i];
-            if (isLong && (word == name || word.rfind(name + "=", 0) == 0))
+            const std::string_view word(argv[i]);
+            if (isLong && word.substr(0, name.size()) == name
+                && (word.size() == name.size() || word[name.size()] == '='))
                 return true;
             if (!isLong && name.size() == 2 && word.size() > 1 && word[0] == '-' && word[1] != '-'
-                && word.find(name[1], 1) != std::string::npos)
+                && word.find(name[1], 1) != std::string_view::npos)
                 return true;
         }
     }
