@@ -4,7 +4,9 @@
 #include "GameTable.h"
 
 // std
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace quendle {
 
@@ -28,14 +30,11 @@ public:
     bool hasRow(long long value) const { return value >= 0 && value < count_; }
 
 private:
-    GameList(const char* const* rows, int count)
-        : rows_(rows)
-        , count_(count)
-    {
-    }
+    // `text` holds `size` bytes: the rows, each ended by a NUL.
+    GameList(const char* text, std::size_t size);
 
-    const char* const* rows_;
-    int count_;
+    std::vector<std::string_view> rows_;
+    int count_ = 0;
 };
 
 } // namespace quendle

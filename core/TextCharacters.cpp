@@ -12,10 +12,12 @@ namespace quendle {
 
 namespace {
 
+    // The UTF-8 is kept in the entry, not behind a pointer, so that the
+    // table needs no relocation when the program is loaded.
     struct Character {
         std::uint16_t code;
         char32_t codePoint;
-        const char* utf8;
+        char utf8[4];
     };
 
     // Sorted by code.

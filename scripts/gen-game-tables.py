@@ -239,11 +239,15 @@ def render_places(place_rows):
 
 
 def render_items(lists):
-    out = ["// Written by scripts/gen-game-tables.py from core/data/items-*.txt."]
+    out = [
+        "// Written by scripts/gen-game-tables.py from core/data/items-*.txt.",
+        "// Each row is ended by a NUL; GameList splits them when a list is used.",
+    ]
     for name, rows_ in lists:
-        out.append(f"const char* const {name}[] = {{")
-        out += [f"    {c_string(text)}," for text in rows_]
-        out += ["};", ""]
+        out.append(f"constexpr char {name}[] =")
+        out += [f"    {c_string(text)[:-1]}\\0\"" for text in rows_]
+        out[-1] += ";"
+        out.append("")
     return "\n".join(out)
 
 
@@ -263,8 +267,8 @@ def main():
     write(
         target / "ItemRows.inc",
         render_items(
-            [("kPlatinumItemRows", items("items-platinum.txt")),
-             ("kHeartGoldSoulSilverItemRows", items("items-hgss.txt"))]
+            [("kPlatinumItemText", items("items-platinum.txt")),
+             ("kHeartGoldSoulSilverItemText", items("items-hgss.txt"))]
         ),
     )
     return 0
