@@ -2,6 +2,8 @@
 #include "GameList.h"
 
 // std
+#include <array>
+#include <cstdint>
 #include <iterator>
 
 namespace quendle {
@@ -1015,28 +1017,56 @@ namespace {
     static_assert(rowsIn(kItemText, sizeof kItemText - 1) == kItemCount);
     static_assert(rowsIn(kNatureText, sizeof kNatureText - 1) == kNatureCount);
 
+    // Where each row starts, worked out by the compiler, and one past the
+    // last row's NUL: row i is [starts[i], starts[i + 1] - 1).
+    template <std::size_t Rows>
+    constexpr std::array<std::uint16_t, Rows + 1> startsOf(const char* text, std::size_t size)
+    {
+        std::array<std::uint16_t, Rows + 1> starts {};
+        std::size_t row = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (text[i] == '\0')
+                starts[++row] = static_cast<std::uint16_t>(i + 1);
+        }
+        return starts;
+    }
+#define QUENDLE_LIST_STARTS(text)                                                                  \
+    startsOf<static_cast<std::size_t>(rowsIn(text, sizeof text - 1))>(text, sizeof text - 1)
+
     // Generated at build time from core/data/items-platinum.txt and items-hgss.txt.
 #include "ItemRows.inc"
+
+    static_assert(sizeof kPlatinumItemText < 0x10000
+        && sizeof kHeartGoldSoulSilverItemText < 0x10000 && sizeof kSpeciesText < 0x10000
+        && sizeof kItemText < 0x10000);
+    constexpr auto kSpeciesStarts = QUENDLE_LIST_STARTS(kSpeciesText);
+    constexpr auto kItemStarts = QUENDLE_LIST_STARTS(kItemText);
+    constexpr auto kNatureStarts = QUENDLE_LIST_STARTS(kNatureText);
+    constexpr auto kPlatinumItemStarts = QUENDLE_LIST_STARTS(kPlatinumItemText);
+    constexpr auto kHeartGoldSoulSilverItemStarts
+        = QUENDLE_LIST_STARTS(kHeartGoldSoulSilverItemText);
+#undef QUENDLE_LIST_STARTS
 
 } // namespace
 
 const GameList& GameList::species()
 {
-    static const GameList list(kSpeciesText, sizeof kSpeciesText - 1);
+    static const GameList list(kSpeciesText, kSpeciesStarts.data(), kSpeciesStarts.size() - 1);
     return list;
 }
 
 const GameList& GameList::items()
 {
-    static const GameList list(kItemText, sizeof kItemText - 1);
+    static const GameList list(kItemText, kItemStarts.data(), kItemStarts.size() - 1);
     return list;
 }
 
 const GameList& GameList::items(GameFamily family)
 {
-    static const GameList platinum(kPlatinumItemText, sizeof kPlatinumItemText - 1);
-    static const GameList heartGoldSoulSilver(
-        kHeartGoldSoulSilverItemText, sizeof kHeartGoldSoulSilverItemText - 1);
+    static const GameList platinum(
+        kPlatinumItemText, kPlatinumItemStarts.data(), kPlatinumItemStarts.size() - 1);
+    static const GameList heartGoldSoulSilver(kHeartGoldSoulSilverItemText,
+        kHeartGoldSoulSilverItemStarts.data(), kHeartGoldSoulSilverItemStarts.size() - 1);
     switch (family) {
     case GameFamily::DiamondPearl:
         return items();
@@ -1050,25 +1080,16 @@ const GameList& GameList::items(GameFamily family)
 
 const GameList& GameList::natures()
 {
-    static const GameList list(kNatureText, sizeof kNatureText - 1);
+    static const GameList list(kNatureText, kNatureStarts.data(), kNatureStarts.size() - 1);
     return list;
-}
-
-GameList::GameList(const char* text, std::size_t size)
-{
-    for (std::size_t at = 0; at < size;) {
-        const std::size_t end = std::string_view(text + at, size - at).find('\0');
-        rows_.emplace_back(text + at, end);
-        at += end + 1;
-    }
-    count_ = static_cast<int>(rows_.size());
 }
 
 std::string_view GameList::row(int index) const
 {
     if (index < 0 || index >= count_)
         return {};
-    return rows_[index];
+    const auto at = static_cast<std::size_t>(index);
+    return { text_ + starts_[at], static_cast<std::size_t>(starts_[at + 1] - starts_[at] - 1) };
 }
 
 } // namespace quendle

@@ -5,8 +5,8 @@
 
 // std
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace quendle {
 
@@ -30,11 +30,18 @@ public:
     bool hasRow(long long value) const { return value >= 0 && value < count_; }
 
 private:
-    // `text` holds `size` bytes: the rows, each ended by a NUL.
-    GameList(const char* text, std::size_t size);
+    // `text`: the rows, each ended by a NUL; `starts`: `count` + 1 offsets,
+    // where each row starts and one past the last.
+    constexpr GameList(const char* text, const std::uint16_t* starts, std::size_t count)
+        : text_(text)
+        , starts_(starts)
+        , count_(static_cast<int>(count))
+    {
+    }
 
-    std::vector<std::string_view> rows_;
-    int count_ = 0;
+    const char* text_;
+    const std::uint16_t* starts_;
+    int count_;
 };
 
 } // namespace quendle
