@@ -1,4 +1,5 @@
 // ours
+#include "ColouredFrame.h"
 #include "WindowTest.h"
 
 // Qt
@@ -140,6 +141,24 @@ namespace {
 
     INSTANTIATE_TEST_SUITE_P(Palettes, CaptionContrast, ::testing::Values(false, true),
         [](const auto& info) { return std::string(info.param ? "DarkFusion" : "Default"); });
+
+    // A tall frame is painted in bands; it must come out exactly as the style
+    // draws a frame in one go, with no row lost or blended twice where two
+    // bands meet.
+    TEST(ColouredFrameLook, ATallFrameIsDrawnAsTheStyleDrawsItWhole)
+    {
+        QWidget parent;
+        ColouredFrame coloured(QStringLiteral("Details"), &parent);
+        QGroupBox plain(QStringLiteral("Details"), &parent);
+        // One band and a row; bands ending on the last row; a part band.
+        for (const int height : { 65, 128, 153, 257 }) {
+            for (QGroupBox* frame : { static_cast<QGroupBox*>(&coloured), &plain })
+                frame->setGeometry(0, 0, 153, height);
+            const QImage banded = coloured.grab().toImage();
+            EXPECT_EQ(banded.height(), height);
+            EXPECT_TRUE(banded == plain.grab().toImage()) << height << " rows";
+        }
+    }
 
 } // namespace
 
