@@ -56,9 +56,9 @@ namespace {
     // of its pool, which it starts on first use, and waits for them. For the
     // border picture stretched over a tall frame that costs far more than
     // the fill itself: half a millisecond of the main window's first frame.
-    // Painted in bands of fewer rows, each fill stays on this thread and
-    // every pixel comes out the same.
-    constexpr int kBandRows = 64;
+    // Painted in as few bands as keep each fill below that, every fill stays
+    // on this thread and every pixel comes out the same.
+    constexpr int kMostBandRows = 95;
 
 } // namespace
 
@@ -93,13 +93,15 @@ void ColouredFrame::paintEvent(QPaintEvent* event)
         option.palette.setColor(QPalette::WindowText, shown);
     }
     const QRect area = event->rect();
-    if (area.height() <= kBandRows) {
+    const int bands = (area.height() + kMostBandRows - 1) / kMostBandRows;
+    if (bands <= 1) {
         painter.drawComplexControl(QStyle::CC_GroupBox, option);
         return;
     }
-    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+    const int rows = (area.height() + bands - 1) / bands;
+    for (int top = area.top(); top <= area.bottom(); top += rows) {
         painter.setClipRect(
-            QRect(area.left(), top, area.width(), std::min(kBandRows, area.bottom() + 1 - top)));
+            QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top)));
         painter.drawComplexControl(QStyle::CC_GroupBox, option);
     }
 }

@@ -150,8 +150,9 @@ namespace {
         QWidget parent;
         ColouredFrame coloured(QStringLiteral("Details"), &parent);
         QGroupBox plain(QStringLiteral("Details"), &parent);
-        // One band and a row; bands ending on the last row; a part band.
-        for (const int height : { 65, 128, 153, 257 }) {
+        // Two bands of a row short of the most; two even bands; the main
+        // window's Details frame; three bands, the last a row short.
+        for (const int height : { 96, 128, 153, 191 }) {
             for (QGroupBox* frame : { static_cast<QGroupBox*>(&coloured), &plain })
                 frame->setGeometry(0, 0, 153, height);
             const QImage banded = coloured.grab().toImage();
