@@ -5,7 +5,25 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+// std
+#include <algorithm>
+
 namespace quendle {
+
+namespace {
+
+    // Qt names a family that two foundries make "Family [Foundry]".
+    bool isInstalled(const QStringList& families, const char* family)
+    {
+        const QLatin1String name(family);
+        return std::any_of(families.begin(), families.end(), [&name](const QString& installed) {
+            return installed == name
+                || (installed.startsWith(name)
+                    && QStringView(installed).mid(name.size()).startsWith(u" ["));
+        });
+    }
+
+} // namespace
 
 QFont WindowFont::standard()
 {
@@ -22,8 +40,7 @@ QFont WindowFont::installed()
 {
     QFont font = standard();
     const QStringList families = QFontDatabase::families();
-    if (!families.contains(QLatin1String(kFamily))
-        && families.contains(QLatin1String(kMetricFamily)))
+    if (!isInstalled(families, kFamily) && isInstalled(families, kMetricFamily))
         font.setFamily(QString::fromLatin1(kMetricFamily));
     return font;
 }
