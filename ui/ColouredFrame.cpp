@@ -2,6 +2,7 @@
 #include "ColouredFrame.h"
 
 // Qt
+#include <QPaintEvent>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
 
@@ -51,6 +52,14 @@ namespace {
 
     constexpr double kReadableContrast = 4.5;
 
+    // Qt's raster engine shares a fill of 96 rows or more among the threads
+    // of its pool, which it starts on first use, and waits for them. For the
+    // border picture stretched over a tall frame that costs far more than
+    // the fill itself: half a millisecond of the main window's first frame.
+    // Painted in as few bands as keep each fill below that, every fill stays
+    // on this thread and every pixel comes out the same.
+    constexpr int kMostBandRows = 95;
+
 } // namespace
 
 QColor ColouredFrame::shownCaptionColour() const
@@ -71,7 +80,7 @@ QColor ColouredFrame::shownCaptionColour() const
     return end;
 }
 
-void ColouredFrame::paintEvent(QPaintEvent*)
+void ColouredFrame::paintEvent(QPaintEvent* event)
 {
     QStylePainter painter(this);
     QStyleOptionGroupBox option;
@@ -83,7 +92,18 @@ void ColouredFrame::paintEvent(QPaintEvent*)
         option.textColor = shown;
         option.palette.setColor(QPalette::WindowText, shown);
     }
-    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    const QRect area = event->rect();
+    const int bands = (area.height() + kMostBandRows - 1) / kMostBandRows;
+    if (bands <= 1) {
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+        return;
+    }
+    const int rows = (area.height() + bands - 1) / bands;
+    for (int top = area.top(); top <= area.bottom(); top += rows) {
+        painter.setClipRect(
+            QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top)));
+        painter.drawComplexControl(QStyle::CC_GroupBox, option);
+    }
 }
 
 } // namespace quendle

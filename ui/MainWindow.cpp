@@ -138,7 +138,7 @@ void MainWindow::buildControls()
     // Made after the client area, so that it goes after the lists using it.
     auto* listStyle = new DropDownStyle;
     listStyle->setParent(this);
-    client->setFont(WindowFont::standard());
+    client->setFont(WindowFont::installed());
     setCentralWidget(client);
     // Both species lists show the one model.
     auto* species = new GameListModel(GameList::species(), this);

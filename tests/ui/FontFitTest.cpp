@@ -5,6 +5,7 @@
 #include "GameTable.h"
 #include "PlaceTable.h"
 #include "TradeTable.h"
+#include "WindowFont.h"
 #include "WindowTest.h"
 
 // Qt
@@ -13,8 +14,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -157,6 +160,35 @@ namespace {
         const QRect field = id->contentsRect();
         EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("65535")), field.width());
         EXPECT_LE(metrics.height(), field.height());
+    }
+
+    // The window names the face instead of asking for Arial; it must get the
+    // very face, size and rendering a request for Arial gets.
+    TEST_F(FontFitTest, MainWindowDrawsInTheFaceArialResolvesTo)
+    {
+        const QFont shown = form->centralWidget()->font();
+        const QFont asked = WindowFont::standard();
+        const QFontInfo shownInfo(shown);
+        const QFontInfo askedInfo(asked);
+        EXPECT_EQ(str(shownInfo.family()), str(askedInfo.family()));
+        EXPECT_EQ(str(shownInfo.styleName()), str(askedInfo.styleName()));
+        EXPECT_EQ(shownInfo.pixelSize(), askedInfo.pixelSize());
+        EXPECT_EQ(shownInfo.weight(), askedInfo.weight());
+        EXPECT_EQ(shownInfo.italic(), askedInfo.italic());
+
+        const auto drawn = [](const QFont& font, bool bold) {
+            QImage image(400, 40, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QFont used = font;
+            used.setBold(bold);
+            QPainter painter(&image);
+            painter.setFont(used);
+            painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                QStringLiteral("Offered Pok\u00e9mon \u2014 ID No. 65535, Hold Item:"));
+            return image;
+        };
+        for (const bool bold : { false, true })
+            EXPECT_TRUE(drawn(shown, bold) == drawn(asked, bold)) << (bold ? "bold" : "regular");
     }
 
     TEST_F(FontFitTest, EveryGamesNameFitsTheHeader)

@@ -1,4 +1,5 @@
 // ours
+#include "ColouredFrame.h"
 #include "WindowTest.h"
 
 // Qt
@@ -140,6 +141,25 @@ namespace {
 
     INSTANTIATE_TEST_SUITE_P(Palettes, CaptionContrast, ::testing::Values(false, true),
         [](const auto& info) { return std::string(info.param ? "DarkFusion" : "Default"); });
+
+    // A tall frame is painted in bands; it must come out exactly as the style
+    // draws a frame in one go, with no row lost or blended twice where two
+    // bands meet.
+    TEST(ColouredFrameLook, ATallFrameIsDrawnAsTheStyleDrawsItWhole)
+    {
+        QWidget parent;
+        ColouredFrame coloured(QStringLiteral("Details"), &parent);
+        QGroupBox plain(QStringLiteral("Details"), &parent);
+        // Two bands of a row short of the most; two even bands; the main
+        // window's Details frame; three bands, the last a row short.
+        for (const int height : { 96, 128, 153, 191 }) {
+            for (QGroupBox* frame : { static_cast<QGroupBox*>(&coloured), &plain })
+                frame->setGeometry(0, 0, 153, height);
+            const QImage banded = coloured.grab().toImage();
+            EXPECT_EQ(banded.height(), height);
+            EXPECT_TRUE(banded == plain.grab().toImage()) << height << " rows";
+        }
+    }
 
 } // namespace
 
