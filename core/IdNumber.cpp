@@ -2,14 +2,28 @@
 #include "IdNumber.h"
 
 // std
-#include <charconv>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+
+// POSIX
+#include <locale.h>
 
 namespace quendle {
 
 namespace {
 
     bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+    // strtod reads the decimal mark of the process's locale, which the window
+    // sets to the user's; this one is the C locale's.
+    locale_t cLocale()
+    {
+        static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        return locale;
+    }
 
 } // namespace
 
@@ -19,24 +33,31 @@ std::optional<double> IdNumber::parse(std::string_view text)
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
-    // from_chars takes a minus but not a plus.
+    // One plus, but not a plus before another sign.
     if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
         text.remove_prefix(1);
     if (text.empty())
         return std::nullopt;
     // Only digits, signs, "." and an exponent mark: keeps out "inf", "nan"
-    // and the hex forms that from_chars would otherwise take.
+    // and the hex forms that strtod would otherwise take.
     for (char c : text) {
         const bool allowed
             = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
         if (!allowed)
             return std::nullopt;
     }
-    double value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc() || end != last || !std::isfinite(value))
+    if (text.front() == '+' || !cLocale())
+        return std::nullopt;
+    // Not std::from_chars: its floating-point form would make quendle-trades
+    // load libm for nothing (docs/performance.md).
+    const std::string whole(text);
+    char* end = nullptr;
+    errno = 0;
+    const double value = ::strtod_l(whole.c_str(), &end, cLocale());
+    // Beyond the range of a double, or so small it reads as 0, is no number;
+    // a subnormal value is one.
+    const bool outOfRange = errno == ERANGE && (value == 0.0 || !std::isfinite(value));
+    if (outOfRange || end != whole.c_str() + whole.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

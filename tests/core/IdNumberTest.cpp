@@ -33,8 +33,10 @@ namespace {
             IdCase { "\t7", 7 }, IdCase { "+7", 7 }, IdCase { "007", 7 }, IdCase { "1e3", 1000 },
             IdCase { "", {} }, IdCase { "   ", {} }, IdCase { "abc", {} }, IdCase { "12a", {} },
             IdCase { "1 2", {} }, IdCase { "1,5", {} }, IdCase { "0x10", {} }, IdCase { "inf", {} },
-            IdCase { "nan", {} }, IdCase { "1e999", {} }, IdCase { "+-1", {} },
-            IdCase { ".", {} }));
+            IdCase { "nan", {} }, IdCase { "1e999", {} }, IdCase { "+-1", {} }, IdCase { ".", {} },
+            IdCase { "++1", {} }, IdCase { ".5", 1 }, IdCase { "5.", 5 }, IdCase { "1e-400", {} },
+            IdCase { "1e-310", 0 }, IdCase { "-", {} }, IdCase { "1e", {} },
+            IdCase { "12.5e0", 13 }));
 
 } // namespace
 } // namespace quendle
