@@ -139,6 +139,31 @@ int TradesCommand::run(int argc, const char* const* argv)
     // each new option against all before it, which is most of a set's time.
     const auto named
         = [&](const char* names) { return only.empty() || namedOnCommandLine(names, argc, argv); };
+    const auto optionOn
+        = [&](CLI::App* command, const char* names, auto& value, const char* help) -> CLI::Option* {
+        return named(names) ? command->add_option(names, value, help) : nullptr;
+    };
+    const auto flagOn = [&](CLI::App* command, const char* names, bool& value, const char* help) {
+        if (named(names))
+            command->add_flag(names, value, help);
+    };
+    // What every command that writes takes; `texts` and `copy` where it has them.
+    const auto addWriteOptions = [&](CLI::App* command, bool& dryRun, bool& dialogue,
+                                     std::vector<std::string>* texts, std::string* copy) {
+        flagOn(command, "--dry-run", dryRun, "Print what would change; write nothing");
+        flagOn(command, "--dialogue,!--no-dialogue", dialogue,
+            "With a species change, also change what the trader says (the default), or not");
+        CLI::Option* option = nullptr;
+        if (texts
+            && (option = optionOn(command, "--include-text", *texts,
+                    "Also change a text that names the species but is another's words, as "
+                    "BANK:ENTRY")))
+            option->option_text(" BANK:ENTRY");
+        if (copy
+            && (option = optionOn(command, "--output,-o", *copy,
+                    "Write the result to NEW.nds instead; the ROM itself is left as it is")))
+            option->option_text(" NEW");
+    };
 
     SetCommand::Options options;
     CLI::App* set = nullptr;
@@ -178,16 +203,14 @@ int TradesCommand::run(int argc, const char* const* argv)
             if (info.name.substr(0, 3) == "iv_")
                 ivOptions.push_back(option);
         }
-        if (named("--ivs")) {
-            auto* ivs = set->add_option("--ivs", options.ivs,
-                "All six IVs, HP,Attack,Defense,Speed,SpAtk,SpDef, each 0 to 31");
+        if (auto* ivs = optionOn(set, "--ivs", options.ivs,
+                "All six IVs, HP,Attack,Defense,Speed,SpAtk,SpDef, each 0 to 31")) {
             for (auto* option : ivOptions)
                 ivs->excludes(option);
         }
-        if (named("--nature"))
-            set->add_option("--nature", options.nature,
-                "Nature by name or 0-24: the smallest personality value at or above the current "
-                "one with it and the same shininess");
+        optionOn(set, "--nature", options.nature,
+            "Nature by name or 0-24: the smallest personality value at or above the current one "
+            "with it and the same shininess");
         CLI::Option* shiny = nullptr;
         if (named("--shiny"))
             shiny = set->add_flag("--shiny", options.shiny,
@@ -206,20 +229,7 @@ int TradesCommand::run(int argc, const char* const* argv)
             trainer = set->add_option("--trainer", "Name of its trainer");
             trainer->option_text(" TEXT");
         }
-        if (named("--dry-run"))
-            set->add_flag("--dry-run", options.dryRun, "Print what would change; write nothing");
-        if (named("--dialogue,!--no-dialogue"))
-            set->add_flag("--dialogue,!--no-dialogue", options.dialogue,
-                "With a species change, also change what the trader says (the default), or not");
-        if (named("--include-text"))
-            set->add_option("--include-text", options.includeTexts,
-                   "Also change a text that names the species but is another's words, as "
-                   "BANK:ENTRY")
-                ->option_text(" BANK:ENTRY");
-        if (named("--output,-o"))
-            set->add_option("--output,-o", output,
-                   "Write the result to NEW.nds instead; the ROM itself is left as it is")
-                ->option_text(" NEW");
+        addWriteOptions(set, options.dryRun, options.dialogue, &options.includeTexts, &output);
     }
 
     std::string file;
@@ -231,22 +241,7 @@ int TradesCommand::run(int argc, const char* const* argv)
         import = app.add_subcommand("import", "Apply a JSON file as export writes it");
         import->add_option("ROM", rom, "The ROM file (.nds)")->required();
         import->add_option("FILE", file, "The JSON file, or - for standard input")->required();
-        if (named("--dry-run"))
-            import->add_flag("--dry-run", importDryRun, "Print what would change; write nothing");
-        if (named("--dialogue,!--no-dialogue"))
-            import->add_flag("--dialogue,!--no-dialogue", importDialogue,
-                "With a species change, also change what the trader says (the default), or not");
-        if (named("--include-text"))
-            import
-                ->add_option("--include-text", importTexts,
-                    "Also change a text that names the species but is another's words, as "
-                    "BANK:ENTRY")
-                ->option_text(" BANK:ENTRY");
-        if (named("--output,-o"))
-            import
-                ->add_option("--output,-o", output,
-                    "Write the result to NEW.nds instead; the ROM itself is left as it is")
-                ->option_text(" NEW");
+        addWriteOptions(import, importDryRun, importDialogue, &importTexts, &output);
     }
 
     ApplyCommand::Options applied;
@@ -257,9 +252,7 @@ int TradesCommand::run(int argc, const char* const* argv)
         apply->add_option("CHANGES", applied.document, "The JSON file, or - for standard input")
             ->required();
         apply->add_option("ROM", applied.roms, "The ROM files (.nds)")->required();
-        apply->add_flag("--dry-run", applied.dryRun, "Print what would change; write nothing");
-        apply->add_flag("--dialogue,!--no-dialogue", applied.dialogue,
-            "With a species change, also change what the trader says (the default), or not");
+        addWriteOptions(apply, applied.dryRun, applied.dialogue, nullptr, nullptr);
     }
 
     std::string offset;
