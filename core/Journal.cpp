@@ -100,43 +100,38 @@ std::optional<Journal> Journal::decode(const std::vector<std::uint8_t>& bytes, s
     journal.romSize = static_cast<std::int64_t>(*u64(content, at));
     const std::uint32_t count = *content.u32(at + 8);
     at += 12;
+    const auto broken = [&problem] {
+        problem = "its runs do not fit in it";
+        return std::nullopt;
+    };
     std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto offset = u64(content, at);
         const auto length = content.u32(at + 8);
-        if (!offset || !length || *offset > INT64_MAX / 2 || (total += *length) > kLargestRuns) {
-            problem = "its runs do not fit in it";
-            return std::nullopt;
-        }
+        if (!offset || !length || *offset > INT64_MAX / 2 || (total += *length) > kLargestRuns)
+            return broken();
         at += 12;
         Run run;
         run.offset = static_cast<std::int64_t>(*offset);
-        run.bytes.reserve(*length);
         while (run.bytes.size() < *length) {
             const std::uint64_t left = *length - run.bytes.size();
             const auto kind = v1 ? std::optional<std::uint8_t>(kLiteral) : content.u8(at);
             const auto piece = v1 ? std::optional<std::uint32_t>(*length) : content.u32(at + 1);
             if (!kind || !piece || *piece == 0 || *piece > left
-                || (*kind != kLiteral && *kind != kFill)) {
-                problem = "its runs do not fit in it";
-                return std::nullopt;
-            }
+                || (*kind != kLiteral && *kind != kFill))
+                return broken();
             if (!v1)
                 at += 5;
             if (*kind == kFill) {
                 const auto value = content.u8(at);
-                if (!value) {
-                    problem = "its runs do not fit in it";
-                    return std::nullopt;
-                }
+                if (!value)
+                    return broken();
                 run.bytes.insert(run.bytes.end(), *piece, *value);
                 at += 1;
             } else {
                 const std::uint8_t* from = content.bytes(at, *piece);
-                if (!from) {
-                    problem = "its runs do not fit in it";
-                    return std::nullopt;
-                }
+                if (!from)
+                    return broken();
                 run.bytes.insert(run.bytes.end(), from, from + *piece);
                 at += *piece;
             }
