@@ -3,6 +3,7 @@
 #include "CachedRomFile.h"
 #include "CartridgeFileSystem.h"
 #include "FileMovePlan.h"
+#include "FreeSpace.h"
 #include "Journal.h"
 #include "NarcArchive.h"
 #include "NarcRewrite.h"
@@ -892,9 +893,9 @@ bool RomHandle::putBack(const std::vector<Run>& runs, std::size_t written)
         if (file_->write(run.offset, run.before.data(), run.before.size()))
             return false;
         const std::vector<std::uint8_t> padding(
-            static_cast<std::size_t>(std::min<std::int64_t>(run.padded, 1 << 16)), run.padding);
+            static_cast<std::size_t>(std::min(run.padded, FreeSpace::kChunk)), run.padding);
         for (std::int64_t done = 0; done < run.padded;) {
-            const auto n = std::min<std::int64_t>(run.padded - done, 1 << 16);
+            const auto n = std::min(run.padded - done, FreeSpace::kChunk);
             if (file_->write(run.offset + static_cast<std::int64_t>(run.before.size()) + done,
                     padding.data(), static_cast<std::size_t>(n)))
                 return false;
