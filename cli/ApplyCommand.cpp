@@ -69,6 +69,7 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
                 = options.dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite;
             RomHandle::Options everything;
             everything.readEverything = true;
+            everything.followMoves = true;
             auto rom = RomHandle::open(files, path, access, opening, everything);
             for (const std::string& notice : opening.notices)
                 err << "quendle-trades: " << path << ": " << notice << '\n';

@@ -438,6 +438,8 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
     RomHandle::Opening opening;
     RomHandle::Options options;
     options.readEverything = readEverything;
+    // Every command sets fields and names on the bytes it finds under the lock.
+    options.followMoves = true;
     auto handle = RomHandle::open(files_, path, access, opening, options);
     for (const std::string& notice : opening.notices)
         err_ << "quendle-trades: " << path << ": " << notice << '\n';

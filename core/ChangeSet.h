@@ -90,6 +90,7 @@ public:
         return expectedRecords_;
     }
     const std::map<std::size_t, std::string>& expectedNames() const { return expectedNames_; }
+    bool expectsAnything() const { return !expectedRecords_.empty() || !expectedNames_.empty(); }
 
 private:
     std::map<std::pair<int, RecordField>, std::uint32_t> fields_;

@@ -448,16 +448,20 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
 
     // The spans this commit may write, each locked whole before the first
     // write, in the order of their offsets.
-    std::vector<FileSpan> spans;
-    for (int trade : trades)
-        spans.push_back(
-            { location_.recordOffset(trade), static_cast<std::int64_t>(location_.recordSize) });
-    if (!changes.names().empty())
-        spans.push_back(namesAt_.span);
-    if (const auto& raw = changes.raw())
-        spans.push_back({ raw->offset, static_cast<std::int64_t>(raw->bytes.size()) });
-    std::sort(spans.begin(), spans.end(),
-        [](const FileSpan& a, const FileSpan& b) { return a.offset < b.offset; });
+    const auto spansToWrite = [&] {
+        std::vector<FileSpan> out;
+        for (int trade : trades)
+            out.push_back(
+                { location_.recordOffset(trade), static_cast<std::int64_t>(location_.recordSize) });
+        if (!changes.names().empty())
+            out.push_back(namesAt_.span);
+        if (const auto& raw = changes.raw())
+            out.push_back({ raw->offset, static_cast<std::int64_t>(raw->bytes.size()) });
+        std::sort(out.begin(), out.end(),
+            [](const FileSpan& a, const FileSpan& b) { return a.offset < b.offset; });
+        return out;
+    };
+    std::vector<FileSpan> spans = spansToWrite();
     // Whatever the end, the locks go with the commit, not with the handle:
     // a handle kept open afterwards holds nobody up.
     struct Release {
@@ -508,12 +512,38 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
             return failed(now.trades.error, "Nothing was written.");
         if (now.names.kind == SpanLookup::Kind::ReadFailed)
             return failed(now.names.error, "Nothing was written.");
-        if (!trades.empty()
-            && (!now.trades.found() || now.trades.recordOffsets != location_.recordOffsets))
+        const bool tradesMoved = !trades.empty()
+            && (!now.trades.found() || now.trades.recordOffsets != location_.recordOffsets);
+        const bool namesMoved = !changes.names().empty()
+            && (now.names.kind != SpanLookup::Kind::Found || !(now.names.span == namesAt_.span));
+        // What the window showed was read where the files were; a command
+        // that showed nothing applies its changes to the bytes read here, so
+        // it may as well find them where they lie now.
+        const bool follow = options_.followMoves && !changes.expectsAnything()
+            && (!tradesMoved || now.trades.found())
+            && (!namesMoved || now.names.kind == SpanLookup::Kind::Found);
+        if (tradesMoved && !follow)
             return refused(CommitResult::Reason::Moved, kTradesMoved);
-        if (!changes.names().empty()
-            && (now.names.kind != SpanLookup::Kind::Found || !(now.names.span == namesAt_.span)))
+        if (namesMoved && !follow)
             return refused(CommitResult::Reason::Moved, kNamesMoved);
+        if (tradesMoved)
+            location_ = std::move(now.trades);
+        if (namesMoved)
+            namesAt_ = std::move(now.names);
+        if (tradesMoved || namesMoved) {
+            trades_ = {};
+            names_.reset();
+            spans = spansToWrite();
+            for (const FileSpan& span : spans) {
+                if (dryRun
+                    || std::find(release.spans.begin(), release.spans.end(), span)
+                        != release.spans.end())
+                    continue;
+                if (auto failure = file_->lock(span.offset, span.size, options_.lockWait))
+                    return failed(failure, "Nothing was written.");
+                release.spans.push_back(span);
+            }
+        }
     }
     for (const FileSpan& span : spans) {
         if (span.end() > sizeNow) {

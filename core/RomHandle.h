@@ -30,6 +30,11 @@ struct RomHandleOptions {
     // Read every trade and the names at open, under a shared hold of the
     // commit lock, for a command that plans its changes from what it read.
     bool readEverything = false;
+    // For a command that applies its fields and names to the bytes it finds
+    // under the lock and shows nothing that must still be there: a trade file
+    // or message archive that another program has moved since the open is
+    // written where it lies now, instead of the commit being refused.
+    bool followMoves = false;
 };
 
 // One ROM, opened once for one command: read-only for a command that only

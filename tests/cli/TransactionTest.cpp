@@ -86,6 +86,26 @@ namespace {
         }
     }
 
+    // Names at the game's full length need the archive moved. The second set
+    // to take the lock finds it moved and sets its name in the new copy.
+    TEST_F(TransactionTest, TwoNameSetsThatEachMoveTheArchiveBothSucceed)
+    {
+        const Rom rom
+            = makeRom(TradeRomLayouts::Layout::Shipped, MessageArchiveFixture::Names::NoSpareRoom);
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_TRUE(rom.image.write(rom.path));
+            const std::string a = "Aaaaaaaaa" + std::to_string(i % 10);
+            const std::string b = "Bbbbbbbbb" + std::to_string(i % 10);
+            const pid_t first = start({ "set", rom.path, "1", "--nickname", a });
+            const pid_t second = start({ "set", rom.path, "2", "--nickname", b });
+            ASSERT_EQ(wait(first), 0) << i;
+            ASSERT_EQ(wait(second), 0) << i;
+            const auto now = names(rom);
+            ASSERT_EQ(now[0], a) << i;
+            ASSERT_EQ(now[1], b) << i;
+        }
+    }
+
     TEST_F(TransactionTest, TwoImportsAtOnceEndAsOneOrTheOtherWhole)
     {
         const Rom rom = makeRom();

@@ -283,8 +283,9 @@ namespace {
                 handle.reset();
                 open(PosixFileSystem::instance(), RomHandle::Access::Read);
                 const std::int64_t size = RomFixture::fileSize(rom);
-                if (!trim)
+                if (!trim) {
                     EXPECT_EQ(size, length);
+                }
                 if (size != length
                     || RomFixture::readBytes(rom, 0, static_cast<std::size_t>(length)) != before) {
                     EXPECT_EQ(namesNow()[0], "Alakazamzz");
@@ -338,24 +339,85 @@ namespace {
         }
     }
 
-    TEST_F(RomHandleTest, AnArchiveMovedBeforeTheLockGetsNothing)
+    // Another tool rebuilds the ROM after it was opened, before the lock. A
+    // commit that must find what was shown writes nothing; one that only sets
+    // fields and names writes them where the files lie now, and nothing else.
+    TEST_F(RomHandleTest, FilesMovedBeforeTheLockAreFollowedOnlyWhenNothingWasShown)
     {
-        make();
-        CartridgeBuilder rebuilt = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped);
-        rebuilt.addFile("a/pad.bin", CartridgeBuilder::pattern(0x1000, 7));
-        MessageArchiveFixture::addTo(rebuilt);
-        const CartridgeImage moved = rebuilt.build();
-        auto handle = open();
-        // Another tool rebuilds the ROM after it was opened, before the lock.
-        files.hookBefore(FileOp::Lock, 1, [&] { ASSERT_TRUE(moved.write(rom)); });
+        struct Case {
+            const char* name;
+            bool follow;
+            bool shown;
+        };
+        for (const Case& c :
+            { Case { "the window", false, true }, Case { "a commit without follow", false, false },
+                Case { "follow, but a name was shown", true, true },
+                Case { "a command", true, false } }) {
+            SCOPED_TRACE(c.name);
+            make();
+            CartridgeBuilder rebuilt = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped);
+            rebuilt.addFile("a/pad.bin", CartridgeBuilder::pattern(0x1000, 7));
+            MessageArchiveFixture::addTo(rebuilt);
+            const CartridgeImage moved = rebuilt.build();
+            RomHandle::Options options;
+            options.followMoves = c.follow;
+            files.reset();
+            auto handle = open(files, RomHandle::Access::ReadWrite, options);
+            const FileSpan oldNames = handle->namesPlace().span;
+            ChangeSet changes;
+            changes.setName(2, "Gaspard");
+            changes.setField(2, RecordField::Id, 5);
+            if (c.shown)
+                changes.expectName(2, (*handle->names().names)[2]);
+            files.hookBefore(FileOp::Lock, 1, [&] { ASSERT_TRUE(moved.write(rom)); });
+            const CommitResult result = handle->commit(changes);
+            handle.reset();
+            if (!c.follow || c.shown) {
+                EXPECT_EQ(result.status, Status::Refused);
+                EXPECT_EQ(result.reason, Reason::Moved);
+                EXPECT_FALSE(result.wrote());
+                EXPECT_EQ(moved.firstDifference(rom), std::nullopt);
+                continue;
+            }
+            ASSERT_EQ(result.status, Status::Saved) << result.message;
+            const FileSpan names = namesSpan();
+            ASSERT_NE(names.offset, oldNames.offset);
+            EXPECT_EQ(namesNow()[2], "Gaspard");
+            EXPECT_EQ(recordNow(2).value(RecordField::Id), 5u);
+            const TradeLocation now
+                = open(PosixFileSystem::instance(), RomHandle::Access::Read)->location();
+            const FileSpan record2 { now.recordOffset(2),
+                static_cast<std::int64_t>(now.recordSize) };
+            EXPECT_EQ(moved.firstDifference(rom, { names, record2 }), std::nullopt);
+        }
+    }
+
+    // Two commands planned on the same names; the first moves the archive to
+    // make room, the second then sets its name in the moved copy.
+    TEST_F(RomHandleTest, ANameSetAfterAnotherMovedTheArchiveKeepsBoth)
+    {
+        make(Form::NoSpareRoom);
+        RomHandle::Options options;
+        options.followMoves = true;
+        auto second = open(files, RomHandle::Access::ReadWrite, options);
+        ASSERT_TRUE(second->names().names);
+        {
+            auto first = open(PosixFileSystem::instance(), RomHandle::Access::ReadWrite, options);
+            ChangeSet changes;
+            changes.setName(0, "Alakazamzz");
+            const CommitResult moved = first->commit(changes);
+            ASSERT_EQ(moved.status, Status::Saved) << moved.message;
+            ASSERT_TRUE(moved.archiveMoved);
+        }
         ChangeSet changes;
-        changes.setName(2, "Gaspard");
-        changes.setField(2, RecordField::Id, 5);
-        const CommitResult result = handle->commit(changes);
-        EXPECT_EQ(result.status, Status::Refused);
-        EXPECT_EQ(result.reason, Reason::Moved);
-        EXPECT_FALSE(result.wrote());
-        EXPECT_EQ(moved.firstDifference(rom), std::nullopt);
+        changes.setName(4, "Hilarie");
+        const CommitResult result = second->commit(changes);
+        ASSERT_EQ(result.status, Status::Saved) << result.message;
+        second.reset();
+        TradeNames::Names expected = MessageArchiveFixture::shippedNames();
+        expected[0] = "Alakazamzz";
+        expected[4] = "Hilarie";
+        EXPECT_EQ(namesNow(), expected);
     }
 
     TEST_F(RomHandleTest, OnlyTheAskedFieldsAreAppliedToTheBytesUnderTheLock)
