@@ -535,9 +535,9 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
             names_.reset();
             spans = spansToWrite();
             for (const FileSpan& span : spans) {
-                if (dryRun
-                    || std::find(release.spans.begin(), release.spans.end(), span)
-                        != release.spans.end())
+                const bool locked = std::find(release.spans.begin(), release.spans.end(), span)
+                    != release.spans.end();
+                if (dryRun || locked)
                     continue;
                 if (auto failure = file_->lock(span.offset, span.size, options_.lockWait))
                     return failed(failure, "Nothing was written.");

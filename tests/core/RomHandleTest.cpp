@@ -344,15 +344,19 @@ namespace {
     // fields and names writes them where the files lie now, and nothing else.
     TEST_F(RomHandleTest, FilesMovedBeforeTheLockAreFollowedOnlyWhenNothingWasShown)
     {
+        enum class End { Refused, Saved, InUse };
         struct Case {
             const char* name;
             bool follow;
             bool shown;
+            bool newPlaceHeld; // by a reader elsewhere
+            End end;
         };
-        for (const Case& c :
-            { Case { "the window", false, true }, Case { "a commit without follow", false, false },
-                Case { "follow, but a name was shown", true, true },
-                Case { "a command", true, false } }) {
+        for (const Case& c : { Case { "the window", false, true, false, End::Refused },
+                 Case { "a commit without follow", false, false, false, End::Refused },
+                 Case { "follow, but a name was shown", true, true, false, End::Refused },
+                 Case { "a command", true, false, false, End::Saved },
+                 Case { "a command, the new place held", true, false, true, End::InUse } }) {
             SCOPED_TRACE(c.name);
             make();
             CartridgeBuilder rebuilt = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped);
@@ -361,6 +365,7 @@ namespace {
             const CartridgeImage moved = rebuilt.build();
             RomHandle::Options options;
             options.followMoves = c.follow;
+            options.lockWait = std::chrono::milliseconds(50);
             files.reset();
             auto handle = open(files, RomHandle::Access::ReadWrite, options);
             const FileSpan oldNames = handle->namesPlace().span;
@@ -369,12 +374,31 @@ namespace {
             changes.setField(2, RecordField::Id, 5);
             if (c.shown)
                 changes.expectName(2, (*handle->names().names)[2]);
-            files.hookBefore(FileOp::Lock, 1, [&] { ASSERT_TRUE(moved.write(rom)); });
+            const int reader = ::open(rom.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(reader, 0);
+            files.hookBefore(FileOp::Lock, 1, [&] {
+                ASSERT_TRUE(moved.write(rom));
+                if (!c.newPlaceHeld)
+                    return;
+                struct flock range { };
+                range.l_type = F_RDLCK;
+                range.l_whence = SEEK_SET;
+                range.l_start = namesSpan().offset;
+                range.l_len = 8;
+                ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &range), 0);
+            });
             const CommitResult result = handle->commit(changes);
             handle.reset();
-            if (!c.follow || c.shown) {
-                EXPECT_EQ(result.status, Status::Refused);
-                EXPECT_EQ(result.reason, Reason::Moved);
+            ::close(reader);
+            if (c.end != End::Saved) {
+                if (c.end == End::InUse) {
+                    EXPECT_EQ(result.status, Status::Failed);
+                    ASSERT_TRUE(result.error);
+                    EXPECT_EQ(result.error->number, FileError::FileInUse);
+                } else {
+                    EXPECT_EQ(result.status, Status::Refused);
+                    EXPECT_EQ(result.reason, Reason::Moved);
+                }
                 EXPECT_FALSE(result.wrote());
                 EXPECT_EQ(moved.firstDifference(rom), std::nullopt);
                 continue;
