@@ -1,6 +1,7 @@
 // ours
 #include "CliTest.h"
 #include "RomFixture.h"
+#include "TradeTable.h"
 
 // std
 #include <chrono>
@@ -86,23 +87,46 @@ namespace {
         }
     }
 
-    // Names at the game's full length need the archive moved. The second set
-    // to take the lock finds it moved and sets its name in the new copy.
-    TEST_F(TransactionTest, TwoNameSetsThatEachMoveTheArchiveBothSucceed)
+    // Names at the game's full length need the archive moved. Both commands
+    // plan while the test holds their commits back; the second to commit
+    // then finds the archive moved by the first and sets its name in the new
+    // copy, whichever of set, import and apply it is.
+    TEST_F(TransactionTest, TwoNameChangesThatEachMoveTheArchiveBothSucceed)
     {
         const Rom rom
             = makeRom(TradeRomLayouts::Layout::Shipped, MessageArchiveFixture::Names::NoSpareRoom);
-        for (int i = 0; i < 20; ++i) {
-            ASSERT_TRUE(rom.image.write(rom.path));
-            const std::string a = "Aaaaaaaaa" + std::to_string(i % 10);
-            const std::string b = "Bbbbbbbbb" + std::to_string(i % 10);
-            const pid_t first = start({ "set", rom.path, "1", "--nickname", a });
-            const pid_t second = start({ "set", rom.path, "2", "--nickname", b });
-            ASSERT_EQ(wait(first), 0) << i;
-            ASSERT_EQ(wait(second), 0) << i;
-            const auto now = names(rom);
-            ASSERT_EQ(now[0], a) << i;
-            ASSERT_EQ(now[1], b) << i;
+        const std::string document = dir_.path("names.json");
+        std::ofstream(document) << R"({"trades": [{"trade": 2, "nickname": "Bbbbbbbbbb"}]})";
+        const std::vector<std::vector<std::string>> seconds {
+            { "set", rom.path, "2", "--nickname", "Bbbbbbbbbb" },
+            { "import", rom.path, document },
+            { "apply", document, rom.path },
+        };
+        for (const auto& second : seconds) {
+            for (int i = 0; i < 2; ++i) {
+                SCOPED_TRACE(second[0] + " " + std::to_string(i));
+                ASSERT_TRUE(rom.image.write(rom.path));
+                // A reader's hold on the game code: opening and planning go
+                // on, every commit waits for it.
+                const int reader = ::open(rom.path.c_str(), O_RDONLY | O_CLOEXEC);
+                ASSERT_GE(reader, 0);
+                struct flock hold { };
+                hold.l_type = F_RDLCK;
+                hold.l_whence = SEEK_SET;
+                hold.l_start = TradeTable::kGameCodeOffset;
+                hold.l_len = static_cast<off_t>(TradeTable::kGameCodeLength);
+                ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &hold), 0);
+                const std::string a = "Aaaaaaaaa" + std::to_string(i);
+                const pid_t one = start({ "set", rom.path, "1", "--nickname", a });
+                const pid_t two = start(second);
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                ::close(reader);
+                ASSERT_EQ(wait(one), 0);
+                ASSERT_EQ(wait(two), 0);
+                const auto now = names(rom);
+                ASSERT_EQ(now[0], a);
+                ASSERT_EQ(now[1], "Bbbbbbbbbb");
+            }
         }
     }
 
