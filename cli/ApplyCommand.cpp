@@ -71,8 +71,10 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
             everything.readEverything = true;
             everything.followMoves = true;
             auto rom = RomHandle::open(files, path, access, opening, everything);
-            for (const std::string& notice : opening.notices)
-                err << "quendle-trades: " << path << ": " << notice << '\n';
+            for (const auto* list : { &opening.notices, &opening.warnings }) {
+                for (const std::string& notice : *list)
+                    err << "quendle-trades: " << path << ": " << notice << '\n';
+            }
             if (!rom) {
                 if (opening.status == RomHandle::Opening::Status::Refused)
                     throw CommandFailure(kRefused,

@@ -441,8 +441,10 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
     // Every command sets fields and names on the bytes it finds under the lock.
     options.followMoves = true;
     auto handle = RomHandle::open(files_, path, access, opening, options);
-    for (const std::string& notice : opening.notices)
-        err_ << "quendle-trades: " << path << ": " << notice << '\n';
+    for (const auto* list : { &opening.notices, &opening.warnings }) {
+        for (const std::string& notice : *list)
+            err_ << "quendle-trades: " << path << ": " << notice << '\n';
+    }
     const std::string nothing
         = access == RomHandle::Access::Read ? "Nothing was read." : "Nothing was read or written.";
     if (!handle) {

@@ -95,6 +95,9 @@ struct CommitResult {
     std::size_t rawCount = 0; // bytes of the raw run that differed
     int runs = 0; // runs written (or to be written)
     bool journalled = false;
+    // What the commit found on its way, for the user whatever the status: a
+    // journal of another save that was set aside, or rolled back first.
+    std::vector<std::string> notices;
 
     bool wrote() const { return status == Status::Saved || romChanged; }
 };

@@ -42,7 +42,9 @@ public:
     // exists already or can't be made, with the system's reason.
     virtual Result createFile(const std::string& path, const std::vector<std::uint8_t>& bytes) = 0;
     // The whole file, at most `limit` bytes; `found` is false, with no
-    // failure, when there is no such file.
+    // failure, when there is no such file. A symlink is never followed: it,
+    // like anything else that is no regular file, is found and refused with
+    // NotARegularFile.
     virtual Result readFile(
         const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out, bool& found)
         = 0;
@@ -56,6 +58,9 @@ public:
     virtual Result copyFile(const std::string& from, const std::string& to) = 0;
     // Gives `from` the name `to` in one step, replacing a file of that name.
     virtual Result replaceFile(const std::string& from, const std::string& to) = 0;
+    // The path with every symlink resolved: the place of the file itself,
+    // beside which its journal lies whatever name it was opened by.
+    virtual Result realPath(const std::string& path, std::string& out) = 0;
     // Flushes the folder that holds `path`, so that a file made or removed
     // there stays made or removed through a power cut.
     virtual Result syncFolder(const std::string& path) = 0;

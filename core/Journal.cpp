@@ -12,14 +12,16 @@ namespace quendle {
 
 namespace {
 
-    // Version 1 kept every byte; version 2 keeps runs of one byte as fills.
-    // Both are read, so that a journal left by an older build still rolls back.
-    constexpr char kMagic[8] = { 'Q', 'N', 'D', 'L', 'J', 'R', 'N', '2' };
+    // Version 1 kept every old byte, version 2 runs of one byte as fills;
+    // neither says whose it is or what the commit wrote, so neither is applied.
+    constexpr char kMagic[8] = { 'Q', 'N', 'D', 'L', 'J', 'R', 'N', '3' };
     constexpr char kMagicV1[8] = { 'Q', 'N', 'D', 'L', 'J', 'R', 'N', '1' };
+    constexpr char kMagicV2[8] = { 'Q', 'N', 'D', 'L', 'J', 'R', 'N', '2' };
     constexpr std::uint8_t kLiteral = 0;
     constexpr std::uint8_t kFill = 1;
     // Shorter stretches cost more as a piece of their own than as bytes.
     constexpr std::size_t kShortestFill = 32;
+    constexpr std::size_t kHead = sizeof kMagic + 8 * 4 + 4;
 
     void put(std::vector<std::uint8_t>& out, std::uint64_t value, int width)
     {
@@ -36,16 +38,51 @@ namespace {
         return static_cast<std::uint64_t>(*high) << 32 | *low;
     }
 
+    bool startsWith(const std::vector<std::uint8_t>& bytes, const char (&magic)[8])
+    {
+        return bytes.size() >= sizeof magic && std::memcmp(bytes.data(), magic, sizeof magic) == 0;
+    }
+
+    // Offsets and sizes far past any ROM, so that no sum of them overflows.
+    constexpr std::uint64_t kLargestOffset = std::uint64_t { 1 } << 40;
+
 } // namespace
+
+std::uint64_t Journal::pieceCount(std::int64_t offset, std::uint64_t count)
+{
+    if (count == 0)
+        return 0;
+    const auto first = static_cast<std::uint64_t>(offset) / kSector;
+    const auto last = (static_cast<std::uint64_t>(offset) + count - 1) / kSector;
+    return last - first + 1;
+}
+
+void Journal::Run::describeWrite(const std::uint8_t* after, std::size_t count)
+{
+    written = count;
+    sectors.clear();
+    sectors.reserve(pieceCount(offset, count));
+    std::size_t at = 0;
+    while (at < count) {
+        const auto absolute = static_cast<std::uint64_t>(offset) + at;
+        const std::size_t piece = std::min<std::size_t>(
+            count - at, static_cast<std::size_t>(kSector - absolute % kSector));
+        sectors.push_back(Checksum::crc32(after + at, piece));
+        at += piece;
+    }
+}
 
 std::vector<std::uint8_t> Journal::encode() const
 {
     std::vector<std::uint8_t> out(kMagic, kMagic + sizeof kMagic);
-    put(out, static_cast<std::uint64_t>(romSize), 8);
+    put(out, file.device, 8);
+    put(out, file.inode, 8);
+    put(out, static_cast<std::uint64_t>(sizeBefore), 8);
+    put(out, static_cast<std::uint64_t>(sizeAfter), 8);
     put(out, runs.size(), 4);
     for (const Run& run : runs) {
         put(out, static_cast<std::uint64_t>(run.offset), 8);
-        put(out, run.bytes.size() + run.fill, 4);
+        put(out, run.beforeSize(), 4);
         const auto end = run.bytes.end();
         auto literal = run.bytes.begin();
         auto at = literal;
@@ -73,6 +110,9 @@ std::vector<std::uint8_t> Journal::encode() const
             put(out, run.fill, 4);
             out.push_back(run.fillByte);
         }
+        put(out, run.written, 4);
+        for (std::uint32_t crc : run.sectors)
+            put(out, crc, 4);
     }
     put(out, Checksum::crc32(out.data(), out.size()), 4);
     return out;
@@ -80,12 +120,12 @@ std::vector<std::uint8_t> Journal::encode() const
 
 std::optional<Journal> Journal::decode(const std::vector<std::uint8_t>& bytes, std::string& problem)
 {
-    const ByteReader in(bytes.data(), bytes.size());
-    const bool v2
-        = in.has(0, sizeof kMagic) && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
-    const bool v1
-        = in.has(0, sizeof kMagicV1) && std::memcmp(bytes.data(), kMagicV1, sizeof kMagicV1) == 0;
-    if (!in.has(0, sizeof kMagic + 16) || (!v1 && !v2)) {
+    if (startsWith(bytes, kMagicV1) || startsWith(bytes, kMagicV2)) {
+        problem = "it was written by an earlier version of this program and holds no way to "
+                  "check the ROM against it";
+        return std::nullopt;
+    }
+    if (bytes.size() < kHead + 4 || !startsWith(bytes, kMagic)) {
         problem = "it is not a journal of this program";
         return std::nullopt;
     }
@@ -95,33 +135,43 @@ std::optional<Journal> Journal::decode(const std::vector<std::uint8_t>& bytes, s
         return std::nullopt;
     }
     const ByteReader content(bytes.data(), body);
-    Journal journal;
-    std::uint64_t at = sizeof kMagic;
-    journal.romSize = static_cast<std::int64_t>(*u64(content, at));
-    const std::uint32_t count = *content.u32(at + 8);
-    at += 12;
     const auto broken = [&problem] {
         problem = "its runs do not fit in it";
         return std::nullopt;
     };
-    std::uint64_t total = 0;
+    Journal journal;
+    std::uint64_t at = sizeof kMagic;
+    journal.file.device = *u64(content, at);
+    journal.file.inode = *u64(content, at + 8);
+    const std::uint64_t sizeBefore = *u64(content, at + 16);
+    const std::uint64_t sizeAfter = *u64(content, at + 24);
+    const std::uint32_t count = *content.u32(at + 32);
+    at += 36;
+    if (sizeBefore > kLargestOffset || sizeAfter > kLargestOffset || sizeAfter < sizeBefore
+        || sizeAfter - sizeBefore > kLargestRuns) {
+        problem = "the sizes it gives for the ROM are not those of one save";
+        return std::nullopt;
+    }
+    journal.sizeBefore = static_cast<std::int64_t>(sizeBefore);
+    journal.sizeAfter = static_cast<std::int64_t>(sizeAfter);
+    std::uint64_t before = 0;
+    std::uint64_t written = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto offset = u64(content, at);
         const auto length = content.u32(at + 8);
-        if (!offset || !length || *offset > INT64_MAX / 2 || (total += *length) > kLargestRuns)
+        if (!offset || !length || *offset > kLargestOffset || (before += *length) > kLargestRuns)
             return broken();
         at += 12;
         Run run;
         run.offset = static_cast<std::int64_t>(*offset);
         while (run.bytes.size() < *length) {
             const std::uint64_t left = *length - run.bytes.size();
-            const auto kind = v1 ? std::optional<std::uint8_t>(kLiteral) : content.u8(at);
-            const auto piece = v1 ? std::optional<std::uint32_t>(*length) : content.u32(at + 1);
+            const auto kind = content.u8(at);
+            const auto piece = content.u32(at + 1);
             if (!kind || !piece || *piece == 0 || *piece > left
                 || (*kind != kLiteral && *kind != kFill))
                 return broken();
-            if (!v1)
-                at += 5;
+            at += 5;
             if (*kind == kFill) {
                 const auto value = content.u8(at);
                 if (!value)
@@ -136,6 +186,17 @@ std::optional<Journal> Journal::decode(const std::vector<std::uint8_t>& bytes, s
                 at += *piece;
             }
         }
+        const auto wrote = content.u32(at);
+        if (!wrote || (written += *wrote) > kLargestRuns)
+            return broken();
+        at += 4;
+        run.written = *wrote;
+        const std::uint64_t pieces = pieceCount(run.offset, run.written);
+        if (!content.has(at, pieces * 4))
+            return broken();
+        run.sectors.reserve(pieces);
+        for (std::uint64_t k = 0; k < pieces; ++k, at += 4)
+            run.sectors.push_back(*content.u32(at));
         journal.runs.push_back(std::move(run));
     }
     if (at != body) {

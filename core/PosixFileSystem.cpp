@@ -4,6 +4,7 @@
 
 // std
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 // POSIX
@@ -129,7 +130,12 @@ FileSystem::Result PosixFileSystem::readFile(
 {
     out.clear();
     found = false;
-    const int fd = openRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd
+        = openRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP) {
+        found = true;
+        return FileError::make(FileError::NotARegularFile, path + " is a symlink");
+    }
     if (fd < 0)
         return errno == ENOENT ? std::nullopt : Result(FileError::fromErrno(errno, path));
     found = true;
@@ -240,6 +246,19 @@ FileSystem::Result PosixFileSystem::replaceFile(const std::string& from, const s
 {
     if (::rename(from.c_str(), to.c_str()) != 0)
         return FileError::fromErrno(errno, to);
+    return std::nullopt;
+}
+
+FileSystem::Result PosixFileSystem::realPath(const std::string& path, std::string& out)
+{
+    out.clear();
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return FileError::make(FileError::BadFileName, path);
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return FileError::fromErrno(errno, path);
+    out = resolved;
+    std::free(resolved);
     return std::nullopt;
 }
 

@@ -20,6 +20,7 @@ public:
     Result renameFile(const std::string& from, const std::string& to) override;
     Result copyFile(const std::string& from, const std::string& to) override;
     Result replaceFile(const std::string& from, const std::string& to) override;
+    Result realPath(const std::string& path, std::string& out) override;
     Result syncFolder(const std::string& path) override;
 };
 

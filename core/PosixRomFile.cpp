@@ -209,6 +209,17 @@ RomFile::Result PosixRomFile::flush()
     return std::nullopt;
 }
 
+RomFile::Result PosixRomFile::identity(FileIdentity& out)
+{
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
+        return FileError::fromErrno(errno, path_);
+    out.device = static_cast<std::uint64_t>(st.st_dev);
+    out.inode = static_cast<std::uint64_t>(st.st_ino);
+    out.links = static_cast<std::uint64_t>(st.st_nlink);
+    return std::nullopt;
+}
+
 RomFile::Result PosixRomFile::close()
 {
     if (fd_ < 0)

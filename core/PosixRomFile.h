@@ -30,6 +30,7 @@ public:
     Result reserve(std::int64_t offset, std::int64_t length) override;
     Result resize(std::int64_t size) override;
     Result flush() override;
+    Result identity(FileIdentity& out) override;
     Result close() override;
 
     // Type and size of an open descriptor, with a statx that asks for no more.

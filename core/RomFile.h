@@ -2,6 +2,7 @@
 
 // ours
 #include "FileError.h"
+#include "FileIdentity.h"
 
 // std
 #include <chrono>
@@ -80,6 +81,14 @@ public:
 
     // Closes; a failure means the bytes may not have reached the disk.
     virtual Result close() = 0;
+
+    // Which file this is, and how many names it has. Files that no other
+    // program can reach have none of their own and give the zero identity.
+    virtual Result identity(FileIdentity& out)
+    {
+        out = {};
+        return std::nullopt;
+    }
 
     // Little-endian numbers.
     Result readU16(std::int64_t offset, std::uint16_t& out);

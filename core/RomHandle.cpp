@@ -9,6 +9,7 @@
 #include "NarcRewrite.h"
 #include "Personality.h"
 #include "PlaceTable.h"
+#include "RollbackCheck.h"
 #include "SignalHold.h"
 #include "TextCodec.h"
 #include "TradeDialogue.h"
@@ -60,55 +61,96 @@ namespace {
         return "This ROM's trade file (" + file + ") is damaged" + why + ".";
     }
 
-    // Puts a journal's runs back into the ROM open on `file`, under the
-    // commit lock; true when there was nothing to do or it was done.
-    // `failure` and `message` say why not.
-    bool rollBack(FileSystem& files, RomFile& file, const std::string& path,
-        std::vector<std::string>& notices, std::optional<FileError>& failure, std::string& message)
+    // Gives a journal that is not to be applied a name that says so, so that
+    // no later open applies it and nothing of it is lost; the new name, or
+    // empty when it could not be renamed.
+    std::string setAside(FileSystem& files, const std::string& journalPath)
     {
-        const std::string journalPath = Journal::pathFor(path);
+        for (int n = 1; n <= 20; ++n) {
+            std::string aside = journalPath + Journal::kSetAsideSuffix;
+            if (n > 1)
+                aside += "-" + std::to_string(n);
+            if (!files.renameFile(journalPath, aside)) {
+                files.syncFolder(aside);
+                return aside;
+            }
+        }
+        return {};
+    }
+
+    std::string asideNote(const std::string& aside)
+    {
+        return aside.empty() ? std::string(" It could not be renamed and was left as it is.")
+                             : " It was set aside as " + aside + ".";
+    }
+
+    // Puts a journal's runs back into the ROM open on `file`, under the
+    // commit lock, when RollbackCheck finds the ROM as a cut-short commit
+    // leaves it; else sets the journal aside and leaves the ROM alone. True
+    // when that was done or there was nothing to do; `failure` and
+    // `message` say why not.
+    bool rollBack(FileSystem& files, RomFile& file, const std::string& journalPath,
+        std::vector<std::string>& notices, std::vector<std::string>& warnings,
+        std::optional<FileError>& failure, std::string& message)
+    {
         std::vector<std::uint8_t> bytes;
         bool found = false;
-        if ((failure = files.readFile(journalPath, Journal::kLargest, bytes, found))) {
+        std::string problem;
+        failure = files.readFile(journalPath, Journal::kLargest, bytes, found);
+        if (failure && !found) {
             message = "The rollback journal " + journalPath + " could not be read.";
             return false;
         }
         if (!found)
             return true;
-        std::string problem;
-        const auto journal = Journal::decode(bytes, problem);
+        std::optional<Journal> journal;
+        if (failure) {
+            // A symlink, a folder, a device or a file far too large: never
+            // one this program wrote.
+            problem = failure->number == FileError::NotARegularFile ? "it is no regular file"
+                                                                    : failure->description;
+            failure.reset();
+        } else {
+            journal = Journal::decode(bytes, problem);
+        }
         if (!journal) {
-            // Cut short before the ROM was written to, or not ours at all:
-            // applying it could only do harm.
-            notices.push_back("The file " + journalPath + " beside this ROM is no usable journal ("
-                + problem + "). It was left as it is and not applied.");
+            warnings.push_back("The file " + journalPath + " beside this ROM is no usable journal ("
+                + problem + "). It was not applied." + asideNote(setAside(files, journalPath)));
             return true;
         }
-        std::int64_t size = 0;
-        if ((failure = file.size(size))) {
+        FileIdentity identity;
+        if ((failure = file.identity(identity))) {
             message = "An interrupted save left a journal beside this ROM (" + journalPath
-                + "), and it could not be rolled back.";
+                + "), and the ROM could not be checked against it.";
             return false;
         }
-        // Runs past the old end hold no bytes: the truncation below undoes them.
-        for (const Journal::Run& run : journal->runs) {
-            if (run.bytes.empty())
-                continue;
-            if (run.offset < 0 || run.offset + static_cast<std::int64_t>(run.bytes.size()) > size) {
-                message = "An interrupted save left a journal beside this ROM (" + journalPath
-                    + "), but the ROM is now too short to roll it back. Nothing was changed.";
-                return false;
-            }
+        const RollbackCheck check = RollbackCheck::decide(*journal, identity, file);
+        switch (check.verdict) {
+        case RollbackCheck::Verdict::ReadFailed:
+            failure = check.error;
+            message = "An interrupted save left a journal beside this ROM (" + journalPath
+                + "), and the ROM could not be checked against it.";
+            return false;
+        case RollbackCheck::Verdict::OtherFile:
+            warnings.push_back("The journal " + journalPath + " beside this ROM was not applied: "
+                + check.reason + "." + asideNote(setAside(files, journalPath)));
+            return true;
+        case RollbackCheck::Verdict::Changed:
+            warnings.push_back("An interrupted save of this ROM was found (" + journalPath
+                + "), but the ROM has been changed since (" + check.reason
+                + "), so it was left as it is." + asideNote(setAside(files, journalPath)));
+            return true;
+        case RollbackCheck::Verdict::Apply:
+            break;
         }
-        for (const Journal::Run& run : journal->runs) {
-            if (run.bytes.empty())
-                continue;
-            if ((failure = file.write(run.offset, run.bytes.data(), run.bytes.size())))
+        for (const FileSpan& span : check.restore) {
+            const auto old = RollbackCheck::oldBytes(*journal, span);
+            if ((failure = file.write(span.offset, old.data(), old.size())))
                 break;
         }
         // A commit that grew the ROM is undone to the size it had.
-        if (!failure && journal->romSize < size)
-            failure = file.resize(journal->romSize);
+        if (!failure && check.truncateTo)
+            failure = file.resize(*check.truncateTo);
         if (!failure)
             failure = file.flush();
         if (!failure)
@@ -127,13 +169,15 @@ namespace {
 
     // Whether a journal lies beside the ROM; a failure to tell is a failure,
     // since reading on could show half of an interrupted save.
-    std::optional<FileError> journalExists(FileSystem& files, const std::string& path, bool& found)
+    std::optional<FileError> journalExists(
+        FileSystem& files, const std::string& journalPath, bool& found)
     {
         std::vector<std::uint8_t> bytes;
         found = false;
-        auto failure = files.readFile(Journal::pathFor(path), 0, bytes, found);
+        auto failure = files.readFile(journalPath, 0, bytes, found);
         if (found)
-            return std::nullopt; // a journal too large to read here is one all the same
+            return std::nullopt; // a journal too large to read here, or no file, is found all the
+                                 // same
         return failure;
     }
 
@@ -146,10 +190,11 @@ bool RomHandle::TradeRead::known(RecordField field) const
         && info.offset + info.width <= available;
 }
 
-RomHandle::RomHandle(
-    FileSystem& files, std::string path, Access access, Options options, const GameInfo& game)
+RomHandle::RomHandle(FileSystem& files, std::string path, std::string journalPath, Access access,
+    Options options, const GameInfo& game)
     : files_(files)
     , path_(std::move(path))
+    , journalPath_(std::move(journalPath))
     , access_(access)
     , options_(options)
     , game_(&game)
@@ -168,19 +213,30 @@ std::unique_ptr<RomHandle> RomHandle::open(
 {
     out = {};
     const auto mode = access == Access::Read ? FileSystem::Mode::Read : FileSystem::Mode::ReadWrite;
+    // The file itself, not the name: its journal lies beside it, so that a
+    // save cut short through one name is found through every other.
+    std::string real;
     std::unique_ptr<RomFile> file;
-    if (auto failure = files.open(path, mode, file)) {
+    auto failure = files.realPath(path, real);
+    if (!failure)
+        failure = files.open(real, mode, file);
+    if (failure) {
         // A folder, a pipe or a device is no ROM, not a failure to read one.
         if (failure->number == FileError::NotARegularFile)
             out.status = Opening::Status::Refused;
+        // The name the user gave, not the one it resolves to.
+        if (const auto at = real.empty() ? std::string::npos : failure->description.find(real);
+            at != std::string::npos && real != path)
+            failure->description.replace(at, real.size(), path);
         out.error = failure;
         return nullptr;
     }
+    const std::string journalPath = Journal::pathFor(real);
 
     // A save cut short is undone before anything is read, so that no command
     // ever shows or builds on half of one.
     bool journal = false;
-    if (auto failure = journalExists(files, path, journal)) {
+    if (auto failure = journalExists(files, journalPath, journal)) {
         out.error = failure;
         out.message = "Whether an interrupted save left a journal beside this ROM could not be "
                       "checked.";
@@ -190,10 +246,9 @@ std::unique_ptr<RomHandle> RomHandle::open(
         std::unique_ptr<RomFile> writable;
         RomFile* target = file.get();
         if (mode == FileSystem::Mode::Read) {
-            if (auto failure = files.open(path, FileSystem::Mode::ReadWrite, writable)) {
+            if (auto failure = files.open(real, FileSystem::Mode::ReadWrite, writable)) {
                 out.error = failure;
-                out.message = "An interrupted save left a journal beside this ROM ("
-                    + Journal::pathFor(path)
+                out.message = "An interrupted save left a journal beside this ROM (" + journalPath
                     + "), and the ROM can't be opened for writing to roll it back.";
                 return nullptr;
             }
@@ -205,7 +260,8 @@ std::unique_ptr<RomHandle> RomHandle::open(
             return nullptr;
         }
         std::optional<FileError> failure;
-        if (!rollBack(files, *target, path, out.notices, failure, out.message)) {
+        if (!rollBack(
+                files, *target, journalPath, out.notices, out.warnings, failure, out.message)) {
             out.error = failure;
             return nullptr;
         }
@@ -232,7 +288,8 @@ std::unique_ptr<RomHandle> RomHandle::open(
         out.status = Opening::Status::Refused;
         return nullptr;
     }
-    std::unique_ptr<RomHandle> handle(new RomHandle(files, path, access, options, *game));
+    std::unique_ptr<RomHandle> handle(
+        new RomHandle(files, path, journalPath, access, options, *game));
     // The tables (and, when asked, everything else) are read under a shared
     // hold of the commit lock: no half of another program's commit is ever
     // planned from.
@@ -241,6 +298,12 @@ std::unique_ptr<RomHandle> RomHandle::open(
         out.message = "Another program is saving this ROM; try again when it is done.";
         return nullptr;
     }
+    // No commit runs while the hold is shared, so a journal still being
+    // written is one whose writer was killed: never applied, and no one's.
+    if (auto failure = files.removeFile(journalPath + Journal::kPartSuffix))
+        out.warnings.push_back("The unfinished journal " + journalPath + Journal::kPartSuffix
+            + " of a save that was killed could not be removed (" + failure->description
+            + "); it is never applied.");
     handle->size_ = size;
     handle->gameCode_ = out.gameCode;
     handle->gameName_ = std::string(game->displayName);
@@ -409,6 +472,15 @@ namespace {
 
 CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
 {
+    notices_.clear();
+    CommitResult result = transact(changes, dryRun);
+    result.notices = std::move(notices_);
+    notices_.clear();
+    return result;
+}
+
+CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
+{
     if (!file_)
         return failed(FileError::make(FileError::BadFileName, path_));
     if (changes.empty()) {
@@ -483,10 +555,9 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
                 return failed(failure, "Nothing was written.");
         }
         // Under the commit lock a journal is one that nobody is writing.
-        std::vector<std::string> notices;
         std::optional<FileError> failure;
         std::string message;
-        if (!rollBack(files_, *file_, path_, notices, failure, message))
+        if (!rollBack(files_, *file_, journalPath_, notices_, notices_, failure, message))
             return failed(failure, message + " Nothing was written.");
     }
 
@@ -677,7 +748,11 @@ CommitResult RomHandle::commit(const ChangeSet& changes, bool dryRun)
     std::sort(
         runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.offset < b.offset; });
     out.runs = static_cast<int>(runs.size());
-    out.journalled = runs.size() > 1;
+    // One run inside one sector lands whole or not at all, through a kill or
+    // a power cut; anything else may land in part, and needs a journal.
+    out.journalled = runs.size() > 1
+        || (runs.size() == 1
+            && Journal::pieceCount(runs.front().offset, runs.front().after.size()) > 1);
     if (runs.empty()) {
         out.status = CommitResult::Status::Unchanged;
         return out;
@@ -948,17 +1023,36 @@ CommitResult RomHandle::writeRuns(
         if (auto failure = file_->reserve(run.offset, static_cast<std::int64_t>(run.after.size())))
             return failed(failure, "Nothing was written.");
     }
-    const std::string journalPath = Journal::pathFor(path_);
+    const std::string& journalPath = journalPath_;
     if (out.journalled) {
         Journal journal;
-        journal.romSize = sizeBefore;
-        for (const Run& run : runs)
-            journal.runs.push_back(
-                { run.offset, run.before, static_cast<std::uint64_t>(run.padded), run.padding });
+        if (auto failure = file_->identity(journal.file))
+            return failed(failure, "Nothing was written.");
+        // A journal beside one name is not found by an open through another,
+        // which would then show, and build on, half of this save.
+        if (journal.file.links > 1)
+            return refused(CommitResult::Reason::NoJournal,
+                "This save changes " + plural(runs.size(), "place", "places")
+                    + " of the ROM, and it needs a rollback journal beside the ROM to be all or "
+                      "nothing, but the ROM has "
+                    + std::to_string(journal.file.links)
+                    + " names (hard links), and a journal beside one of them is not found "
+                      "through the others. Save into a copy with one name. Nothing was written.");
+        journal.sizeBefore = sizeBefore;
+        journal.sizeAfter = sizeAfter;
+        for (const Run& run : runs) {
+            Journal::Run kept;
+            kept.offset = run.offset;
+            kept.bytes = run.before;
+            kept.fill = static_cast<std::uint64_t>(run.padded);
+            kept.fillByte = run.padding;
+            kept.describeWrite(run.after.data(), run.after.size());
+            journal.runs.push_back(std::move(kept));
+        }
         // Written whole under another name, then given the journal's name in
         // one step: a kill while it is written leaves no journal at all, only
         // a part file that the next commit clears.
-        const std::string part = journalPath + ".part";
+        const std::string part = journalPath + Journal::kPartSuffix;
         files_.removeFile(part);
         bool named = false;
         auto failure = files_.createFile(part, journal.encode());

@@ -58,8 +58,11 @@ public:
         std::string gameCode; // as read; empty when the file holds none
         std::optional<FileError> error;
         std::string message; // for Failed without a file error of its own
-        // What the open did on its way: a journal rolled back or left alone.
+        // What the open did on its way: a journal rolled back.
         std::vector<std::string> notices;
+        // What the user should know of: a journal that was not applied and
+        // was set aside, or a leftover that could not be removed.
+        std::vector<std::string> warnings;
     };
 
     static std::unique_ptr<RomHandle> open(FileSystem& files, const std::string& path,
@@ -69,6 +72,7 @@ public:
     RomHandle& operator=(const RomHandle&) = delete;
 
     const std::string& path() const { return path_; }
+    const std::string& journalPath() const { return journalPath_; }
     const std::string& gameCode() const { return gameCode_; }
     const std::string& gameName() const { return gameName_; }
     // The game's row: where its trades and names are, how many, which lists.
@@ -122,8 +126,9 @@ public:
         = "Another program has rebuilt this ROM since it was read: its trade file has moved.";
 
 private:
-    RomHandle(
-        FileSystem& files, std::string path, Access access, Options options, const GameInfo& game);
+    RomHandle(FileSystem& files, std::string path, std::string journalPath, Access access,
+        Options options, const GameInfo& game);
+    CommitResult transact(const ChangeSet& changes, bool dryRun);
 
     struct Places {
         TradeLocation trades;
@@ -153,6 +158,10 @@ private:
 
     FileSystem& files_;
     std::string path_;
+    // Beside the file itself, whatever name it was opened by.
+    std::string journalPath_;
+    // What the commit under way found on its way (a journal set aside).
+    std::vector<std::string> notices_;
     Access access_;
     Options options_;
     std::unique_ptr<RomFile> file_;

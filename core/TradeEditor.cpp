@@ -27,6 +27,8 @@ void TradeEditor::sayNotices(const RomHandle::Opening& opening)
 {
     for (const std::string& notice : opening.notices)
         view_.showMessage(notice, MessageIcon::Information, {});
+    for (const std::string& warning : opening.warnings)
+        view_.showMessage(warning, MessageIcon::Warning, {});
 }
 
 void TradeEditor::finish(std::unique_ptr<RomHandle> rom)

@@ -19,6 +19,7 @@ libx11-dev
 libcli11-dev
 nlohmann-json3-dev
 libicu-dev
+zlib1g-dev
 libgtest-dev
 libgmock-dev
 googletest

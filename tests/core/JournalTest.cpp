@@ -21,22 +21,44 @@ namespace {
         EXPECT_EQ(Checksum::crc16(data, check.size()), 0x4B37);
     }
 
+    Journal::Run run(std::int64_t offset, Bytes before, const Bytes& after)
+    {
+        Journal::Run out;
+        out.offset = offset;
+        out.bytes = std::move(before);
+        out.describeWrite(after.data(), after.size());
+        return out;
+    }
+
     TEST(JournalTest, RoundTripsItsRunsAndItsLayoutIsFixed)
     {
         Journal journal;
-        journal.romSize = 0x4000000;
-        journal.runs = { { 0x3860E74, { 0x2B, 0x64 } }, { 0x1000, { 1, 2, 3 } } };
+        journal.file = { 0x801, 123456, 1 };
+        journal.sizeBefore = 0x4000000;
+        journal.sizeAfter = 0x4000000;
+        // The second run crosses a sector boundary: one CRC for each side.
+        journal.runs
+            = { run(0x1000, { 1, 2, 3 }, { 4, 5, 6 }), run(0x3860FFF, { 0x2B, 0x64 }, { 7, 8 }) };
         const Bytes bytes = journal.encode();
-        // Magic, size, count, two runs of 12 + one literal piece of 5 + bytes, CRC.
-        EXPECT_EQ(bytes.size(), 8u + 8 + 4 + (12 + 5 + 2) + (12 + 5 + 3) + 4);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "QNDLJRN2");
+        // Magic, device, inode, two sizes, count; each run: offset, length,
+        // one literal piece of 5 + bytes, the written length, the CRCs; CRC.
+        EXPECT_EQ(bytes.size(), 8u + 32 + 4 + (12 + 5 + 3 + 4 + 4) + (12 + 5 + 2 + 4 + 8) + 4);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "QNDLJRN3");
         std::string problem;
         const auto back = Journal::decode(bytes, problem);
         ASSERT_TRUE(back) << problem;
-        EXPECT_EQ(back->romSize, journal.romSize);
+        EXPECT_EQ(back->file.device, 0x801u);
+        EXPECT_EQ(back->file.inode, 123456u);
+        EXPECT_EQ(back->sizeBefore, journal.sizeBefore);
         ASSERT_EQ(back->runs.size(), 2u);
-        EXPECT_EQ(back->runs[0].offset, 0x3860E74);
-        EXPECT_EQ(back->runs[1].bytes, (Bytes { 1, 2, 3 }));
+        EXPECT_EQ(back->runs[0].bytes, (Bytes { 1, 2, 3 }));
+        EXPECT_EQ(back->runs[1].offset, 0x3860FFF);
+        EXPECT_EQ(back->runs[1].written, 2u);
+        const std::uint8_t seven = 7;
+        const std::uint8_t eight = 8;
+        EXPECT_EQ(back->runs[1].sectors,
+            (std::vector<std::uint32_t> {
+                Checksum::crc32(&seven, 1), Checksum::crc32(&eight, 1) }));
     }
 
     // The padding a moved archive goes over is kept as its byte and count,
@@ -49,48 +71,47 @@ namespace {
         padding.front() = 0x34;
         padding.back() = 0x56;
         Journal journal;
-        journal.romSize = 0x8000000;
-        journal.runs = { { 0x200, Bytes(20, 0xFF) }, { 0x4000000, padding }, { 0x7000000, {} } };
+        journal.sizeBefore = 0x8000000;
+        journal.sizeAfter = 0x8000000;
+        journal.runs = { run(0x200, Bytes(20, 0xFF), Bytes(20, 1)),
+            run(0x4000000, padding, Bytes(1000, 2)), run(0x7000000, {}, {}) };
         const Bytes bytes = journal.encode();
-        EXPECT_LT(bytes.size(), 200u);
+        EXPECT_LT(bytes.size(), 300u);
         std::string problem;
         const auto back = Journal::decode(bytes, problem);
         ASSERT_TRUE(back) << problem;
         ASSERT_EQ(back->runs.size(), 3u);
         EXPECT_EQ(back->runs[0].bytes, Bytes(20, 0xFF));
         EXPECT_EQ(back->runs[1].bytes, padding);
+        EXPECT_EQ(back->runs[1].sectors.size(), 2u);
         EXPECT_TRUE(back->runs[2].bytes.empty());
     }
 
-    // A journal that an older build left behind, byte for byte as it wrote
-    // it, still rolls back.
-    TEST(JournalTest, AJournalOfTheFirstFormIsRead)
+    // The journals of older builds say neither whose they are nor what
+    // their commit wrote, so nothing can show they are safe to apply.
+    TEST(JournalTest, AJournalOfAnOlderFormIsNamedAndNeverTaken)
     {
-        Bytes old { 'Q', 'N', 'D', 'L', 'J', 'R', 'N', '1', 0x00, 0x00, 0x00, 0x04, 0, 0, 0, 0, //
-            0x02, 0x00, 0x00, 0x00, //
-            0x74, 0x0E, 0x86, 0x03, 0, 0, 0, 0, 0x02, 0x00, 0x00, 0x00, 0x2B, 0x64, //
-            0x00, 0x10, 0x00, 0x00, 0, 0, 0, 0, 0x03, 0x00, 0x00, 0x00, 1, 2, 3 };
-        const std::uint32_t crc = Checksum::crc32(old.data(), old.size());
-        for (int i = 0; i < 4; ++i)
-            old.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
-        std::string problem;
-        const auto back = Journal::decode(old, problem);
-        ASSERT_TRUE(back) << problem;
-        EXPECT_EQ(back->romSize, 0x4000000);
-        ASSERT_EQ(back->runs.size(), 2u);
-        EXPECT_EQ(back->runs[0].offset, 0x3860E74);
-        EXPECT_EQ(back->runs[0].bytes, (Bytes { 0x2B, 0x64 }));
-        EXPECT_EQ(back->runs[1].offset, 0x1000);
-        EXPECT_EQ(back->runs[1].bytes, (Bytes { 1, 2, 3 }));
+        for (const char* magic : { "QNDLJRN1", "QNDLJRN2" }) {
+            Bytes old(magic, magic + 8);
+            old.resize(40, 0);
+            const std::uint32_t crc = Checksum::crc32(old.data(), old.size());
+            for (int i = 0; i < 4; ++i)
+                old.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+            std::string problem;
+            EXPECT_FALSE(Journal::decode(old, problem));
+            EXPECT_NE(problem.find("earlier version"), std::string::npos) << problem;
+        }
     }
 
     TEST(JournalTest, AJournalCutShortOrChangedIsNeverTakenForOne)
     {
         Journal journal;
-        journal.romSize = 1000;
+        journal.sizeBefore = 1000;
+        journal.sizeAfter = 1200;
         Bytes mixed(100, 0xFF);
         mixed[50] = 1;
-        journal.runs = { { 10, Bytes(40, 7) }, { 500, Bytes(40, 9) }, { 900, mixed } };
+        journal.runs = { run(10, Bytes(40, 7), Bytes(40, 8)), run(500, Bytes(40, 9), Bytes(40, 1)),
+            run(900, mixed, Bytes(300, 3)) };
         const Bytes good = journal.encode();
         std::string problem;
         // Every cut: a journal written part of the way.

@@ -637,32 +637,6 @@ namespace {
         EXPECT_EQ(handle->commit(one).status, Status::Saved);
     }
 
-    TEST_F(RomHandleTest, AJournalThatFailsItsChecksumIsLeftAloneAndNeverApplied)
-    {
-        const CartridgeImage image = make();
-        Journal journal;
-        journal.romSize = RomFixture::kRomSize;
-        journal.runs = { { record(1).offset, Bytes(80, 0xEE) } };
-        Bytes bytes = journal.encode();
-        bytes.back() ^= 1;
-        {
-            std::ofstream(Journal::pathFor(rom), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()),
-                    static_cast<std::streamsize>(bytes.size()));
-        }
-        auto handle = open(PosixFileSystem::instance(), RomHandle::Access::Read);
-        ASSERT_EQ(opening.notices.size(), 1u);
-        EXPECT_NE(opening.notices[0].find("not applied"), std::string::npos);
-        EXPECT_TRUE(journalLeft());
-        EXPECT_EQ(image.firstDifference(rom), std::nullopt);
-        // A save that needs a journal can't make one beside it, and says so.
-        auto writer = open(PosixFileSystem::instance());
-        const CommitResult result = writer->commit(threeRuns());
-        EXPECT_EQ(result.status, Status::Refused);
-        EXPECT_EQ(result.reason, Reason::NoJournal);
-        EXPECT_EQ(image.firstDifference(rom), std::nullopt);
-    }
-
     TEST_F(RomHandleTest, ALockHeldElsewhereIsWaitedForABoundedTime)
     {
         const CartridgeImage image = make();

@@ -74,6 +74,7 @@ namespace {
                 return FileError::fromErrno(error, path_);
             return file_->flush();
         }
+        Result identity(FileIdentity& out) override { return file_->identity(out); }
         Result close() override
         {
             // A failed close still lets the descriptor go, as close(2) does.
@@ -253,6 +254,11 @@ FileSystem::Result FaultyFileSystem::replaceFile(const std::string& from, const 
     if (const int error = take(FileOp::ReplaceFile))
         return FileError::fromErrno(error, to);
     return PosixFileSystem::instance().replaceFile(from, to);
+}
+
+FileSystem::Result FaultyFileSystem::realPath(const std::string& path, std::string& out)
+{
+    return PosixFileSystem::instance().realPath(path, out);
 }
 
 FileSystem::Result FaultyFileSystem::syncFolder(const std::string& path)
