@@ -89,6 +89,7 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
             ChangeSet changes = TradeJson::plan(document, *rom, source);
             changes.setDialogue(options.dialogue);
             const CommitResult result = rom->commit(changes, options.dryRun);
+            ChangeReport::notices(result, path, err);
             if (auto closed = rom->close(); closed && result.status == CommitResult::Status::Saved)
                 throw CommandFailure(kIoFailure, closed->description);
             switch (result.status) {

@@ -115,9 +115,16 @@ std::string ChangeReport::failure(const CommitResult& result, const std::string&
     return text;
 }
 
+void ChangeReport::notices(const CommitResult& result, const std::string& path, std::ostream& err)
+{
+    for (const std::string& notice : result.notices)
+        err << "quendle-trades: " << path << ": " << notice << '\n';
+}
+
 void ChangeReport::tell(const CommitResult& result, const RomHandle& rom, Streams streams)
 {
     const std::string& path = rom.path();
+    notices(result, path, streams.err);
     switch (result.status) {
     case CommitResult::Status::Saved:
         lines(result, rom, streams.out);

@@ -24,6 +24,8 @@ public:
 
     // Throws CommandFailure for anything but a save, an unchanged ROM or a
     // dry run.
+    // What the commit found on its way (a journal rolled back or set aside).
+    static void notices(const CommitResult& result, const std::string& path, std::ostream& err);
     static void tell(const CommitResult& result, const RomHandle& rom, Streams streams);
 
     // "trade 2: offered_species 441 (Chatot) -> 25 (Pikachu)", one a change.

@@ -54,6 +54,7 @@ void RawCommand::write(CommandContext& context, std::int64_t offset, const std::
     ChangeSet changes;
     changes.setRaw(offset, *bytes);
     const CommitResult result = context.rom.commit(changes);
+    ChangeReport::notices(result, context.rom.path(), context.err);
     if (result.status == CommitResult::Status::Refused
         && result.reason == CommitResult::Reason::PastEnd)
         throw fileFailure(FileError::make(FileError::WritePastEnd, context.rom.path()), {});

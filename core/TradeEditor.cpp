@@ -494,6 +494,8 @@ bool TradeEditor::saveRom()
             return false;
         }
         lastCommit_ = rom->commit(changes);
+        for (const std::string& notice : lastCommit_.notices)
+            view_.showMessage(notice, MessageIcon::Warning, {});
         if (auto closed = rom->close(); closed
             && (lastCommit_.status == CommitResult::Status::Saved
                 || lastCommit_.status == CommitResult::Status::Unchanged)) {

@@ -4,6 +4,7 @@
 #include "FreeSpaceTarget.h"
 #include "GameRomFixture.h"
 #include "GameTable.h"
+#include "Journal.h"
 #include "LayoutRomFixture.h"
 #include "LittleEndian.h"
 #include "MessageFile.h"
@@ -449,6 +450,38 @@ bool writeAll(
     return true;
 }
 
+// The journal target: commits of every shape (one run, several, a growth,
+// torn and foreign states) and journals as a commit writes them, to forge from.
+std::vector<std::pair<std::string, Bytes>> journalSeeds()
+{
+    std::vector<std::pair<std::string, Bytes>> out;
+    for (int n = 0; n < 12; ++n) {
+        Bytes commit { 0 };
+        for (int i = 0; i < 96; ++i)
+            commit.push_back(static_cast<std::uint8_t>((n * 37 + i * 11) ^ (i >> 2)));
+        commit[3] = static_cast<std::uint8_t>(n & 1); // with and without growth
+        out.emplace_back("commit-" + std::to_string(n), commit);
+    }
+    quendle::Journal journal;
+    journal.file = { 3, 7, 1 };
+    journal.sizeBefore = 8192;
+    journal.sizeAfter = 8192 + 512;
+    for (std::int64_t offset : { 100, 1000, 8192 }) {
+        quendle::Journal::Run run;
+        run.offset = offset;
+        const Bytes after(offset == 8192 ? 512 : 40, 0x5A);
+        if (offset < 8192)
+            run.bytes.assign(40, 0xFF);
+        run.describeWrite(after.data(), after.size());
+        journal.runs.push_back(run);
+    }
+    Bytes forged { 1 };
+    const Bytes encoded = journal.encode();
+    forged.insert(forged.end(), encoded.begin(), encoded.end());
+    out.emplace_back("journal-grown", forged);
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -461,7 +494,8 @@ int main(int argc, char** argv)
     if (!writeAll(root / "session", sessionSeeds()) || !writeAll(root / "hex", hexSeeds())
         || !writeAll(root / "message", messageSeeds())
         || !writeAll(root / "filetable", fileTableSeeds())
-        || !writeAll(root / "freespace", freeSpaceSeeds())) {
+        || !writeAll(root / "freespace", freeSpaceSeeds())
+        || !writeAll(root / "journal", journalSeeds())) {
         std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
         return 1;
     }

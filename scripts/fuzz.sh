@@ -25,13 +25,13 @@ esac
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DQUENDLE_BUILD_FUZZERS=ON -DQUENDLE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target quendle_fuzz_session quendle_fuzz_hex quendle_fuzz_message \
-    quendle_fuzz_filetable quendle_fuzz_freespace
+    quendle_fuzz_filetable quendle_fuzz_freespace quendle_fuzz_journal
 
 session_seconds=$((seconds / 2))
 [ "$session_seconds" -ge 1 ] || session_seconds=1
 hex_seconds=$((seconds / 4))
 [ "$hex_seconds" -ge 1 ] || hex_seconds=1
-other_seconds=$(((seconds - session_seconds - hex_seconds) / 3))
+other_seconds=$(((seconds - session_seconds - hex_seconds) / 4))
 [ "$other_seconds" -ge 1 ] || other_seconds=1
 
 # The editor moves a few bytes at a time, so a large allocation is a fault too.
@@ -39,7 +39,7 @@ options="-timeout=10 -malloc_limit_mb=64 -print_final_stats=1"
 [ "$jobs" -gt 1 ] && options="$options -fork=$jobs"
 
 status=0
-for target in session hex message filetable freespace; do
+for target in session hex message filetable freespace journal; do
     case $target in
     session) limit=$session_seconds ;;
     hex) limit=$hex_seconds ;;

@@ -1,5 +1,6 @@
 // ours
 #include "CartridgeImage.h"
+#include "FakeView.h"
 #include "FaultyFileSystem.h"
 #include "Journal.h"
 #include "MessageArchiveFixture.h"
@@ -7,6 +8,7 @@
 #include "RomFixture.h"
 #include "RomHandle.h"
 #include "ScratchDir.h"
+#include "TradeEditor.h"
 #include "TradeRomLayouts.h"
 #include "TradeTable.h"
 
@@ -352,6 +354,38 @@ namespace {
             EXPECT_EQ(result.runs, 1);
             EXPECT_EQ(result.journalled, journalled) << offset;
         }
+    }
+
+    // The window says it too: a rollback as a notice, a journal set aside
+    // as a warning, each once.
+    TEST_F(RollbackTest, TheWindowSaysWhatTheOpenDidWithAJournal)
+    {
+        FakeView view;
+        TradeEditor editor { view, PosixFileSystem::instance() };
+        cut(rom);
+        editor.openRom(rom);
+        ASSERT_EQ(editor.activeRomPath(), rom);
+        const auto said = [&](MessageIcon icon, const char* words) {
+            int n = 0;
+            for (const auto& m : view.messages)
+                n += m.icon == icon && m.text.find(words) != std::string::npos;
+            return n;
+        };
+        EXPECT_EQ(said(MessageIcon::Information, "rolled back"), 1);
+        EXPECT_EQ(whole(rom), before);
+
+        cut(rom);
+        const std::int64_t id = TradeTable::fieldOffset(1, TradeField::IdNo);
+        ASSERT_TRUE(RomFixture::writeBytes(rom, id, { 0xAD, 0x0B }));
+        const Bytes theirs = whole(rom);
+        view.messages.clear();
+        editor.openRom(rom);
+        EXPECT_EQ(said(MessageIcon::Warning, "has been changed since"), 1);
+        EXPECT_EQ(said(MessageIcon::Information, "rolled back"), 0);
+        EXPECT_EQ(whole(rom), theirs);
+        view.messages.clear();
+        editor.openRom(rom);
+        EXPECT_EQ(said(MessageIcon::Warning, "changed since"), 0);
     }
 
 } // namespace
