@@ -58,8 +58,9 @@ public:
     virtual Result copyFile(const std::string& from, const std::string& to) = 0;
     // Gives `from` the name `to` in one step, replacing a file of that name.
     virtual Result replaceFile(const std::string& from, const std::string& to) = 0;
-    // The path with every symlink resolved: the place of the file itself,
-    // beside which its journal lies whatever name it was opened by.
+    // The place of the file itself, beside which its journal lies whatever
+    // name it was opened by: the path, with a symlink as its last name
+    // resolved (a folder reached through a link is the same folder).
     virtual Result realPath(const std::string& path, std::string& out) = 0;
     // Flushes the folder that holds `path`, so that a file made or removed
     // there stays made or removed through a power cut.

@@ -254,6 +254,14 @@ FileSystem::Result PosixFileSystem::realPath(const std::string& path, std::strin
     out.clear();
     if (path.empty() || path.find('\0') != std::string::npos)
         return FileError::make(FileError::BadFileName, path);
+    // Only a symlink as the last name leads elsewhere: a file reached through
+    // a linked folder lies in that folder under its own name, and so does
+    // its journal. One lstat for the plain file, the common case.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        out = path;
+        return std::nullopt;
+    }
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (!resolved)
         return FileError::fromErrno(errno, path);

@@ -4,6 +4,7 @@
 
 // std
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace quendle {
@@ -109,9 +110,15 @@ RollbackCheck RollbackCheck::decide(const Journal& journal, const FileIdentity& 
         const auto failure = scan(file, run.offset, std::min(writtenEnd, size),
             [&](std::int64_t from, std::int64_t to, const std::uint8_t* now) {
                 const std::size_t k = sector++;
+                const auto inRun = static_cast<std::size_t>(from - run.offset);
+                const auto count = static_cast<std::size_t>(to - from);
                 bool old = true;
-                for (std::int64_t at = from; at < to && old; ++at)
-                    old = now[at - from] == expected(at);
+                if (inRun + count <= run.bytes.size()) {
+                    old = std::memcmp(now, run.bytes.data() + inRun, count) == 0;
+                } else {
+                    for (std::int64_t at = from; at < to && old; ++at)
+                        old = now[at - from] == expected(at);
+                }
                 if (old)
                     return true;
                 // Only a whole sector piece is checked against its CRC; one
