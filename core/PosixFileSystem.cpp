@@ -33,10 +33,20 @@ FileSystem::Result PosixFileSystem::open(
     // O_NONBLOCK keeps a FIFO from hanging the open; the type is checked right
     // after, before any byte moves. No O_CREAT: a missing file is an error.
     const int flags = (mode == Mode::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    // A symlink as the last name is resolved, so that the file knows where it
+    // lies itself (its journal goes there); a plain file costs no more calls.
+    std::string real;
     int fd;
     do {
-        fd = ::open(path.c_str(), flags);
+        fd = ::open(path.c_str(), flags | O_NOFOLLOW);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ELOOP) {
+        if (auto failure = realPath(path, real))
+            return failure;
+        do {
+            fd = ::open(real.c_str(), flags);
+        } while (fd < 0 && errno == EINTR);
+    }
     if (fd < 0)
         return FileError::fromErrno(errno, path);
 
@@ -45,7 +55,7 @@ FileSystem::Result PosixFileSystem::open(
         ::close(fd);
         return failure;
     }
-    out = std::make_unique<PosixRomFile>(fd, path, size);
+    out = std::make_unique<PosixRomFile>(fd, path, size, real);
     return std::nullopt;
 }
 

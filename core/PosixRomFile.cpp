@@ -42,9 +42,10 @@ namespace {
 
 } // namespace
 
-PosixRomFile::PosixRomFile(int fd, std::string path, std::int64_t size)
+PosixRomFile::PosixRomFile(int fd, std::string path, std::int64_t size, std::string real)
     : fd_(fd)
     , path_(std::move(path))
+    , real_(std::move(real))
     , sizeAtOpen_(size)
     , size_(size)
 {

@@ -13,8 +13,9 @@ namespace quendle {
 // by a stat of its own (which would also dirty the inode before the flush).
 class PosixRomFile : public RomFile {
 public:
-    // Takes over `fd`, already checked to be a regular file of `size` bytes.
-    PosixRomFile(int fd, std::string path, std::int64_t size);
+    // Takes over `fd`, already checked to be a regular file of `size` bytes;
+    // `real` is where it lies when `path` is a symlink.
+    PosixRomFile(int fd, std::string path, std::int64_t size, std::string real = {});
     ~PosixRomFile() override;
     PosixRomFile(const PosixRomFile&) = delete;
     PosixRomFile& operator=(const PosixRomFile&) = delete;
@@ -31,6 +32,7 @@ public:
     Result resize(std::int64_t size) override;
     Result flush() override;
     Result identity(FileIdentity& out) override;
+    std::string realPath() const override { return real_; }
     Result close() override;
 
     // Type and size of an open descriptor, with a statx that asks for no more.
@@ -43,6 +45,7 @@ private:
 
     int fd_;
     std::string path_;
+    std::string real_;
     std::int64_t sizeAtOpen_;
     std::int64_t size_;
 };

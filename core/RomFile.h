@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace quendle {
 
@@ -89,6 +90,10 @@ public:
         out = {};
         return std::nullopt;
     }
+
+    // Where the file itself lies when it was opened through a symlink (the
+    // link resolved); empty when the name it was opened by is its own.
+    virtual std::string realPath() const { return {}; }
 
     // Little-endian numbers.
     Result readU16(std::int64_t offset, std::uint16_t& out);

@@ -215,22 +215,17 @@ std::unique_ptr<RomHandle> RomHandle::open(
     const auto mode = access == Access::Read ? FileSystem::Mode::Read : FileSystem::Mode::ReadWrite;
     // The file itself, not the name: its journal lies beside it, so that a
     // save cut short through one name is found through every other.
-    std::string real;
     std::unique_ptr<RomFile> file;
-    auto failure = files.realPath(path, real);
-    if (!failure)
-        failure = files.open(real, mode, file);
-    if (failure) {
+    if (auto failure = files.open(path, mode, file)) {
         // A folder, a pipe or a device is no ROM, not a failure to read one.
         if (failure->number == FileError::NotARegularFile)
             out.status = Opening::Status::Refused;
-        // The name the user gave, not the one it resolves to.
-        if (const auto at = real.empty() ? std::string::npos : failure->description.find(real);
-            at != std::string::npos && real != path)
-            failure->description.replace(at, real.size(), path);
         out.error = failure;
         return nullptr;
     }
+    std::string real = file->realPath();
+    if (real.empty())
+        real = path;
     const std::string journalPath = Journal::pathFor(real);
 
     // A save cut short is undone before anything is read, so that no command

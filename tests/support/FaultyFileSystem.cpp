@@ -75,6 +75,7 @@ namespace {
             return file_->flush();
         }
         Result identity(FileIdentity& out) override { return file_->identity(out); }
+        std::string realPath() const override { return file_->realPath(); }
         Result close() override
         {
             // A failed close still lets the descriptor go, as close(2) does.
