@@ -9,6 +9,7 @@
 // std
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace quendle {
@@ -54,22 +55,50 @@ namespace {
             disk.put(kRom, bytes);
             return disk;
         }
+        static CommitResult commit(PowerCutDisk& disk, const Commit& c)
+        {
+            RomHandle::Opening opening;
+            auto handle = RomHandle::open(disk, kRom, RomHandle::Access::ReadWrite, opening);
+            if (handle)
+                return handle->commit(c.changes());
+            return CommitResult {};
+        }
+        // The open after a reboot: what was wrong with it, or nothing.
+        static std::string reopen(PowerCutDisk& disk)
+        {
+            RomHandle::Opening opening;
+            auto handle = RomHandle::open(disk, kRom, RomHandle::Access::Read, opening);
+            std::string fault;
+            if (!handle)
+                fault = " the next open failed: " + opening.message;
+            else if (!opening.warnings.empty())
+                fault = " the next open warned: " + opening.warnings.front();
+            handle.reset();
+            if (!disk.exists(kRom))
+                fault += " the ROM is gone;";
+            if (disk.names(kFolder) != std::vector<std::string> { "diamond.nds" })
+                fault += " files beside it: " + std::to_string(disk.names(kFolder).size());
+            return fault;
+        }
+        static void expectNone(const std::vector<std::string>& faults, int checked)
+        {
+            std::string shown;
+            for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 5); ++i)
+                shown += "\n  " + faults[i];
+            EXPECT_TRUE(faults.empty()) << faults.size() << " of " << checked << " cuts:" << shown;
+        }
     };
+
+    // Only the commits that keep a journal have a rollback to cut.
+    class PowerCutRollbackTest : public PowerCutTest { };
 
     TEST_P(PowerCutTest, AfterAPowerCutAnywhereTheRomIsAsBeforeOrAsAfter)
     {
         const Commit& c = GetParam();
         const PowerCutDisk start = diskWith(c);
         const DiskContent before = *start.content(kRom);
-        const auto commit = [&](PowerCutDisk& disk) {
-            RomHandle::Opening opening;
-            auto handle = RomHandle::open(disk, kRom, RomHandle::Access::ReadWrite, opening);
-            if (handle)
-                return handle->commit(c.changes());
-            return CommitResult {};
-        };
         PowerCutDisk whole = start;
-        const CommitResult saved = commit(whole);
+        const CommitResult saved = commit(whole, c);
         ASSERT_EQ(saved.status, Status::Saved) << saved.message;
         EXPECT_EQ(saved.archiveMoved, c.moves);
         const DiskContent after = *whole.content(kRom);
@@ -83,20 +112,15 @@ namespace {
         bool said = false; // that the commit under the cut was saved
         std::vector<std::string> faults;
         const int checked = PowerCutDisk::sweep(
-            start, [&](PowerCutDisk& disk) { said = commit(disk).status == Status::Saved; },
+            start, [&](PowerCutDisk& disk) { said = commit(disk, c).status == Status::Saved; },
             [&](PowerCutDisk& disk, const std::string& where) {
-                RomHandle::Opening opening;
-                auto handle = RomHandle::open(disk, kRom, RomHandle::Access::Read, opening);
-                std::string fault;
-                if (!handle)
-                    fault = "the next open failed: " + opening.message;
-                else if (!opening.warnings.empty())
-                    fault = "the next open warned: " + opening.warnings.front();
-                handle.reset();
+                std::string fault = reopen(disk);
                 const auto now = disk.content(kRom);
-                if (!now)
-                    fault += " the ROM is gone;";
-                else if (*now == before && said)
+                if (!now) {
+                    faults.push_back(where + ":" + fault);
+                    return;
+                }
+                if (*now == before && said)
                     fault += " the commit said it was saved, and the ROM is as before;";
                 else if (*now == before)
                     ++asBefore;
@@ -104,18 +128,47 @@ namespace {
                     ++asAfter;
                 else
                     fault += " the ROM is neither as before nor as after;";
-                if (disk.names(kFolder) != std::vector<std::string> { "diamond.nds" })
-                    fault += " files beside it: " + std::to_string(disk.names(kFolder).size());
                 if (!fault.empty())
-                    faults.push_back(where + ": " + fault);
+                    faults.push_back(where + ":" + fault);
             });
-        std::string shown;
-        for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 5); ++i)
-            shown += "\n  " + faults[i];
-        EXPECT_TRUE(faults.empty()) << faults.size() << " of " << checked << " cuts:" << shown;
+        expectNone(faults, checked);
         // Both ends were reached, so the cuts did span the commit.
         EXPECT_GT(asBefore, 0);
         EXPECT_GT(asAfter, 0);
+    }
+
+    // A second cut while the next open rolls back a commit whose every byte
+    // was written and flushed (the growth of a trimmed ROM too): the open
+    // after that finishes the rollback, and the ROM is as before.
+    TEST_P(PowerCutRollbackTest, ACutDuringTheRollbackLeavesItToTheOpenAfter)
+    {
+        const Commit& c = GetParam();
+        const PowerCutDisk start = diskWith(c);
+        const DiskContent before = *start.content(kRom);
+        PowerCutDisk whole = start;
+        ASSERT_TRUE(commit(whole, c).journalled);
+        const DiskContent after = *whole.content(kRom);
+        const std::string journal = Journal::pathFor(kRom);
+        std::optional<PowerCutDisk> written;
+        PowerCutDisk::sweep(
+            start, [&](PowerCutDisk& disk) { commit(disk, c); },
+            [&](PowerCutDisk& disk, const std::string&) {
+                if (!written && disk.exists(journal) && disk.content(kRom) == after)
+                    written = disk;
+            });
+        ASSERT_TRUE(written);
+
+        std::vector<std::string> faults;
+        const int checked = PowerCutDisk::sweep(
+            *written, [&](PowerCutDisk& disk) { reopen(disk); },
+            [&](PowerCutDisk& disk, const std::string& where) {
+                std::string fault = reopen(disk);
+                if (disk.content(kRom) != before)
+                    fault += " the ROM is not as before;";
+                if (!fault.empty())
+                    faults.push_back(where + ":" + fault);
+            });
+        expectNone(faults, checked);
     }
 
     ChangeSet oneField()
@@ -146,6 +199,13 @@ namespace {
 
     INSTANTIATE_TEST_SUITE_P(Commits, PowerCutTest,
         ::testing::Values(Commit { "OneField", Form::WithSpareRoom, false, oneField, false },
+            Commit { "NamesAndRecords", Form::WithSpareRoom, false, namesAndRecords, false },
+            Commit { "ArchiveMovesOnAPaddedRom", Form::NoSpareRoom, false, fullLengthName, true },
+            Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true }),
+        [](const auto& info) { return std::string(info.param.name); });
+
+    INSTANTIATE_TEST_SUITE_P(Commits, PowerCutRollbackTest,
+        ::testing::Values(
             Commit { "NamesAndRecords", Form::WithSpareRoom, false, namesAndRecords, false },
             Commit { "ArchiveMovesOnAPaddedRom", Form::NoSpareRoom, false, fullLengthName, true },
             Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true }),
