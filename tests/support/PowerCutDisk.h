@@ -29,7 +29,8 @@ class PowerCutFile;
 // A cut stops the process before a chosen call (every call from there
 // fails, as after a kill) and then stands for the power going: reboot()
 // gives the disk as it comes back, holding what was flushed and one of a
-// bounded set of choices of what was not (losses()).
+// bounded set of choices of what was not (losses()). A copy holds the same
+// files and pending steps; files opened on the original stay the original's.
 class PowerCutDisk : public FileSystem {
 public:
     static constexpr std::uint64_t kDevice = 0x51DE;
@@ -47,9 +48,6 @@ public:
         std::vector<std::size_t> kept;
         std::optional<Tear> tear;
     };
-
-    // A copy holds the same files and pending steps; files opened on the
-    // original stay the original's.
 
     // A file already on the disk, its name too.
     void put(const std::string& path, const std::vector<std::uint8_t>& bytes);
