@@ -1,0 +1,215 @@
+// ours
+#include "CartridgeImage.h"
+#include "Journal.h"
+#include "MessageArchiveFixture.h"
+#include "PowerCutDisk.h"
+#include "RomHandle.h"
+#include "TradeRomLayouts.h"
+
+// std
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace quendle {
+namespace {
+
+    using Form = MessageArchiveFixture::Names;
+    using Status = CommitResult::Status;
+
+    const std::string kFolder = "/roms";
+    const std::string kRom = kFolder + "/diamond.nds";
+
+    struct Commit {
+        const char* name;
+        Form form;
+        bool trimmed; // ends right after its last file, so a moved archive grows it
+        std::function<ChangeSet()> changes;
+        bool moves; // the message archive must move
+    };
+
+    // Test names in ctest's list, not bytes.
+    void PrintTo(const Commit& c, std::ostream* os) { *os << c.name; }
+
+    // A commit cut by a power failure before any one of its calls, with any
+    // of the ways the unflushed part of it may be lost: after the reboot the
+    // next open leaves the ROM exactly as before the commit or exactly as
+    // after it, with no journal left and none set aside.
+    class PowerCutTest : public ::testing::TestWithParam<Commit> {
+    protected:
+        static PowerCutDisk diskWith(const Commit& c)
+        {
+            CartridgeBuilder builder = TradeRomLayouts::builder(TradeRomLayouts::Layout::Shipped);
+            MessageArchiveFixture::addTo(builder, c.form);
+            const CartridgeImage image = builder.build();
+            std::vector<std::uint8_t> bytes = image.toBytes();
+            if (c.trimmed) {
+                std::int64_t lastUsed
+                    = std::max(image.nameTable.end(), image.allocationTable.end());
+                for (const auto& [path, file] : image.files)
+                    lastUsed = std::max(lastUsed, file.span.end());
+                bytes.resize(static_cast<std::size_t>((lastUsed + 0x1FF) / 0x200 * 0x200));
+            }
+            PowerCutDisk disk;
+            disk.put(kRom, bytes);
+            return disk;
+        }
+        static CommitResult commit(PowerCutDisk& disk, const Commit& c)
+        {
+            RomHandle::Opening opening;
+            auto handle = RomHandle::open(disk, kRom, RomHandle::Access::ReadWrite, opening);
+            if (handle)
+                return handle->commit(c.changes());
+            return CommitResult {};
+        }
+        // The open after a reboot: what was wrong with it, or nothing.
+        static std::string reopen(PowerCutDisk& disk)
+        {
+            RomHandle::Opening opening;
+            auto handle = RomHandle::open(disk, kRom, RomHandle::Access::Read, opening);
+            std::string fault;
+            if (!handle)
+                fault = " the next open failed: " + opening.message;
+            else if (!opening.warnings.empty())
+                fault = " the next open warned: " + opening.warnings.front();
+            handle.reset();
+            if (!disk.exists(kRom))
+                fault += " the ROM is gone;";
+            if (disk.names(kFolder) != std::vector<std::string> { "diamond.nds" })
+                fault += " files beside it: " + std::to_string(disk.names(kFolder).size());
+            return fault;
+        }
+        static void expectNone(const std::vector<std::string>& faults, int checked)
+        {
+            std::string shown;
+            for (std::size_t i = 0; i < std::min<std::size_t>(faults.size(), 5); ++i)
+                shown += "\n  " + faults[i];
+            EXPECT_TRUE(faults.empty()) << faults.size() << " of " << checked << " cuts:" << shown;
+        }
+    };
+
+    // Only the commits that keep a journal have a rollback to cut.
+    class PowerCutRollbackTest : public PowerCutTest { };
+
+    TEST_P(PowerCutTest, AfterAPowerCutAnywhereTheRomIsAsBeforeOrAsAfter)
+    {
+        const Commit& c = GetParam();
+        const PowerCutDisk start = diskWith(c);
+        const DiskContent before = *start.content(kRom);
+        PowerCutDisk whole = start;
+        const CommitResult saved = commit(whole, c);
+        ASSERT_EQ(saved.status, Status::Saved) << saved.message;
+        EXPECT_EQ(saved.archiveMoved, c.moves);
+        const DiskContent after = *whole.content(kRom);
+        ASSERT_NE(after, before);
+        if (c.trimmed) {
+            ASSERT_GT(after.size(), before.size());
+        }
+
+        int asBefore = 0;
+        int asAfter = 0;
+        bool said = false; // that the commit under the cut was saved
+        std::vector<std::string> faults;
+        const int checked = PowerCutDisk::sweep(
+            start, [&](PowerCutDisk& disk) { said = commit(disk, c).status == Status::Saved; },
+            [&](PowerCutDisk& disk, const std::string& where) {
+                std::string fault = reopen(disk);
+                const auto now = disk.content(kRom);
+                if (!now) {
+                    faults.push_back(where + ":" + fault);
+                    return;
+                }
+                if (*now == before && said)
+                    fault += " the commit said it was saved, and the ROM is as before;";
+                else if (*now == before)
+                    ++asBefore;
+                else if (*now == after)
+                    ++asAfter;
+                else
+                    fault += " the ROM is neither as before nor as after;";
+                if (!fault.empty())
+                    faults.push_back(where + ":" + fault);
+            });
+        expectNone(faults, checked);
+        // Both ends were reached, so the cuts did span the commit.
+        EXPECT_GT(asBefore, 0);
+        EXPECT_GT(asAfter, 0);
+    }
+
+    // A second cut while the next open rolls back a commit whose every byte
+    // was written and flushed (the growth of a trimmed ROM too): the open
+    // after that finishes the rollback, and the ROM is as before.
+    TEST_P(PowerCutRollbackTest, ACutDuringTheRollbackLeavesItToTheOpenAfter)
+    {
+        const Commit& c = GetParam();
+        const PowerCutDisk start = diskWith(c);
+        const DiskContent before = *start.content(kRom);
+        PowerCutDisk whole = start;
+        ASSERT_TRUE(commit(whole, c).journalled);
+        const DiskContent after = *whole.content(kRom);
+        const std::string journal = Journal::pathFor(kRom);
+        std::optional<PowerCutDisk> written;
+        PowerCutDisk::sweep(
+            start, [&](PowerCutDisk& disk) { commit(disk, c); },
+            [&](PowerCutDisk& disk, const std::string&) {
+                if (!written && disk.exists(journal) && disk.content(kRom) == after)
+                    written = disk;
+            });
+        ASSERT_TRUE(written);
+
+        std::vector<std::string> faults;
+        const int checked = PowerCutDisk::sweep(
+            *written, [&](PowerCutDisk& disk) { reopen(disk); },
+            [&](PowerCutDisk& disk, const std::string& where) {
+                std::string fault = reopen(disk);
+                if (disk.content(kRom) != before)
+                    fault += " the ROM is not as before;";
+                if (!fault.empty())
+                    faults.push_back(where + ":" + fault);
+            });
+        expectNone(faults, checked);
+    }
+
+    ChangeSet oneField()
+    {
+        ChangeSet changes;
+        changes.setField(1, RecordField::Id, 77);
+        return changes;
+    }
+
+    ChangeSet namesAndRecords()
+    {
+        ChangeSet changes;
+        changes.setName(0, "Alakazam");
+        changes.setName(5, "Rina");
+        changes.setField(1, RecordField::Id, 77);
+        changes.setField(3, RecordField::HeldItem, 1);
+        return changes;
+    }
+
+    ChangeSet fullLengthName()
+    {
+        ChangeSet changes;
+        changes.setName(0, "Alakazamzz");
+        changes.setName(4, "Hilarie");
+        changes.setField(2, RecordField::Id, 5);
+        return changes;
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Commits, PowerCutTest,
+        ::testing::Values(Commit { "OneField", Form::WithSpareRoom, false, oneField, false },
+            Commit { "NamesAndRecords", Form::WithSpareRoom, false, namesAndRecords, false },
+            Commit { "ArchiveMovesOnAPaddedRom", Form::NoSpareRoom, false, fullLengthName, true },
+            Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true }),
+        [](const auto& info) { return std::string(info.param.name); });
+
+    INSTANTIATE_TEST_SUITE_P(Commits, PowerCutRollbackTest,
+        ::testing::Values(
+            Commit { "NamesAndRecords", Form::WithSpareRoom, false, namesAndRecords, false },
+            Commit { "ArchiveMovesOnAPaddedRom", Form::NoSpareRoom, false, fullLengthName, true },
+            Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true }),
+        [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace quendle
