@@ -1119,7 +1119,17 @@ CommitResult RomHandle::writeRuns(
             }
             return out2;
         }
-        files_.syncFolder(journalPath);
+        // Until the folder holds the removal, a power cut could bring the
+        // journal back and the next open would undo this save.
+        if (auto unsynced = files_.syncFolder(journalPath)) {
+            CommitResult out2 = failed(unsynced,
+                "The save was written, but its folder could not be flushed after the rollback "
+                "journal "
+                    + journalPath
+                    + " was removed: after a power cut the ROM may be put back as it was.");
+            out2.romChanged = true;
+            return out2;
+        }
     }
     std::int64_t after = 0;
     if (auto sized = file_->size(after)) {

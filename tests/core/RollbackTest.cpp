@@ -356,6 +356,20 @@ namespace {
         }
     }
 
+    // The save stands only once its folder holds the journal's removal.
+    TEST_F(RollbackTest, AFolderThatCannotBeFlushedAfterTheCommitPointIsNoSave)
+    {
+        FaultyFileSystem files;
+        auto handle = open(files, rom);
+        files.arm(FileOp::SyncFolder, 2, EIO);
+        const CommitResult result = handle->commit(threeRuns());
+        EXPECT_EQ(result.status, Status::Failed);
+        EXPECT_TRUE(result.romChanged);
+        EXPECT_NE(result.message.find("power cut"), std::string::npos) << result.message;
+        EXPECT_EQ(whole(rom), after);
+        EXPECT_FALSE(exists(journal));
+    }
+
     // The window says it too: a rollback as a notice, a journal set aside
     // as a warning, each once.
     TEST_F(RollbackTest, TheWindowSaysWhatTheOpenDidWithAJournal)
