@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+// xxHash, inlined: no library of its own to load
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace quendle {
 
 namespace {
@@ -57,6 +61,11 @@ std::uint64_t Journal::pieceCount(std::int64_t offset, std::uint64_t count)
     return last - first + 1;
 }
 
+std::uint64_t Journal::digest(const std::uint8_t* data, std::size_t size)
+{
+    return XXH3_64bits(data, size);
+}
+
 void Journal::Run::describeWrite(const std::uint8_t* after, std::size_t count)
 {
     written = count;
@@ -67,7 +76,7 @@ void Journal::Run::describeWrite(const std::uint8_t* after, std::size_t count)
         const auto absolute = static_cast<std::uint64_t>(offset) + at;
         const std::size_t piece = std::min<std::size_t>(
             count - at, static_cast<std::size_t>(kSector - absolute % kSector));
-        sectors.push_back(Checksum::crc32(after + at, piece));
+        sectors.push_back(digest(after + at, piece));
         at += piece;
     }
 }
@@ -111,8 +120,8 @@ std::vector<std::uint8_t> Journal::encode() const
             out.push_back(run.fillByte);
         }
         put(out, run.written, 4);
-        for (std::uint32_t crc : run.sectors)
-            put(out, crc, 4);
+        for (std::uint64_t sector : run.sectors)
+            put(out, sector, 8);
     }
     put(out, Checksum::crc32(out.data(), out.size()), 4);
     return out;
@@ -192,11 +201,11 @@ std::optional<Journal> Journal::decode(const std::vector<std::uint8_t>& bytes, s
         at += 4;
         run.written = *wrote;
         const std::uint64_t pieces = pieceCount(run.offset, run.written);
-        if (!content.has(at, pieces * 4))
+        if (!content.has(at, pieces * 8))
             return broken();
         run.sectors.reserve(pieces);
-        for (std::uint64_t k = 0; k < pieces; ++k, at += 4)
-            run.sectors.push_back(*content.u32(at));
+        for (std::uint64_t k = 0; k < pieces; ++k, at += 8)
+            run.sectors.push_back(*u64(content, at));
         journal.runs.push_back(std::move(run));
     }
     if (at != body) {

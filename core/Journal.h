@@ -13,7 +13,7 @@ namespace quendle {
 
 // The rollback journal of a commit that writes more than one run of a ROM
 // (or one run that a torn write could split): the file it belongs to, the
-// ROM's size before and after, and for every run the old bytes and a CRC-32
+// ROM's size before and after, and for every run the old bytes and a digest
 // of each sector's worth of the new ones, closed by a CRC-32 over all of it.
 // It lies beside the ROM while the commit writes; one left behind means the
 // commit was cut short. It is applied only where the ROM still holds, sector
@@ -25,7 +25,7 @@ class Journal {
 public:
     // A run's old content: `bytes`, then `fill` copies of `fillByte`; a
     // decoded journal has every byte in `bytes`. Then what the commit writes
-    // there: `written` bytes from `offset`, one CRC-32 for each piece of them
+    // there: `written` bytes from `offset`, one digest for each piece of them
     // that lies in one sector.
     struct Run {
         std::int64_t offset = 0;
@@ -33,7 +33,7 @@ public:
         std::uint64_t fill = 0;
         std::uint8_t fillByte = 0;
         std::uint64_t written = 0;
-        std::vector<std::uint32_t> sectors;
+        std::vector<std::uint64_t> sectors;
 
         std::uint64_t beforeSize() const { return bytes.size() + fill; }
         std::uint8_t before(std::uint64_t at) const
@@ -62,6 +62,9 @@ public:
     static std::string pathFor(const std::string& romPath) { return romPath + kSuffix; }
     // The sector pieces of `count` bytes from `offset`: how many there are.
     static std::uint64_t pieceCount(std::int64_t offset, std::uint64_t count);
+    // The digest a sector piece's new bytes are known by (64-bit XXH3: a
+    // moved archive's megabytes are digested at memory speed).
+    static std::uint64_t digest(const std::uint8_t* data, std::size_t size);
 
     FileIdentity file;
     std::int64_t sizeBefore = 0;

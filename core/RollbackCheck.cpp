@@ -1,6 +1,5 @@
 // ours
 #include "RollbackCheck.h"
-#include "Checksum.h"
 
 // std
 #include <algorithm>
@@ -121,12 +120,12 @@ RollbackCheck RollbackCheck::decide(const Journal& journal, const FileIdentity& 
                 }
                 if (old)
                     return true;
-                // Only a whole sector piece is checked against its CRC; one
+                // Only a whole sector piece is checked against its digest; one
                 // the end cuts short held old bytes before the growth.
                 const std::int64_t pieceEnd
                     = std::min(writtenEnd, (from / Journal::kSector + 1) * Journal::kSector);
                 const bool ours = to == pieceEnd
-                    && Checksum::crc32(now, static_cast<std::size_t>(to - from)) == run.sectors[k];
+                    && Journal::digest(now, static_cast<std::size_t>(to - from)) == run.sectors[k];
                 if (!ours) {
                     foreign = "the bytes at " + hex(from)
                         + " are neither those from before the "

@@ -1,6 +1,5 @@
 // ours
 #include "JournalTarget.h"
-#include "Checksum.h"
 #include "FuzzInput.h"
 #include "Journal.h"
 #include "MemoryRomFile.h"
@@ -251,7 +250,7 @@ namespace {
                 const Piece& p = all[k];
                 if (p.to <= span.offset || p.from >= span.end())
                     continue;
-                if (Checksum::crc32(&rom[static_cast<std::size_t>(p.from)],
+                if (Journal::digest(&rom[static_cast<std::size_t>(p.from)],
                         static_cast<std::size_t>(p.to - p.from))
                     != owner->sectors[k])
                     return "bytes put back in a piece that does not hold the commit's bytes\n";

@@ -22,7 +22,7 @@ namespace quendle {
 //   mode odd: the rest is a journal's bytes, decoded and, when it decodes,
 //       decided on a ROM of 8 KiB made from them; nothing may be put back
 //       outside the runs' old bytes, below the old size, in a sector piece
-//       whose bytes do not match the journal's CRC.
+//       whose bytes do not match the journal's digest.
 // Gives a report of what went wrong, empty when nothing did.
 class JournalTarget {
 public:

@@ -20,6 +20,7 @@ libcli11-dev
 nlohmann-json3-dev
 libicu-dev
 zlib1g-dev
+libxxhash-dev
 libgtest-dev
 libgmock-dev
 googletest

@@ -42,7 +42,7 @@ namespace {
         const Bytes bytes = journal.encode();
         // Magic, device, inode, two sizes, count; each run: offset, length,
         // one literal piece of 5 + bytes, the written length, the CRCs; CRC.
-        EXPECT_EQ(bytes.size(), 8u + 32 + 4 + (12 + 5 + 3 + 4 + 4) + (12 + 5 + 2 + 4 + 8) + 4);
+        EXPECT_EQ(bytes.size(), 8u + 32 + 4 + (12 + 5 + 3 + 4 + 8) + (12 + 5 + 2 + 4 + 16) + 4);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "QNDLJRN3");
         std::string problem;
         const auto back = Journal::decode(bytes, problem);
@@ -57,8 +57,8 @@ namespace {
         const std::uint8_t seven = 7;
         const std::uint8_t eight = 8;
         EXPECT_EQ(back->runs[1].sectors,
-            (std::vector<std::uint32_t> {
-                Checksum::crc32(&seven, 1), Checksum::crc32(&eight, 1) }));
+            (std::vector<std::uint64_t> {
+                Journal::digest(&seven, 1), Journal::digest(&eight, 1) }));
     }
 
     // The padding a moved archive goes over is kept as its byte and count,
