@@ -295,6 +295,39 @@ namespace {
         EXPECT_TRUE(unchanged(rom));
     }
 
+    // A link to a file is written through: the file it names is replaced,
+    // beside itself, and the link still names it.
+    TEST_F(TransactionTest, OutputThroughALinkReplacesTheFileItNames)
+    {
+        const Rom rom = makeRom();
+        const Rom old = makeRom();
+        const std::string link = dir_.path("link.nds");
+        ASSERT_EQ(::symlink(old.path.c_str(), link.c_str()), 0);
+        const auto result = run({ "set", rom.path, "2", "--id", "4321", "--output", link });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        struct stat st { };
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_TRUE(onlyChanged(old, { fieldSpan(old, 2, RecordField::Id) }));
+        EXPECT_EQ(record(old, 2).value(RecordField::Id), 4321u);
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    // A command refused once the copy is made leaves no copy and no part.
+    TEST_F(TransactionTest, OutputOfARefusedCommandLeavesNothing)
+    {
+        const Rom rom = makeRom();
+        const std::string copy = dir_.path("copy.nds");
+        const auto result
+            = run({ "set", rom.path, "1", "--offered", "Pikachuu", "--output", copy });
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("nothing was written"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Wrote"), std::string::npos) << result.err;
+        EXPECT_EQ(::access(copy.c_str(), F_OK), -1);
+        EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
+        EXPECT_TRUE(unchanged(rom));
+    }
+
     // Only a new name or a regular file may take the copy; anything else is
     // refused before a byte is written, and the folder is left as it was.
     struct RefusedTarget {
