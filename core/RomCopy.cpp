@@ -79,11 +79,16 @@ std::string RomCopy::refusal()
         }
     }
 
-    // Written through a link: the copy lies beside the file it names.
+    // Written through a link: the copy lies beside the file it names. What
+    // a killed run left there, the part and its journal, is removed first,
+    // so neither may be the ROM.
     const std::string place = target.link ? target.resolved : target.place;
     const std::string part = place + ".quendle-part";
-    if (files_.sameFile(source_, part) || part == rom.place || part == rom.resolved)
-        return given + " would be copied into " + part + ", which is the ROM itself" + kNewName;
+    for (const std::string& cleared : { part, Journal::pathFor(part) }) {
+        if (files_.sameFile(source_, cleared) || cleared == rom.place || cleared == rom.resolved)
+            return given + " would be copied into " + part + ", and " + cleared
+                + " is the ROM itself" + kNewName;
+    }
     target_ = target.link ? target.resolved : given;
     part_ = target.link ? part : given + ".quendle-part";
     checked_ = true;

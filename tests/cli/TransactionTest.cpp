@@ -462,7 +462,16 @@ namespace {
                     ::rename(rom.c_str(), moved.c_str());
                     rom = given = moved;
                 },
-                "which is the ROM itself" }),
+                "is the ROM itself" },
+            RefusedTarget { "TheRomWhereThePartsJournalGoes",
+                [](const std::string& dir, std::string& rom, std::string& given,
+                    std::string& target) {
+                    target = dir + "/new.nds";
+                    const std::string moved = target + ".quendle-part.quendle-journal";
+                    ::rename(rom.c_str(), moved.c_str());
+                    rom = given = moved;
+                },
+                "is the ROM itself" }),
         [](const auto& info) { return std::string(info.param.name); });
 
     struct BadInput {
