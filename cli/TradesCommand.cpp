@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <sstream>
 #include <string_view>
 
 // CLI11
@@ -504,15 +505,28 @@ void TradesCommand::changeRom(const std::string& rom, const std::string& output,
     if (auto failure = copy.begin())
         throw CommandFailure(
             kIoFailure, failure->description + ". " + output + " was not written.");
-    {
+    // What the command says is held back until the copy has its name: a
+    // "Saved." of the part file is no saved output.
+    std::ostringstream heldOut;
+    std::ostringstream heldErr;
+    const auto release = [&] {
+        out_ << heldOut.str();
+        err_ << heldErr.str();
+    };
+    try {
         auto handle = openRom(copy.part(), RomHandle::Access::ReadWrite, true, readEverything);
-        CommandContext context { *handle, in_, out_, err_, quiet_ };
+        CommandContext context { *handle, in_, heldOut, heldErr, quiet_ };
         command(context);
         closeRom(*handle);
+    } catch (const CommandFailure&) {
+        release();
+        throw;
     }
     if (auto failure = copy.finish())
-        throw CommandFailure(
-            kIoFailure, failure->description + ". " + output + " may not have been written.");
+        throw CommandFailure(kIoFailure,
+            failure->description + ". " + output
+                + (copy.named() ? " may not have reached the disk." : " was not written."));
+    release();
     if (!quiet_)
         err_ << "quendle-trades: Wrote " << output << "; " << rom << " is as it was.\n";
 }

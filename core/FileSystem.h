@@ -52,10 +52,13 @@ public:
     // Gives the file `from` the name `to` in one step, never replacing a file
     // that has that name already.
     virtual Result renameFile(const std::string& from, const std::string& to) = 0;
-    // Makes `to`, which must not exist, a copy of `from` and flushes it;
-    // blocks are shared where the file system can (a reflink), else copied
-    // inside the kernel. On failure nothing is left at `to`.
-    virtual Result copyFile(const std::string& from, const std::string& to) = 0;
+    // Makes `to`, which must not exist, a copy of the whole of `from`, a
+    // file this file system opened, and flushes it. Blocks are shared where
+    // the file system can (a reflink), else copied inside the kernel, else
+    // (another disk) streamed; holes stay holes. Only `from` is read, so a
+    // lock the caller holds on it covers the copy. On failure nothing is
+    // left at `to`.
+    virtual Result copyFile(RomFile& from, const std::string& to) = 0;
     // Gives `from` the name `to` in one step, replacing a file of that name.
     virtual Result replaceFile(const std::string& from, const std::string& to) = 0;
     // The place of the file itself, beside which its journal lies whatever
@@ -65,6 +68,22 @@ public:
     // Flushes the folder that holds `path`, so that a file made or removed
     // there stays made or removed through a power cut.
     virtual Result syncFolder(const std::string& path) = 0;
+
+    // What a name stands for, looked at before a file is given it.
+    struct PathInfo {
+        enum class Kind { Missing, RegularFile, Folder, Other };
+        // With symbolic links followed; a link to nothing is Missing.
+        Kind kind = Kind::Missing;
+        // The name itself is a symbolic link.
+        bool link = false;
+        // Where the name lies: absolute, its folder's links resolved, the
+        // name itself as given.
+        std::string place;
+        // The file it stands for with every link resolved; `place` when
+        // there is no such file.
+        std::string resolved;
+    };
+    virtual PathInfo inspect(const std::string& path) = 0;
 };
 
 } // namespace quendle

@@ -3,15 +3,14 @@
 #include "PosixRomFile.h"
 
 // std
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
 
 // POSIX
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <stdio.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,29 +196,96 @@ FileSystem::Result PosixFileSystem::renameFile(const std::string& from, const st
     return std::nullopt;
 }
 
-FileSystem::Result PosixFileSystem::copyFile(const std::string& from, const std::string& to)
-{
-    const int in = openRetrying(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (in < 0)
-        return FileError::fromErrno(errno, from);
-    std::int64_t size = 0;
-    if (auto failure = PosixRomFile::typeAndSize(in, from, size)) {
-        ::close(in);
-        return failure;
+namespace {
+
+    // The kernel's answers that mean "not here" rather than a failure of
+    // the disk: another file system, or one that has no such call.
+    bool refusedCopy(int error)
+    {
+        return error == EXDEV || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS
+            || error == EPERM || error == EBADF;
     }
+
+    // Bytes [at, end) of `in` to the same offsets of `out`: in the kernel
+    // while it takes them (`inKernel` turns false at its first refusal),
+    // else through `buffer`.
+    FileSystem::Result copyRun(CopyCalls& calls, int in, int out, off_t at, off_t end,
+        bool& inKernel, std::vector<std::uint8_t>& buffer, const std::string& from,
+        const std::string& to)
+    {
+        while (at < end && inKernel) {
+            off_t read = at;
+            off_t written = at;
+            const ssize_t n
+                = calls.copyRange(in, &read, out, &written, static_cast<std::size_t>(end - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && !refusedCopy(errno))
+                return FileError::fromErrno(errno, to);
+            if (n <= 0) {
+                inKernel = false; // a refusal, or no progress: the rest is streamed
+                break;
+            }
+            at += n;
+        }
+        constexpr std::size_t kChunk = 1 << 20;
+        if (at < end && buffer.empty())
+            buffer.resize(kChunk);
+        while (at < end) {
+            const std::size_t count = static_cast<std::size_t>(
+                std::min<off_t>(end - at, static_cast<off_t>(buffer.size())));
+            const ssize_t n = ::pread(in, buffer.data(), count, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return FileError::fromErrno(errno, from);
+            if (n == 0) // shorter than it was a moment ago
+                return FileError::make(FileError::InputPastEnd, from);
+            std::size_t done = 0;
+            while (done < static_cast<std::size_t>(n)) {
+                const ssize_t w = ::pwrite(out, buffer.data() + done,
+                    static_cast<std::size_t>(n) - done, at + static_cast<off_t>(done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    return FileError::fromErrno(w < 0 ? errno : EIO, to);
+                done += static_cast<std::size_t>(w);
+            }
+            at += n;
+        }
+        return std::nullopt;
+    }
+
+} // namespace
+
+PosixFileSystem::PosixFileSystem(CopyCalls& calls)
+    : calls_(calls)
+{
+}
+
+FileSystem::Result PosixFileSystem::copyFile(RomFile& from, const std::string& to)
+{
+    auto* source = dynamic_cast<PosixRomFile*>(&from);
+    if (!source || source->descriptor() < 0)
+        return FileError::make(FileError::BadFileName, to);
+    const int in = source->descriptor();
+    const std::string& path = source->path();
+    std::int64_t size = 0;
+    if (auto failure = from.size(size))
+        return failure;
     const int out
         = openRetrying(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return FileError::fromErrno(error, to);
-    }
+    if (out < 0)
+        return FileError::fromErrno(errno, to);
     Result failure;
-    // A reflink shares the blocks at once; else the kernel copies the runs
-    // that hold data, and the holes of a sparse ROM stay holes.
-    if (::ioctl(out, FICLONE, in) != 0) {
+    // A reflink shares the blocks at once. Else the runs that hold data are
+    // copied, by the kernel where it can, and the holes of a sparse ROM stay
+    // holes.
+    if (calls_.clone(out, in) != 0) {
         if (::ftruncate(out, static_cast<off_t>(size)) != 0)
             failure = FileError::fromErrno(errno, to);
+        bool inKernel = true;
+        std::vector<std::uint8_t> buffer;
         off_t at = 0;
         while (!failure && at < size) {
             off_t data = ::lseek(in, at, SEEK_DATA);
@@ -230,22 +296,12 @@ FileSystem::Result PosixFileSystem::copyFile(const std::string& from, const std:
             off_t end = ::lseek(in, data, SEEK_HOLE);
             if (end < 0 || end > size)
                 end = static_cast<off_t>(size);
-            loff_t from = data;
-            loff_t into = data;
-            while (!failure && from < end) {
-                const ssize_t n = ::copy_file_range(
-                    in, &from, out, &into, static_cast<std::size_t>(end - from), 0);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    failure = FileError::fromErrno(n < 0 ? errno : EIO, to);
-            }
+            failure = copyRun(calls_, in, out, data, end, inKernel, buffer, path, to);
             at = end;
         }
     }
     if (!failure && ::fsync(out) != 0 && errno != EINVAL)
         failure = FileError::fromErrno(errno, to);
-    ::close(in);
     failure = closeAfter(out, failure, to);
     if (failure)
         ::unlink(to.c_str());
@@ -293,6 +349,48 @@ FileSystem::Result PosixFileSystem::syncFolder(const std::string& path)
     if (::fsync(fd) != 0 && errno != EINVAL)
         failure = FileError::fromErrno(errno, folder);
     return closeAfter(fd, failure, folder);
+}
+
+FileSystem::PathInfo PosixFileSystem::inspect(const std::string& path)
+{
+    PathInfo info;
+    const auto resolve = [](const std::string& name, std::string& out) {
+        char* real = ::realpath(name.c_str(), nullptr);
+        if (!real)
+            return false;
+        out = real;
+        std::free(real);
+        return true;
+    };
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string(".")
+        : slash == 0                                      ? std::string("/")
+                                                          : path.substr(0, slash);
+    std::string real;
+    if (name.empty() || name == "." || name == "..") {
+        if (!resolve(path, info.place))
+            info.place = path;
+    } else if (resolve(folder, real)) {
+        info.place = (real == "/" ? real : real + "/") + name;
+    } else if (!path.empty() && path[0] != '/') {
+        char* here = ::getcwd(nullptr, 0);
+        info.place = here ? std::string(here) + "/" + path : path;
+        std::free(here);
+    } else {
+        info.place = path;
+    }
+    info.resolved = info.place;
+
+    struct stat st;
+    info.link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0)
+        return info;
+    info.kind = S_ISREG(st.st_mode) ? PathInfo::Kind::RegularFile
+        : S_ISDIR(st.st_mode)       ? PathInfo::Kind::Folder
+                                    : PathInfo::Kind::Other;
+    resolve(path, info.resolved);
+    return info;
 }
 
 } // namespace quendle

@@ -1,6 +1,7 @@
 #pragma once
 
 // ours
+#include "CopyCalls.h"
 #include "FileSystem.h"
 
 namespace quendle {
@@ -10,6 +11,9 @@ class PosixFileSystem : public FileSystem {
 public:
     static PosixFileSystem& instance();
 
+    // `calls` copies a file's blocks where the kernel can; not owned.
+    explicit PosixFileSystem(CopyCalls& calls = CopyCalls::system());
+
     Result open(const std::string& path, Mode mode, std::unique_ptr<RomFile>& out) override;
     Result resetAttributes(const std::string& path) override;
     bool sameFile(const std::string& a, const std::string& b) override;
@@ -18,10 +22,14 @@ public:
         bool& found) override;
     Result removeFile(const std::string& path) override;
     Result renameFile(const std::string& from, const std::string& to) override;
-    Result copyFile(const std::string& from, const std::string& to) override;
+    Result copyFile(RomFile& from, const std::string& to) override;
     Result replaceFile(const std::string& from, const std::string& to) override;
     Result realPath(const std::string& path, std::string& out) override;
     Result syncFolder(const std::string& path) override;
+    PathInfo inspect(const std::string& path) override;
+
+private:
+    CopyCalls& calls_;
 };
 
 } // namespace quendle

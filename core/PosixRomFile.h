@@ -38,6 +38,10 @@ public:
     // Type and size of an open descriptor, with a statx that asks for no more.
     static Result typeAndSize(int fd, const std::string& path, std::int64_t& size);
 
+    // For a copy made by the kernel from this very descriptor; -1 once closed.
+    int descriptor() const { return fd_; }
+    const std::string& path() const { return path_; }
+
 private:
     Result checkRun(std::int64_t offset, std::size_t count, FileError::Number pastEnd) const;
     Result takeLock(

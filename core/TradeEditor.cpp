@@ -420,6 +420,16 @@ bool TradeEditor::hasUnsavedEdits() const
 
 bool TradeEditor::saveRom()
 {
+    Written written;
+    if (!writeShown(written))
+        return false;
+    keepWritten(written);
+    saySaved(true);
+    return true;
+}
+
+bool TradeEditor::writeShown(Written& out)
+{
     if (activeRomPath_.empty()) {
         view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
         return false;
@@ -518,22 +528,33 @@ bool TradeEditor::saveRom()
     }
     if (!reportCommit(lastCommit_))
         return false;
+    out.rows = rows;
+    out.idText = idText;
+    return true;
+}
 
-    for (const auto& written : lastCommit_.fields) {
-        record_.setValue(written.field, written.after);
-        known_.insert(written.field);
+void TradeEditor::keepWritten(const Written& written)
+{
+    for (const auto& field : lastCommit_.fields) {
+        record_.setValue(field.field, field.after);
+        known_.insert(field.field);
     }
     if (names_) {
         for (const auto& name : lastCommit_.names)
             (*names_)[name.index] = name.after;
     }
-    shownRows_ = rows;
-    shownIdText_ = idText;
+    shownRows_ = written.rows;
+    shownIdText_ = written.idText;
     dropEdits();
+}
+
+void TradeEditor::saySaved(bool committed)
+{
     view_.showMessage(kSaved, MessageIcon::Information, {});
+    if (!committed)
+        return;
     if (const std::string said = describeDialogue(lastCommit_); !said.empty())
         view_.showMessage(said, MessageIcon::Information, {});
-    return true;
 }
 
 std::string TradeEditor::describeDialogue(const CommitResult& result)
@@ -571,7 +592,7 @@ bool TradeEditor::saveRomAs(const std::string& target)
         view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
         return false;
     }
-    RomCopy copy(files_, activeRomPath_, target);
+    RomCopy copy(files_, activeRomPath_, target, options_.lockWait);
     if (const std::string why = copy.refusal(); !why.empty()) {
         view_.showMessage(
             "The ROM was not saved as " + target + ": " + why + ".", MessageIcon::Warning, {});
@@ -587,24 +608,31 @@ bool TradeEditor::saveRomAs(const std::string& target)
         report(*failure);
         return false;
     }
-    // The shown trade's changes go into the copy, with every check of a Save.
+    // The shown trade's changes go into the copy, with every check of a Save;
+    // they count as saved, and are said to be, only once the copy has its
+    // name.
+    std::optional<Written> written;
     if (selectedTrade_ && location_.found()) {
         writePath_ = copy.part();
-        const bool saved = saveRom();
+        Written shown;
+        const bool ok = writeShown(shown);
         writePath_.clear();
-        if (!saved)
+        if (!ok)
             return false;
+        written = shown;
     }
     if (auto failure = copy.finish()) {
-        failure->description += " " + target + " may not have been written.";
+        failure->description += " " + target
+            + (copy.named() ? " may not have reached the disk." : " was not written.");
         report(*failure);
         return false;
     }
     // From now on the new file is the ROM in use.
     romPath_ = target;
     activeRomPath_ = target;
-    if (!selectedTrade_)
-        view_.showMessage(kSaved, MessageIcon::Information, {});
+    if (written)
+        keepWritten(*written);
+    saySaved(written.has_value());
     return true;
 }
 

@@ -137,6 +137,18 @@ public:
     static bool isWindowField(RecordField field);
 
 private:
+    // What a Save wrote from the view, kept as the trade's saved state once
+    // the file it went into is the ROM in use.
+    struct Written {
+        std::array<int, 3> rows {};
+        std::string idText;
+    };
+    // Commits the view's values into the ROM in use (or the copy a Save As
+    // fills), saying what went wrong; says nothing of success.
+    bool writeShown(Written& out);
+    void keepWritten(const Written& written);
+    // "Trade Data Saved", and with `committed` what the trader's words became.
+    void saySaved(bool committed);
     bool foundOrSay(const TradeLocation& location);
     std::unique_ptr<RomHandle> openActive(RomHandle::Access access, const char* refusal);
     void sayNotices(const RomHandle::Opening& opening);

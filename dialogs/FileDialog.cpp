@@ -70,7 +70,19 @@ QString FileDialog::showSave(QWidget* owner, const QString& title, const QString
 {
     if (fileName.size() > kMaxSaveFileName)
         throw std::invalid_argument("showSave: fileName is longer than 128 characters");
+    return save(owner, title, fileName, initialDir, filter, flags, QStringLiteral("gpl"));
+}
 
+QString FileDialog::showSaveNew(QWidget* owner, const QString& title, const QString& fileName,
+    const QString& initialDir, const QString& filter, const QString& defaultSuffix)
+{
+    return save(owner, title, fileName, initialDir, filter, kPathMustExist | kOverwritePrompt,
+        defaultSuffix);
+}
+
+QString FileDialog::save(QWidget* owner, const QString& title, const QString& fileName,
+    const QString& initialDir, const QString& filter, qint32 flags, const QString& defaultSuffix)
+{
     FileRequest request;
     request.kind = FileDialogKind::Save;
     request.owner = owner;
@@ -78,7 +90,7 @@ QString FileDialog::showSave(QWidget* owner, const QString& title, const QString
     request.filter = convertFilter(filter);
     request.initialDir = initialDir;
     request.fileName = fileName;
-    request.defaultSuffix = QStringLiteral("gpl");
+    request.defaultSuffix = defaultSuffix;
     request.flags = flags;
     request.filterIndex = lastFilterIndex_;
     return ask(request);

@@ -40,11 +40,20 @@ public:
         const QString& initialDir = QString(), const QString& filter = QString(),
         const qint32& flags = 0x1802);
     qint32 filterIndex() const;
+    // The save dialog for a file that need not exist yet: no "must exist"
+    // check, a question before an existing file is replaced, and
+    // `defaultSuffix` (without its dot) added to a name typed without one.
+    // The file name may be of any length; otherwise as showSave.
+    QString showSaveNew(QWidget* owner, const QString& title, const QString& fileName,
+        const QString& initialDir, const QString& filter, const QString& defaultSuffix);
 
 private:
     static constexpr qsizetype kMaxSaveFileName = 128;
 
     static QString convertFilter(const QString& filter);
+    QString save(QWidget* owner, const QString& title, const QString& fileName,
+        const QString& initialDir, const QString& filter, qint32 flags,
+        const QString& defaultSuffix);
     // The chosen path, or empty text; takes the filter pair of a choice.
     QString ask(const FileRequest& request);
 

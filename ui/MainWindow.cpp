@@ -39,7 +39,6 @@
 
 // std
 #include <algorithm>
-#include <stdexcept>
 
 namespace quendle {
 
@@ -373,16 +372,11 @@ void MainWindow::openRom()
 void MainWindow::saveRomAs()
 {
     FileDialog dialog(chooser_);
-    const QString current
-        = QFileInfo(QFile::decodeName(editor_.activeRomPath().c_str())).fileName();
-    QString path;
-    try {
-        path = dialog.showSave(this, QStringLiteral("Save ROM As..."), current.left(128), QString(),
-            QStringLiteral("NDS ROMs (*.nds)|*.nds"));
-    } catch (const std::invalid_argument&) {
-        path = dialog.showSave(this, QStringLiteral("Save ROM As..."), QString(), QString(),
-            QStringLiteral("NDS ROMs (*.nds)|*.nds"));
-    }
+    // Starts beside the ROM in use, with its name.
+    const QFileInfo current(QFile::decodeName(editor_.activeRomPath().c_str()));
+    const QString path = dialog.showSaveNew(this, QStringLiteral("Save ROM As..."),
+        current.fileName(), current.absolutePath(), QStringLiteral("NDS ROMs (*.nds)|*.nds"),
+        QStringLiteral("nds"));
     if (path.isEmpty())
         return;
     editor_.saveRomAs(QFile::encodeName(path).toStdString());

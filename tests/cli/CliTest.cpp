@@ -8,7 +8,11 @@
 #include <algorithm>
 
 // std
+#include <fstream>
 #include <memory>
+
+// POSIX
+#include <sys/stat.h>
 
 namespace quendle {
 
@@ -75,6 +79,41 @@ TradeNames::Names CliTest::names(const Rom& rom)
     if (const auto at = rom.image.firstDifference(rom.path, allowed))
         return ::testing::AssertionFailure()
             << rom.path << " differs at offset 0x" << std::hex << *at;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult CliTest::sameBytes(const std::string& a, const std::string& b)
+{
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    if (!first || !second)
+        return ::testing::AssertionFailure() << "cannot read " << (first ? b : a);
+    std::vector<char> one(1 << 20);
+    std::vector<char> two(1 << 20);
+    for (std::int64_t at = 0;; at += static_cast<std::int64_t>(one.size())) {
+        first.read(one.data(), static_cast<std::streamsize>(one.size()));
+        second.read(two.data(), static_cast<std::streamsize>(two.size()));
+        if (first.gcount() != second.gcount())
+            return ::testing::AssertionFailure() << a << " and " << b << " differ in size";
+        const auto count = static_cast<std::size_t>(first.gcount());
+        const auto [here, there] = std::mismatch(one.begin(), one.begin() + count, two.begin());
+        if (here != one.begin() + count)
+            return ::testing::AssertionFailure() << a << " and " << b << " differ at offset 0x"
+                                                 << std::hex << at + (here - one.begin());
+        if (count < one.size())
+            return ::testing::AssertionSuccess();
+    }
+}
+
+::testing::AssertionResult CliTest::sparse(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return ::testing::AssertionFailure() << "no " << path;
+    const std::int64_t used = static_cast<std::int64_t>(st.st_blocks) * 512;
+    if (used > st.st_size / 4)
+        return ::testing::AssertionFailure()
+            << path << " takes " << used << " bytes of disk for its " << st.st_size;
     return ::testing::AssertionSuccess();
 }
 

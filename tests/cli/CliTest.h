@@ -52,6 +52,10 @@ protected:
     static ::testing::AssertionResult onlyChanged(
         const Rom& rom, const std::vector<FileSpan>& allowed);
     static ::testing::AssertionResult unchanged(const Rom& rom) { return onlyChanged(rom, {}); }
+    // Two files of the same size and bytes.
+    static ::testing::AssertionResult sameBytes(const std::string& a, const std::string& b);
+    // The file's holes are holes still: it takes far less room than its size.
+    static ::testing::AssertionResult sparse(const std::string& path);
 
     ScratchDir dir_;
 

@@ -1,12 +1,15 @@
 // ours
 #include "CliTest.h"
+#include "Journal.h"
 #include "RomFixture.h"
 #include "TradeTable.h"
 
 // std
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -15,6 +18,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -233,6 +238,241 @@ namespace {
         }
         EXPECT_TRUE(unchanged(rom));
     }
+
+    // A USB stick or another disk: the copy is streamed there, holes kept,
+    // and holds what the same command writes into the ROM in place.
+    TEST_F(TransactionTest, OutputOnAnotherFileSystemHoldsWhatTheCommandWritesInPlace)
+    {
+        const std::string base = ScratchDir::memoryBase();
+        if (base.empty())
+            GTEST_SKIP() << "no memory file system at hand";
+        ScratchDir other(base);
+        struct stat here { };
+        struct stat there { };
+        ASSERT_EQ(::stat(dir_.path().c_str(), &here), 0);
+        ASSERT_EQ(::stat(other.path().c_str(), &there), 0);
+        if (here.st_dev == there.st_dev)
+            GTEST_SKIP() << "the scratch folder is on " << base << " itself";
+        const Rom rom = makeRom();
+        const Rom inPlace = makeRom();
+        ASSERT_EQ(
+            run({ "set", inPlace.path, "2", "--id", "4321", "--nickname", "Chatty" }).exitCode, 0);
+
+        const std::string copy = other.path("copy.nds");
+        const auto result = run(
+            { "set", rom.path, "2", "--id", "4321", "--nickname", "Chatty", "--output", copy });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find("Saved."), std::string::npos) << result.err;
+        EXPECT_TRUE(unchanged(rom));
+        EXPECT_TRUE(sameBytes(copy, inPlace.path));
+        EXPECT_TRUE(sparse(copy));
+        EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
+    }
+
+    // A run killed while it saved into its copy left the part file and the
+    // part's journal: neither is rolled into the next copy, and both go.
+    TEST_F(TransactionTest, OutputClearsWhatAKilledRunLeftBesideTheNewFile)
+    {
+        const Rom rom = makeRom();
+        const Rom inPlace = makeRom();
+        ASSERT_EQ(run({ "set", inPlace.path, "2", "--id", "4321" }).exitCode, 0);
+        const std::string copy = dir_.path("copy.nds");
+        const std::string part = copy + ".quendle-part";
+        ASSERT_TRUE(rom.image.write(part));
+        Journal left;
+        left.romSize = rom.image.size();
+        left.runs.push_back({ fieldSpan(rom, 1, RecordField::Id).offset, { 0xEE, 0xEE }, 0, 0 });
+        const auto bytes = left.encode();
+        std::ofstream(Journal::pathFor(part), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+
+        const auto result = run({ "set", rom.path, "2", "--id", "4321", "--output", copy });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(sameBytes(copy, inPlace.path));
+        EXPECT_EQ(::access(part.c_str(), F_OK), -1);
+        EXPECT_EQ(::access(Journal::pathFor(part).c_str(), F_OK), -1);
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    // A link to a file is written through: the file it names is replaced,
+    // beside itself, and the link still names it.
+    TEST_F(TransactionTest, OutputThroughALinkReplacesTheFileItNames)
+    {
+        const Rom rom = makeRom();
+        const Rom old = makeRom();
+        const std::string link = dir_.path("link.nds");
+        ASSERT_EQ(::symlink(old.path.c_str(), link.c_str()), 0);
+        const auto result = run({ "set", rom.path, "2", "--id", "4321", "--output", link });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        struct stat st { };
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_TRUE(onlyChanged(old, { fieldSpan(old, 2, RecordField::Id) }));
+        EXPECT_EQ(record(old, 2).value(RecordField::Id), 4321u);
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    // A command refused once the copy is made leaves no copy and no part.
+    TEST_F(TransactionTest, OutputOfARefusedCommandLeavesNothing)
+    {
+        const Rom rom = makeRom();
+        const std::string copy = dir_.path("copy.nds");
+        const auto result
+            = run({ "set", rom.path, "1", "--offered", "Pikachuu", "--output", copy });
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("nothing was written"), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Wrote"), std::string::npos) << result.err;
+        EXPECT_EQ(::access(copy.c_str(), F_OK), -1);
+        EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    // Only a new name or a regular file may take the copy; anything else is
+    // refused before a byte is written, and the folder is left as it was.
+    struct RefusedTarget {
+        const char* name;
+        // Makes what the target names in `dir`; may move the ROM, and gives
+        // the name the command is told the ROM has.
+        void (*make)(
+            const std::string& dir, std::string& rom, std::string& given, std::string& target);
+        const char* says;
+    };
+    void PrintTo(const RefusedTarget& c, std::ostream* os) { *os << c.name; }
+
+    class RefusedTargetTest : public TransactionTest,
+                              public ::testing::WithParamInterface<RefusedTarget> {
+    protected:
+        // Every name in the folder and what it is.
+        std::map<std::string, mode_t> listing() const
+        {
+            std::map<std::string, mode_t> names;
+            for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+                struct stat st { };
+                ::lstat(entry.path().c_str(), &st);
+                names[entry.path().filename().string()] = st.st_mode & S_IFMT;
+            }
+            return names;
+        }
+    };
+
+    TEST_P(RefusedTargetTest, NothingIsWrittenAndNothingSaid)
+    {
+        const RefusedTarget& c = GetParam();
+        Rom rom = makeRom();
+        std::string given = rom.path;
+        std::string target;
+        c.make(dir_.path(), rom.path, given, target);
+        if (target.empty())
+            GTEST_SKIP() << "this system cannot make one";
+        const auto before = listing();
+
+        const auto result = run({ "set", given, "1", "--id", "9", "--output", target });
+        EXPECT_EQ(result.exitCode, 2) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Nothing was written."), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Saved."), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(listing(), before);
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Cases, RefusedTargetTest,
+        ::testing::Values(
+            RefusedTarget { "Folder",
+                [](const std::string& dir, std::string&, std::string&, std::string& target) {
+                    target = dir + "/folder.nds";
+                    ::mkdir(target.c_str(), 0700);
+                },
+                "is a folder" },
+            RefusedTarget { "Fifo",
+                [](const std::string& dir, std::string&, std::string&, std::string& target) {
+                    target = dir + "/fifo.nds";
+                    ::mkfifo(target.c_str(), 0600);
+                },
+                "is not a regular file" },
+            // A node of its own, like /dev/null, so that a fault replaces no
+            // device of the machine.
+            RefusedTarget { "DeviceNode",
+                [](const std::string& dir, std::string&, std::string&, std::string& target) {
+                    const std::string node = dir + "/null.nds";
+                    if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+                        target = node;
+                },
+                "is not a regular file" },
+            RefusedTarget { "SymlinkToAFolder",
+                [](const std::string& dir, std::string&, std::string&, std::string& target) {
+                    ::mkdir((dir + "/folder").c_str(), 0700);
+                    target = dir + "/folder.nds";
+                    ::symlink("folder", target.c_str());
+                },
+                "is a folder" },
+            RefusedTarget { "SymlinkToNothing",
+                [](const std::string& dir, std::string&, std::string&, std::string& target) {
+                    target = dir + "/gone.nds";
+                    ::symlink("nothing.nds", target.c_str());
+                },
+                "is a symbolic link to nothing" },
+            RefusedTarget { "SymlinkToTheRom",
+                [](const std::string& dir, std::string& rom, std::string&, std::string& target) {
+                    target = dir + "/link.nds";
+                    ::symlink(rom.c_str(), target.c_str());
+                },
+                "is the ROM itself" },
+            RefusedTarget { "TheJournal",
+                [](const std::string&, std::string& rom, std::string&, std::string& target) {
+                    target = rom + ".quendle-journal";
+                },
+                "save journal" },
+            RefusedTarget { "InTheJournalsPlace",
+                [](const std::string&, std::string& rom, std::string&, std::string& target) {
+                    target = rom + ".quendle-journal.nds";
+                },
+                "save journal" },
+            RefusedTarget { "TheJournalThroughAFolderLink",
+                [](const std::string& dir, std::string& rom, std::string&, std::string& target) {
+                    ::symlink(".", (dir + "/here").c_str());
+                    target = dir + "/here/" + rom.substr(dir.size() + 1) + ".quendle-journal";
+                },
+                "save journal" },
+            // The ROM given by a link: its journal may lie beside either name.
+            RefusedTarget { "TheJournalOfTheLinksName",
+                [](const std::string& dir, std::string& rom, std::string& given,
+                    std::string& target) {
+                    given = dir + "/given.nds";
+                    ::symlink(rom.c_str(), given.c_str());
+                    target = given + ".quendle-journal";
+                },
+                "save journal" },
+            RefusedTarget { "TheJournalOfTheResolvedName",
+                [](const std::string& dir, std::string& rom, std::string& given,
+                    std::string& target) {
+                    given = dir + "/given.nds";
+                    ::symlink(rom.c_str(), given.c_str());
+                    target = rom + ".quendle-journal";
+                },
+                "save journal" },
+            // The copy would be made where the ROM lies, after clearing away
+            // what a killed run left there.
+            RefusedTarget { "TheRomWhereTheCopyIsMade",
+                [](const std::string& dir, std::string& rom, std::string& given,
+                    std::string& target) {
+                    target = dir + "/new.nds";
+                    const std::string moved = target + ".quendle-part";
+                    ::rename(rom.c_str(), moved.c_str());
+                    rom = given = moved;
+                },
+                "is the ROM itself" },
+            RefusedTarget { "TheRomWhereThePartsJournalGoes",
+                [](const std::string& dir, std::string& rom, std::string& given,
+                    std::string& target) {
+                    target = dir + "/new.nds";
+                    const std::string moved = target + ".quendle-part.quendle-journal";
+                    ::rename(rom.c_str(), moved.c_str());
+                    rom = given = moved;
+                },
+                "is the ROM itself" }),
+        [](const auto& info) { return std::string(info.param.name); });
 
     struct BadInput {
         const char* name;

@@ -7,13 +7,16 @@
 
 // std
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 // POSIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quendle {
 namespace {
@@ -558,6 +561,103 @@ TEST_F(TradeEditorTest, SaveAsRefusesTheRomItselfAndAFailedCopyLeavesNothing)
     EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
     EXPECT_EQ(snapshot(rom), before);
     EXPECT_EQ(editor.activeRomPath(), rom);
+}
+
+// "Trade Data Saved" is said of the new file: once it has its name, with
+// no part file beside it.
+TEST_F(TradeEditorTest, SaveAsSaysSavedOnlyOnceTheNewFileHasItsName)
+{
+    struct WatchingView : FakeView {
+        std::string target;
+        std::vector<bool> inPlaceWhenSaved;
+        void showMessage(
+            const std::string& text, MessageIcon icon, const std::string& title) override
+        {
+            if (text == TradeEditor::kSaved)
+                inPlaceWhenSaved.push_back(::access(target.c_str(), F_OK) == 0
+                    && ::access((target + ".quendle-part").c_str(), F_OK) != 0);
+            FakeView::showMessage(text, icon, title);
+        }
+    } watching;
+    TradeEditor watched { watching, files };
+    watched.openRom(rom);
+    const std::string copy = dir.path("copy.nds");
+    watching.target = copy;
+    // With no trade chosen the copy is all there is to save.
+    ASSERT_TRUE(watched.saveRomAs(copy));
+    watched.selectTrade(2);
+    watching.rows = { 25, 150, 1 };
+    watching.id = "4321";
+    const std::string second = dir.path("second.nds");
+    watching.target = second;
+    ASSERT_TRUE(watched.saveRomAs(second));
+    EXPECT_EQ(watching.inPlaceWhenSaved, (std::vector<bool> { true, true }));
+    EXPECT_EQ(RomFixture::readField(second, 2, TradeField::IdNo), 4321);
+}
+
+// The copy's commit went well, but it never took the new name: nothing is
+// said to be saved, the ROM in use stays, and its edits stay unsaved.
+TEST_F(TradeEditorTest, SaveAsWhoseCopyTakesNoNameKeepsTheEditsUnsaved)
+{
+    openAccepted(rom);
+    editor.selectTrade(2);
+    setRows(25, 150, 1, "4321");
+    const Bytes before = snapshot(rom);
+    const std::string copy = dir.path("copy.nds");
+    files.arm(FileOp::ReplaceFile, 1, EIO);
+    EXPECT_FALSE(editor.saveRomAs(copy));
+    EXPECT_FALSE(view.saw(TradeEditor::kSaved));
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_NE(view.messages.back().text.find(copy + " was not written."), std::string::npos)
+        << view.messages.back().text;
+    EXPECT_EQ(::access(copy.c_str(), F_OK), -1);
+    EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
+    EXPECT_EQ(editor.activeRomPath(), rom);
+    EXPECT_TRUE(editor.hasUnsavedEdits());
+    EXPECT_EQ(snapshot(rom), before);
+
+    // Asked again, it saves them.
+    files.reset();
+    view.messages.clear();
+    ASSERT_TRUE(editor.saveRomAs(copy));
+    EXPECT_TRUE(view.saw(TradeEditor::kSaved));
+    EXPECT_FALSE(editor.hasUnsavedEdits());
+    EXPECT_EQ(RomFixture::readField(copy, 2, TradeField::OfferedSpecies), 150);
+}
+
+// Another program is in the middle of a commit when the copy would begin:
+// past the wait, Save As says so and leaves nothing behind.
+TEST_F(TradeEditorTest, SaveAsDuringAnotherProgramsCommitCopiesNothing)
+{
+    RomHandle::Options options;
+    options.lockWait = std::chrono::milliseconds(50);
+    TradeEditor waiting { view, files, options };
+    waiting.openRom(rom);
+    waiting.selectTrade(1);
+    view.messages.clear();
+    const Bytes before = snapshot(rom);
+    int other = -1;
+    // Once the ROM was opened and let go of, before the copy.
+    files.hookBefore(FileOp::Close, 1, [&] {
+        other = ::open(rom.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock hold { };
+        hold.l_type = F_WRLCK;
+        hold.l_whence = SEEK_SET;
+        hold.l_start = TradeTable::kGameCodeOffset;
+        hold.l_len = static_cast<off_t>(TradeTable::kGameCodeLength);
+        EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &hold), 0);
+    });
+    const std::string copy = dir.path("copy.nds");
+    EXPECT_FALSE(waiting.saveRomAs(copy));
+    ::close(other);
+    EXPECT_FALSE(view.saw(TradeEditor::kSaved));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].text.find("Another program is saving this ROM"), std::string::npos)
+        << view.messages[0].text;
+    EXPECT_EQ(::access(copy.c_str(), F_OK), -1);
+    EXPECT_EQ(::access((copy + ".quendle-part").c_str(), F_OK), -1);
+    EXPECT_EQ(waiting.activeRomPath(), rom);
+    EXPECT_EQ(snapshot(rom), before);
 }
 
 } // namespace quendle

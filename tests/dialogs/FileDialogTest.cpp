@@ -89,6 +89,40 @@ namespace {
         EXPECT_EQ(r.defaultSuffix, QStringLiteral("gpl"));
     }
 
+    // Save As: a new file, so no "must exist"; a question before a file is
+    // replaced, and ".nds" for a name typed without a suffix. The open
+    // dialog of the same instance goes on as before.
+    TEST_F(FileDialogTest, SaveNewAsksForAnyNameWithItsSuffixAndLeavesOpenAsItWas)
+    {
+        chooser.then(FakeChooser::confirm(kRom))
+            .then(FakeChooser::confirm(QStringLiteral("/out/new.nds")));
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
+        // Longer than showSave takes: nothing limits it here.
+        const QString name(200, u'n');
+
+        EXPECT_EQ(dialog.showSaveNew(&owner, QStringLiteral("Save ROM As..."), name,
+                      QStringLiteral("/roms"), kNdsFilter, QStringLiteral("nds")),
+            QStringLiteral("/out/new.nds"));
+        dialog.showOpen(nullptr, QStringLiteral("Open"));
+
+        ASSERT_EQ(chooser.calls.size(), 3u);
+        const FileRequest& r = chooser.calls[1];
+        EXPECT_EQ(r.kind, FileDialogKind::Save);
+        EXPECT_EQ(r.owner, &owner);
+        EXPECT_EQ(r.title, QStringLiteral("Save ROM As..."));
+        EXPECT_EQ(r.fileName, name);
+        EXPECT_EQ(r.initialDir, QStringLiteral("/roms"));
+        EXPECT_EQ(r.filter, text(u"NDS ROMs (*.nds)\0*.nds\0All Files (*.*)\0*.*\0"sv));
+        EXPECT_EQ(r.flags, kPathMustExist | kOverwritePrompt);
+        EXPECT_EQ(r.defaultSuffix, QStringLiteral("nds"));
+        EXPECT_EQ(r.filterIndex, 1);
+        const FileRequest& reopened = chooser.calls[2];
+        EXPECT_EQ(reopened.kind, FileDialogKind::Open);
+        EXPECT_EQ(reopened.initialDir, kRom);
+        EXPECT_EQ(reopened.flags, kFileMustExist | kPathMustExist | kHideReadOnly);
+        EXPECT_EQ(reopened.defaultSuffix, QString());
+    }
+
     struct FilterCase {
         const char* name;
         const char* filter;

@@ -257,6 +257,75 @@ namespace {
             << overwriteQuestion.toStdString();
     }
 
+    // Save As: a new name is taken as typed, with ".nds" added and no
+    // warning; an existing one only once the user agrees to replace it.
+    TEST(QtFileChooserTest, SaveNewTakesANewNameAndAsksBeforeReplacingAnOldOne)
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString old = dir.filePath(QStringLiteral("old.nds"));
+        makeFile(old);
+        QWidget owner;
+        owner.show();
+        QObject scope;
+        FileDialog dialog;
+        const auto saveAs = [&] {
+            return dialog.showSaveNew(&owner, QStringLiteral("Save ROM As..."),
+                QStringLiteral("old.nds"), dir.path(), QStringLiteral("NDS ROMs (*.nds)|*.nds"),
+                QStringLiteral("nds"));
+        };
+
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+        QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;
+        QString warning;
+        whenListed(scope, [&](QFileDialog* shown) {
+            acceptMode = shown->acceptMode();
+            fileMode = shown->fileMode();
+            whenShown(scope, [&](QMessageBox* box) {
+                warning = box->text();
+                box->accept();
+            });
+            typeName(shown, QStringLiteral("fresh"));
+            confirm(shown);
+            if (shown->isVisible())
+                shown->reject();
+        });
+        EXPECT_EQ(saveAs(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("fresh.nds"))));
+        EXPECT_EQ(acceptMode, QFileDialog::AcceptSave);
+        EXPECT_EQ(fileMode, QFileDialog::AnyFile);
+        EXPECT_EQ(warning, QString());
+        // The poll for a box that never came goes with it.
+        for (QTimer* timer : scope.findChildren<QTimer*>())
+            delete timer;
+
+        QString question;
+        bool stayedUp = false;
+        whenListed(scope, [&](QFileDialog* shown) {
+            whenShown(scope, [&](QMessageBox* box) {
+                question = box->text();
+                if (QAbstractButton* no = box->button(QMessageBox::No))
+                    no->click();
+                else
+                    box->reject();
+            });
+            typeName(shown, QStringLiteral("old"));
+            confirm(shown);
+            stayedUp = shown->isVisible();
+            whenShown(scope, [&](QMessageBox* box) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->reject();
+            });
+            confirm(shown);
+            if (shown->isVisible())
+                shown->reject();
+        });
+        EXPECT_EQ(saveAs(), QDir::toNativeSeparators(old));
+        EXPECT_TRUE(question.contains(QStringLiteral("old.nds"))) << question.toStdString();
+        EXPECT_TRUE(stayedUp);
+    }
+
     // The user types `name` in the folder the dialog starts in and confirms.
     QString openByTyping(const QString& folder, const QString& name)
     {

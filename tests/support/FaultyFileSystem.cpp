@@ -86,6 +86,8 @@ namespace {
             return result;
         }
 
+        RomFile& inner() { return *file_; }
+
     private:
         std::unique_ptr<RomFile> file_;
         FaultyFileSystem& files_;
@@ -243,11 +245,13 @@ FileSystem::Result FaultyFileSystem::renameFile(const std::string& from, const s
     return PosixFileSystem::instance().renameFile(from, to);
 }
 
-FileSystem::Result FaultyFileSystem::copyFile(const std::string& from, const std::string& to)
+FileSystem::Result FaultyFileSystem::copyFile(RomFile& from, const std::string& to)
 {
     if (const int error = take(FileOp::CopyFile))
         return FileError::fromErrno(error, to);
-    return PosixFileSystem::instance().copyFile(from, to);
+    // The real file under the faults.
+    auto* faulty = dynamic_cast<FaultyRomFile*>(&from);
+    return copying_.copyFile(faulty ? faulty->inner() : from, to);
 }
 
 FileSystem::Result FaultyFileSystem::replaceFile(const std::string& from, const std::string& to)
@@ -267,6 +271,30 @@ FileSystem::Result FaultyFileSystem::syncFolder(const std::string& path)
     if (const int error = take(FileOp::SyncFolder))
         return FileError::fromErrno(error, path);
     return PosixFileSystem::instance().syncFolder(path);
+}
+
+FileSystem::PathInfo FaultyFileSystem::inspect(const std::string& path)
+{
+    return PosixFileSystem::instance().inspect(path);
+}
+
+int FaultyFileSystem::RefusingCalls::clone(int out, int in)
+{
+    if (error == 0)
+        return CopyCalls::clone(out, in);
+    ++refused;
+    errno = error;
+    return -1;
+}
+
+ssize_t FaultyFileSystem::RefusingCalls::copyRange(
+    int in, off_t* from, int out, off_t* into, std::size_t count)
+{
+    if (error == 0)
+        return CopyCalls::copyRange(in, from, out, into, count);
+    ++refused;
+    errno = error;
+    return -1;
 }
 
 } // namespace quendle

@@ -1,7 +1,9 @@
 #pragma once
 
 // ours
+#include "CopyCalls.h"
 #include "FileSystem.h"
+#include "PosixFileSystem.h"
 
 // std
 #include <array>
@@ -55,6 +57,12 @@ public:
     void reset();
     int calls(FileOp op) const;
     bool fired() const { return fired_; }
+    // From now on the kernel refuses to copy a file's blocks (a reflink or
+    // copy_file_range) with `error`, as from one disk to another; 0 lets it
+    // again. Not cleared by reset().
+    void refuseKernelCopies(int error) { refusing_.error = error; }
+    // How many such calls were refused.
+    int kernelCopiesRefused() const { return refusing_.refused; }
 
     Result open(const std::string& path, Mode mode, std::unique_ptr<RomFile>& out) override;
     Result resetAttributes(const std::string& path) override;
@@ -64,10 +72,11 @@ public:
         bool& found) override;
     Result removeFile(const std::string& path) override;
     Result renameFile(const std::string& from, const std::string& to) override;
-    Result copyFile(const std::string& from, const std::string& to) override;
+    Result copyFile(RomFile& from, const std::string& to) override;
     Result replaceFile(const std::string& from, const std::string& to) override;
     Result realPath(const std::string& path, std::string& out) override;
     Result syncFolder(const std::string& path) override;
+    PathInfo inspect(const std::string& path) override;
 
     // Counts the call and returns the errno to fail it with, or 0.
     int take(FileOp op);
@@ -83,6 +92,14 @@ private:
     int crashNth_ = 0;
     bool crashed_ = false;
     std::map<std::pair<FileOp, int>, std::function<void()>> hooks_;
+    struct RefusingCalls : CopyCalls {
+        int error = 0;
+        int refused = 0;
+        int clone(int out, int in) override;
+        ssize_t copyRange(int in, off_t* from, int out, off_t* into, std::size_t count) override;
+    };
+    RefusingCalls refusing_;
+    PosixFileSystem copying_ { refusing_ };
 };
 
 } // namespace quendle

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -377,6 +378,39 @@ namespace {
         EXPECT_EQ(presenter.boxes[0].icon, MessageIcon::Information);
         EXPECT_EQ(presenter.boxes[0].title, QStringLiteral("Quendle"));
         EXPECT_EQ(presenter.boxes[0].owner, form.get());
+    }
+
+    TEST_F(MainWindowTest, SaveAsWritesANewFileChosenInASaveDialogBesideTheRom)
+    {
+        const QString rom = makeRom(QStringLiteral("a.nds"));
+        openRom(rom);
+        QTest::mouseClick(option(2), Qt::LeftButton);
+        const std::vector<std::uint8_t> before = tableBytes(rom);
+        combo("Combo2")->setCurrentIndex(493);
+        presenter.boxes.clear();
+        const QString copy = dir.filePath(QStringLiteral("b.nds"));
+        chooser.confirm(copy);
+        action("mnuSaveAs")->trigger();
+
+        ASSERT_EQ(chooser.requests.size(), 2u);
+        const FileRequest& request = chooser.requests[1];
+        EXPECT_EQ(request.kind, FileDialogKind::Save);
+        EXPECT_EQ(request.owner, form.get());
+        EXPECT_EQ(request.title, QStringLiteral("Save ROM As..."));
+        EXPECT_EQ(request.fileName, QStringLiteral("a.nds"));
+        EXPECT_EQ(request.initialDir, QFileInfo(rom).absolutePath());
+        EXPECT_EQ(request.flags, kPathMustExist | kOverwritePrompt);
+        EXPECT_EQ(request.defaultSuffix, QStringLiteral("nds"));
+
+        std::vector<std::uint8_t> expected = before;
+        putField(expected, 2, TradeField::OfferedSpecies, 493);
+        EXPECT_EQ(tableBytes(copy), expected);
+        EXPECT_EQ(tableBytes(rom), before);
+        ASSERT_EQ(presenter.boxes.size(), 1u);
+        EXPECT_EQ(presenter.boxes[0].text, QStringLiteral("Trade Data Saved"));
+        EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("b.nds")))
+            << str(form->windowTitle());
+        EXPECT_FALSE(form->isWindowModified());
     }
 
     TEST_F(MainWindowTest, FailedWriteIsReportedAndNotConfirmed)
