@@ -280,8 +280,14 @@ namespace {
         const std::string part = copy + ".quendle-part";
         ASSERT_TRUE(rom.image.write(part));
         Journal left;
-        left.romSize = rom.image.size();
-        left.runs.push_back({ fieldSpan(rom, 1, RecordField::Id).offset, { 0xEE, 0xEE }, 0, 0 });
+        left.sizeBefore = rom.image.size();
+        left.sizeAfter = rom.image.size();
+        Journal::Run cut;
+        cut.offset = fieldSpan(rom, 1, RecordField::Id).offset;
+        cut.bytes = { 0xEE, 0xEE };
+        const std::uint8_t written[2] = { 0x12, 0x34 };
+        cut.describeWrite(written, sizeof written);
+        left.runs.push_back(cut);
         const auto bytes = left.encode();
         std::ofstream(Journal::pathFor(part), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),

@@ -415,14 +415,23 @@ PowerCutDisk::Result PowerCutDisk::renameFile(const std::string& from, const std
     return move(from, to, false);
 }
 
-PowerCutDisk::Result PowerCutDisk::copyFile(const std::string& from, const std::string& to)
+PowerCutDisk::Result PowerCutDisk::copyFile(RomFile& from, const std::string& to)
 {
     if (auto failure = take(to))
         return failure;
-    const auto inode = find(from);
-    if (!inode)
-        return FileError::fromErrno(ENOENT, from);
-    return link(to, inodes_.at(*inode).cached);
+    const auto* file = dynamic_cast<PowerCutFile*>(&from);
+    if (!file)
+        return FileError::fromErrno(EBADF, to);
+    return link(to, inodes_.at(file->inode()).cached);
+}
+
+FileSystem::PathInfo PowerCutDisk::inspect(const std::string& path)
+{
+    PathInfo info;
+    info.kind = find(path) ? PathInfo::Kind::RegularFile : PathInfo::Kind::Missing;
+    info.place = path;
+    info.resolved = path;
+    return info;
 }
 
 PowerCutDisk::Result PowerCutDisk::replaceFile(const std::string& from, const std::string& to)

@@ -87,7 +87,8 @@ public:
         bool& found) override;
     Result removeFile(const std::string& path) override;
     Result renameFile(const std::string& from, const std::string& to) override;
-    Result copyFile(const std::string& from, const std::string& to) override;
+    Result copyFile(RomFile& from, const std::string& to) override;
+    PathInfo inspect(const std::string& path) override;
     Result replaceFile(const std::string& from, const std::string& to) override;
     Result realPath(const std::string& path, std::string& out) override;
     Result syncFolder(const std::string& path) override;

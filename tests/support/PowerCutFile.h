@@ -32,6 +32,7 @@ public:
     Result flush() override;
     Result close() override;
     Result identity(FileIdentity& out) override;
+    std::uint64_t inode() const { return inode_; }
 
 private:
     Result checkRun(std::int64_t offset, std::size_t count, int pastEnd) const;
