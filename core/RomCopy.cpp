@@ -1,7 +1,7 @@
 // ours
 #include "RomCopy.h"
 #include "Journal.h"
-#include "TradeTable.h"
+#include "RomHandle.h"
 
 // std
 #include <array>
@@ -10,12 +10,6 @@
 namespace quendle {
 
 namespace {
-
-    // The range every commit holds exclusively from its first write until its
-    // journal is gone (RomHandle's commit lock); a shared hold keeps them all
-    // out while the ROM is copied.
-    constexpr std::int64_t kCommitLockOffset = TradeTable::kGameCodeOffset;
-    constexpr std::int64_t kCommitLockLength = TradeTable::kGameCodeLength;
 
     constexpr const char* kNewName = "; give the name of a new file";
 
@@ -109,7 +103,8 @@ RomCopy::Result RomCopy::begin()
     std::unique_ptr<RomFile> source;
     if (auto failure = files_.open(source_, FileSystem::Mode::Read, source))
         return failure;
-    if (auto failure = source->lockShared(kCommitLockOffset, kCommitLockLength, lockWait_)) {
+    if (auto failure = source->lockShared(
+            RomHandle::kCommitLock.offset, RomHandle::kCommitLock.size, lockWait_)) {
         if (failure->number == FileError::FileInUse)
             failure->description = "Another program is saving this ROM; try again when it is done.";
         return failure;

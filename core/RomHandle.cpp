@@ -26,12 +26,6 @@ namespace quendle {
 
 namespace {
 
-    // Every commit of either program holds this lock from before its first
-    // write until its journal is gone, and so does a rollback: one commit at
-    // a time writes a ROM, and a journal found by the holder belongs to a
-    // commit that was cut short, never to one still running.
-    constexpr FileSpan kCommitLock { TradeTable::kGameCodeOffset, TradeTable::kGameCodeLength };
-
     std::string plural(std::size_t n, const char* one, const char* many)
     {
         return std::to_string(n) + " " + (n == 1 ? one : many);

@@ -9,6 +9,7 @@
 #include "TradeLocation.h"
 #include "TradeNames.h"
 #include "TradeRecord.h"
+#include "TradeTable.h"
 
 // std
 #include <array>
@@ -118,6 +119,14 @@ public:
 
     // Closes the descriptor; a failure means written bytes may not be on disk.
     std::optional<FileError> close();
+
+    // Every commit of either program holds this lock from before its first
+    // write until its journal is gone, and so does a rollback: one commit at
+    // a time writes a ROM, and a journal found by the holder belongs to a
+    // commit that was cut short, never to one still running. A reader that
+    // must see no commit halfway (an open, a copy) holds it shared.
+    static constexpr FileSpan kCommitLock { TradeTable::kGameCodeOffset,
+        TradeTable::kGameCodeLength };
 
     static constexpr const char* kNamesMoved
         = "Another program has rebuilt this ROM since it was read: its message archive has "
