@@ -650,6 +650,31 @@ fi
 close_and_wait "$wid" "quendle 'my rom.nds'"
 ok "quendle FILE with an accepted ROM shows its window without a message and closes cleanly"
 
+step "Save As into a new file, from the keyboard"
+# A name typed without an extension: the save dialog makes it a new .nds
+# beside the ROM, a copy of it byte for byte, and the window takes its name.
+rm -f "$wroot/tmp/check/renamed.nds"
+start "/tmp/check/my rom.nds"
+wid=$(find_window "my rom.nds — $title") || fail "quendle 'my rom.nds' showed no window"
+xdotool windowfocus --sync "$wid"
+xdotool key --window "$wid" --clearmodifiers ctrl+shift+s
+dialog=$(find_window "Save ROM As...") || fail "Save As showed no save dialog: $(cat "$tmp/app.log")"
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 renamed
+xdotool key --clearmodifiers Return
+saved=$(find_window Quendle "$wid") || fail "Save As said nothing: $(cat "$tmp/app.log")"
+[ -f "$wroot/tmp/check/renamed.nds" ] || fail "Save As did not write /tmp/check/renamed.nds"
+cmp -s "$wroot/tmp/check/renamed.nds" "$wroot/tmp/check/my rom.nds" \
+    || fail "the file Save As wrote is not a copy of the ROM"
+[ ! -e "$wroot/tmp/check/renamed.nds.quendle-part" ] || fail "Save As left its part file"
+xdotool windowfocus --sync "$saved"
+xdotool key --clearmodifiers Return
+find_window "renamed.nds — $title" >/dev/null || fail "the window does not name the new file"
+stop_app
+ok "Save As writes renamed.nds, a whole copy, says so, and takes its name"
+
 kill "$xvfb_pid" 2>/dev/null || true
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
