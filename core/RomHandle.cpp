@@ -241,12 +241,18 @@ std::unique_ptr<RomHandle> RomHandle::open(
         out.message = "Another program is saving this ROM; try again when it is done.";
         return nullptr;
     }
-    handle->size_ = size;
+    // The size and the tables as the hold finds them: a commit that grew a
+    // trimmed ROM may have ended since the size above was read.
+    if (auto failure = file->size(handle->size_)) {
+        out.error = failure;
+        return nullptr;
+    }
     handle->gameCode_ = out.gameCode;
     handle->gameName_ = std::string(game->displayName);
     if (const auto region = game->region(version))
         handle->region_ = std::string(*region);
-    Places places = handle->locate(cached, handle->size_);
+    CachedRomFile held(*file);
+    Places places = handle->locate(held, handle->size_);
     if (places.trades.kind == TradeLocation::Kind::ReadFailed) {
         out.error = places.trades.error;
         return nullptr;

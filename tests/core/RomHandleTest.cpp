@@ -444,6 +444,49 @@ namespace {
         EXPECT_EQ(namesNow(), expected);
     }
 
+    // Two growing name sets on a trimmed ROM: the first moves the archive
+    // past the old end while the second waits for its shared hold at open.
+    // The second must find the archive where the first put it, in a ROM of
+    // the size it has by then, and move it again.
+    TEST_F(RomHandleTest, AnOpenWaitingForAGrowingCommitReadsTheSizeAndTablesItLeaves)
+    {
+        const CartridgeImage image = make(Form::NoSpareRoom);
+        std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
+        for (const auto& [path, file] : image.files)
+            lastUsed = std::max(lastUsed, file.span.end());
+        const std::int64_t trimmed = (lastUsed + 0x1FF) / 0x200 * 0x200;
+        ASSERT_EQ(::truncate(rom.c_str(), trimmed), 0);
+        RomHandle::Options options;
+        options.followMoves = true;
+        CommitResult first;
+        // The first lock of the open is its shared hold of the commit lock.
+        files.hookBefore(FileOp::Lock, 1, [&] {
+            RomHandle::Opening opened;
+            auto other = RomHandle::open(
+                PosixFileSystem::instance(), rom, RomHandle::Access::ReadWrite, opened, options);
+            ASSERT_TRUE(other);
+            ChangeSet changes;
+            changes.setName(0, "Alakazamzz");
+            first = other->commit(changes);
+        });
+        auto second = open(files, RomHandle::Access::ReadWrite, options);
+        ASSERT_EQ(first.status, Status::Saved) << first.message;
+        ASSERT_GT(first.grownBy, 0);
+        ASSERT_TRUE(second->names().names) << second->names().problem;
+        EXPECT_EQ(second->size(), trimmed + first.grownBy);
+        ChangeSet changes;
+        changes.setName(1, "Chatotchat");
+        const CommitResult result = second->commit(changes);
+        ASSERT_EQ(result.status, Status::Saved) << result.message;
+        EXPECT_TRUE(result.archiveMoved);
+        second.reset();
+        TradeNames::Names expected = MessageArchiveFixture::shippedNames();
+        expected[0] = "Alakazamzz";
+        expected[1] = "Chatotchat";
+        EXPECT_EQ(namesNow(), expected);
+        EXPECT_EQ(RomFixture::fileSize(rom), trimmed + first.grownBy + result.grownBy);
+    }
+
     TEST_F(RomHandleTest, OnlyTheAskedFieldsAreAppliedToTheBytesUnderTheLock)
     {
         make();
