@@ -1,5 +1,6 @@
 // ours
 #include "CliTest.h"
+#include "ImportCommand.h"
 #include "RomFixture.h"
 #include "TradeTable.h"
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,6 +196,95 @@ namespace {
         for (int trade = 1; trade <= 4; ++trade)
             EXPECT_EQ(
                 record(rom, trade).value(RecordField::Id), static_cast<std::uint32_t>(300 + trade));
+    }
+
+    // A named pipe that no program writes to: the import ends on its own,
+    // with a message and status 3, where it used to wait for ever.
+    TEST_F(TransactionTest, ImportFromANamedPipeWithoutAWriterEndsWithAMessage)
+    {
+        const Rom rom = makeRom();
+        const std::string fifo = dir_.path("trades.json");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string log = dir_.path("err.txt");
+        const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(err, 0);
+        const pid_t pid = start({ "import", rom.path, fifo }, err);
+        ::close(err);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + ImportCommand::kWriterWait
+            + std::chrono::seconds(10);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                wait(pid);
+                FAIL() << "the import still waits for a writer";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        std::ifstream in(log);
+        const std::string said(
+            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(said.rfind("quendle-trades: ", 0), 0u) << said;
+        EXPECT_NE(said.find("named pipe"), std::string::npos) << said;
+        EXPECT_NE(said.find("nothing was read or written"), std::string::npos) << said;
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    // With a writer the pipe reads as a file does, whether the writer is
+    // there first or comes late, writes at once or in pieces, or keeps the
+    // pipe open without a byte for longer than a missing writer is awaited.
+    TEST_F(TransactionTest, ImportFromANamedPipeWithAWriterWorksAsFromAFile)
+    {
+        const Rom rom = makeRom();
+        const std::string fifo = dir_.path("trades.json");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        struct Writer {
+            const char* what;
+            std::chrono::milliseconds late; // before opening the pipe
+            std::chrono::milliseconds silent; // open, before the first byte
+        };
+        const Writer writers[] = {
+            { "at once", {}, {} },
+            { "late", std::chrono::milliseconds(300), {} },
+            { "silent for longer than the wait", {},
+                ImportCommand::kWriterWait + std::chrono::milliseconds(500) },
+        };
+        int id = 100;
+        for (const Writer& writer : writers) {
+            SCOPED_TRACE(writer.what);
+            ++id;
+            const std::string document = R"({"trades": [{"trade": 2, "id": )" + std::to_string(id)
+                + R"(}, {"trade": 3, "nickname": "Pipey"}]})";
+            std::thread feed([&] {
+                // A reader that left early gives EPIPE, not a signal to the tests.
+                sigset_t pipe;
+                sigemptyset(&pipe);
+                sigaddset(&pipe, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+                std::this_thread::sleep_for(writer.late);
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd < 0)
+                    return;
+                std::this_thread::sleep_for(writer.silent);
+                const std::size_t half = document.size() / 2;
+                EXPECT_EQ(::write(fd, document.data(), half), static_cast<ssize_t>(half));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                EXPECT_EQ(::write(fd, document.data() + half, document.size() - half),
+                    static_cast<ssize_t>(document.size() - half));
+                ::close(fd);
+            });
+            const auto result = run({ "import", rom.path, fifo });
+            // A writer still waiting for a reader is let through, so that a
+            // failed run fails the test instead of hanging it.
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            feed.join();
+            ::close(reader);
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(record(rom, 2).value(RecordField::Id), static_cast<std::uint32_t>(id));
+            EXPECT_EQ(names(rom)[2], "Pipey");
+        }
     }
 
     TEST_F(TransactionTest, OutputWritesANewFileAndLeavesTheOriginalAsItWas)
