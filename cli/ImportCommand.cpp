@@ -2,6 +2,7 @@
 #include "ImportCommand.h"
 #include "ChangeReport.h"
 #include "CommandFailure.h"
+#include "DuplicateKeys.h"
 #include "JsonError.h"
 #include "TradeJson.h"
 
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <set>
 #include <vector>
 
 // POSIX
@@ -125,31 +125,20 @@ void ImportCommand::run(CommandContext& context, const std::string& file, bool d
     const std::string source = file == "-" ? std::string("standard input") : file;
     const std::string text = readDocument(file, context.in);
     using json = nlohmann::ordered_json;
-    // The parser keeps the last of two equal keys; a file that says two
-    // things about one field is refused instead.
-    std::vector<std::set<std::string>> keys;
-    std::string duplicate;
-    const json::parser_callback_t noDuplicates = [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start)
-            keys.emplace_back();
-        else if (event == json::parse_event_t::object_end && !keys.empty())
-            keys.pop_back();
-        else if (event == json::parse_event_t::key && !keys.empty()
-            && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
-            duplicate = parsed.get<std::string>();
-        return true;
-    };
+    // A plain parse, then the keys on their own: the parser's callback,
+    // which could do both at once, looks through a finished object's
+    // parent each time, which grows with the square of a long list.
     json document;
     try {
-        document = json::parse(text, noDuplicates);
+        document = json::parse(text);
     } catch (const json::exception& e) {
         throw CommandFailure(kRefused,
             source + " is not JSON that can be read: " + JsonError::describe(e, text)
                 + "; nothing was written.");
     }
-    if (!duplicate.empty())
+    if (const auto duplicate = DuplicateKeys::first(text))
         throw CommandFailure(kRefused,
-            source + " gives the key \"" + duplicate
+            source + " gives the key \"" + *duplicate
                 + "\" twice in one object; nothing was written.");
     ChangeSet changes = TradeJson::plan(document, context.rom, source);
     changes.setDialogue(dialogue);

@@ -328,7 +328,9 @@ namespace {
 
     struct BadInput {
         const char* name;
-        const char* file; // "DIR" for a folder, "ZERO" for /dev/zero, "BIG" for 1 MiB and one
+        // "DIR" for a folder, "ZERO" for /dev/zero, "BIG" for 1 MiB and one,
+        // "EMPTIES" for 1 MiB of empty objects
+        const char* file;
         const char* text;
         int exitCode;
         const char* says;
@@ -350,6 +352,13 @@ namespace {
         } else if (file == "BIG") {
             file = dir_.path("big.json");
             std::ofstream(file) << "{\"trades\": []" << std::string(1 << 20, ' ') << "}";
+        } else if (file == "EMPTIES") {
+            // As long as a document may be, in objects of nothing.
+            std::string text = "{\"trades\": [{}";
+            while (text.size() + 5 <= (1u << 20))
+                text += ",{}";
+            file = dir_.path("empties.json");
+            std::ofstream(file) << text << "]}";
         } else {
             file = dir_.path("doc.json");
             std::ofstream(file) << c.text;
@@ -365,6 +374,8 @@ namespace {
         ::testing::Values(BadInput { "Folder", "DIR", "", 3, "Is a directory" },
             BadInput { "EndlessZeros", "ZERO", "", 1, "larger than 1 MiB" },
             BadInput { "OverAMebibyte", "BIG", "", 1, "larger than 1 MiB" },
+            BadInput { "AMebibyteOfEmptyObjects", "EMPTIES", "", 1,
+                "every entry of \"trades\" must be an object with \"trade\": 1 to 4" },
             BadInput { "NumberBeyondDouble", "", R"({"trades": [{"trade": 1, "id": 1e400}]})", 1,
                 "too large" },
             BadInput { "NegativeBeyondDouble", "",
