@@ -17,6 +17,8 @@
 
 // std
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 
 // POSIX
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quendle {
@@ -589,6 +592,50 @@ namespace {
         EXPECT_EQ(files.calls(FileOp::Lock), 5);
         handle.reset();
         EXPECT_EQ(image.firstDifference(rom, { namesSpan(), record(1), record(3) }), std::nullopt);
+    }
+
+    // Ctrl+C, a terminating signal or a closed pipe, sent to the process
+    // between two writes of a commit (by itself, from a hook, so at that
+    // exact point): the commit still ends, journal gone, and only then does
+    // the signal end the process as it always does.
+    TEST_F(RomHandleTest, ASignalBetweenTwoWritesLandsOnlyAfterTheCommit)
+    {
+        const CartridgeImage image = make();
+        {
+            FaultyFileSystem plain;
+            auto handle = open(plain);
+            ASSERT_EQ(handle->commit(threeRuns()).status, Status::Saved);
+        }
+        const Bytes after = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
+        for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE }) {
+            SCOPED_TRACE(strsignal(signal));
+            ASSERT_TRUE(image.write(rom));
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // The default action, whatever the test runner set up.
+                std::signal(signal, SIG_DFL);
+                sigset_t none;
+                sigemptyset(&none);
+                sigprocmask(SIG_SETMASK, &none, nullptr);
+                FaultyFileSystem own;
+                RomHandle::Opening opened;
+                auto handle = RomHandle::open(own, rom, RomHandle::Access::ReadWrite, opened);
+                if (!handle)
+                    ::_exit(12);
+                bool sent = false;
+                own.hookBefore(FileOp::Write, 2, [&] { sent = ::kill(::getpid(), signal) == 0; });
+                const CommitResult result = handle->commit(threeRuns());
+                // Reached only when the signal did not end the process.
+                ::_exit(sent && result.status == Status::Saved ? 10 : 11);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+            EXPECT_EQ(WTERMSIG(status), signal);
+            EXPECT_FALSE(journalLeft());
+            EXPECT_TRUE(RomFixture::readBytes(rom, 0, RomFixture::kRomSize) == after);
+        }
     }
 
     // A kill at any point of a commit, stood for by a file system on which
