@@ -1,15 +1,17 @@
 // ours
 #include "CliTest.h"
+#include "FaultyFileSystem.h"
 #include "ImportCommand.h"
 #include "RomFixture.h"
 #include "TradeTable.h"
+#include "TradesCommand.h"
 
 // std
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -27,8 +29,8 @@ namespace quendle {
 
 namespace {
 
-    // The program as real processes: several at once, killed at a random
-    // moment, or writing into a pipe nobody reads. Every end must be one that
+    // The program as real processes: several at once, killed inside a
+    // commit, or writing into a pipe nobody reads. Every end must be one that
     // the commands, one after the other, could have given.
     class TransactionTest : public CliTest {
     protected:
@@ -156,31 +158,101 @@ namespace {
         }
     }
 
-    // Killed anywhere: the next command finds the ROM as before or as after,
-    // and rolls back what was cut short.
-    TEST_F(TransactionTest, AKillAtARandomMomentLeavesNameAndIdTogether)
+    // Killed inside a commit, at each of its steps: a child process runs the
+    // set and stops itself there (SIGSTOP, which no signal hold defers), the
+    // test sees on disk what the kill will leave, the journal and a ROM
+    // half written, and kills it. The next command finds the name and the ID
+    // together: as before, rolled back, or as after once the journal is gone.
+    TEST_F(TransactionTest, AKillInsideACommitLeavesNameAndIdTogether)
     {
         const Rom rom = makeRom();
-        std::mt19937 random(20261222);
-        int before = 0;
-        int after = 0;
-        for (int i = 0; i < 40; ++i) {
+        const FileSpan names = namesSpan(rom);
+        const FileSpan id = fieldSpan(rom, 1, RecordField::Id);
+        const std::string journal = rom.path + ".quendle-journal";
+        const std::vector<std::string> args { "set", rom.path, "1", "--nickname", "Alpha", "--id",
+            "77" };
+        using Spans = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
+        const auto spans = [&] {
+            return Spans { RomFixture::readBytes(
+                               rom.path, names.offset, static_cast<std::size_t>(names.size)),
+                RomFixture::readBytes(rom.path, id.offset, static_cast<std::size_t>(id.size)) };
+        };
+        const Spans before = spans();
+        ASSERT_EQ(run(args).exitCode, 0);
+        const Spans after = spans();
+        ASSERT_NE(before.first, after.first);
+        ASSERT_NE(before.second, after.second);
+
+        enum class Held { Before, Torn, After };
+        struct Step {
+            FileOp op;
+            int nth;
+            bool journal; // on disk at the kill
+            Held held; // the two places at the kill
+            bool saved; // as after once the next command has run
+        };
+        const Step steps[] = {
+            { FileOp::CreateFile, 1, false, Held::Before, false }, // the journal's part file
+            { FileOp::Write, 1, true, Held::Before, false },
+            { FileOp::Write, 2, true, Held::Torn, false },
+            { FileOp::Flush, 1, true, Held::After, false },
+            { FileOp::RemoveFile, 2, true, Held::After, false }, // the journal itself
+            { FileOp::SyncFolder, 2, false, Held::After, true },
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(fileOpName(step.op)) + " " + std::to_string(step.nth));
             ASSERT_TRUE(rom.image.write(rom.path));
-            const pid_t pid = start({ "set", rom.path, "1", "--nickname", "Alpha", "--id", "77" });
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                FaultyFileSystem files;
+                files.hookBefore(step.op, step.nth, [] { ::raise(SIGSTOP); });
+                std::vector<std::string> all { "quendle-trades" };
+                all.insert(all.end(), args.begin(), args.end());
+                std::vector<const char*> argv;
+                for (const std::string& arg : all)
+                    argv.push_back(arg.c_str());
+                std::istringstream in;
+                std::ostringstream out;
+                std::ostringstream err;
+                const int code = TradesCommand(files, in, out, err)
+                                     .run(static_cast<int>(argv.size()), argv.data());
+                ::_exit(code == 0 ? 20 : 21);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+            if (!WIFSTOPPED(status)) {
+                ADD_FAILURE() << "the command ended before that step of its commit";
+                continue;
+            }
+            // Stopped inside the commit: what the disk holds is what the kill leaves.
+            EXPECT_EQ(::access(journal.c_str(), F_OK) == 0, step.journal);
+            const Spans held = spans();
+            switch (step.held) {
+            case Held::Before:
+                EXPECT_TRUE(held == before);
+                break;
+            case Held::After:
+                EXPECT_TRUE(held == after);
+                break;
+            case Held::Torn:
+                EXPECT_TRUE(held.first == before.first || held.first == after.first);
+                EXPECT_TRUE(held.second == before.second || held.second == after.second);
+                EXPECT_NE(held.first == after.first, held.second == after.second);
+                break;
+            }
             ::kill(pid, SIGKILL);
-            wait(pid);
-            // Any command rolls back first.
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
             const auto shown = run({ "show", rom.path });
             ASSERT_EQ(shown.exitCode, 0) << shown.err;
-            const bool name = names(rom)[0] == "Alpha";
-            const bool id = record(rom, 1).value(RecordField::Id) == 77;
-            ASSERT_EQ(name, id) << i << ": " << shown.err;
-            (name ? after : before)++;
-            EXPECT_EQ(::access((rom.path + ".quendle-journal").c_str(), F_OK), -1);
+            EXPECT_EQ(shown.err.find("rolled back") != std::string::npos, step.journal)
+                << shown.err;
+            EXPECT_TRUE(spans() == (step.saved ? after : before));
+            EXPECT_TRUE(onlyChanged(rom, { names, id }));
+            EXPECT_EQ(::access(journal.c_str(), F_OK), -1);
         }
-        // Both ends were seen; not a timing claim, only that the kills landed.
-        EXPECT_GT(before + after, 0);
     }
 
     TEST_F(TransactionTest, AClosedErrorPipeCutsNoImportShort)
