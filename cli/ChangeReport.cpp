@@ -95,6 +95,10 @@ std::string ChangeReport::failure(const CommitResult& result, const std::string&
             return result.message + " Nothing was written; run the command again.";
         case CommitResult::Reason::NamesTooLong:
             return "The names do not fit: " + result.message + " Nothing was written.";
+        case CommitResult::Reason::Dialogue:
+            return result.message
+                + " Nothing was written; to change the trade and leave what its trader says as it "
+                  "is, run the command again with --no-dialogue.";
         default:
             break;
         }

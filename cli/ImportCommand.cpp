@@ -2,17 +2,19 @@
 #include "ImportCommand.h"
 #include "ChangeReport.h"
 #include "CommandFailure.h"
+#include "DuplicateKeys.h"
 #include "JsonError.h"
 #include "TradeJson.h"
 
 // std
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <set>
 #include <vector>
 
 // POSIX
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +30,8 @@ namespace {
 
 } // namespace
 
-std::string ImportCommand::readDocument(const std::string& file, std::istream& in)
+std::string ImportCommand::readDocument(
+    const std::string& file, std::istream& in, std::chrono::milliseconds writerWait)
 {
     const std::size_t limit = kLargestDocument;
     std::string text;
@@ -44,7 +47,9 @@ std::string ImportCommand::readDocument(const std::string& file, std::istream& i
             throw CommandFailure(kIoFailure, "cannot read standard input");
         return text;
     }
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, for ever
+    // when none comes.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         throw CommandFailure(kIoFailure, "cannot open " + file + ": " + std::strerror(errno));
     struct stat st;
@@ -53,6 +58,46 @@ std::string ImportCommand::readDocument(const std::string& file, std::istream& i
         throw CommandFailure(kIoFailure, "cannot read " + file + ": " + std::strerror(EISDIR));
     }
     char buffer[64 * 1024];
+    if (S_ISFIFO(st.st_mode)) {
+        // A read gives bytes, EAGAIN while a writer is there with nothing
+        // yet, or 0 while there is no writer: none yet, or one that left
+        // without a byte, which poll tells by its hangup.
+        const auto deadline = std::chrono::steady_clock::now() + writerWait;
+        bool hungUp = false;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                text.append(buffer, static_cast<std::size_t>(n));
+            if (n > 0 || (n < 0 && errno == EAGAIN) || (n == 0 && hungUp))
+                break;
+            if (n < 0 && errno != EINTR) {
+                const int error = errno;
+                ::close(fd);
+                throw CommandFailure(
+                    kIoFailure, "cannot read " + file + ": " + std::strerror(error));
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (n == 0 && left.count() <= 0) {
+                ::close(fd);
+                throw CommandFailure(kIoFailure,
+                    "cannot read " + file
+                        + ": it is a named pipe, and no program opened it to write within "
+                        + std::to_string((writerWait.count() + 999) / 1000)
+                        + " seconds; nothing was read or written.");
+            }
+            // Short waits: a writer that opens the pipe and writes nothing
+            // yet wakes no poll, but its next read gives EAGAIN.
+            pollfd ready {};
+            ready.fd = fd;
+            ready.events = POLLIN;
+            if (::poll(&ready, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 50))) > 0)
+                hungUp = (ready.revents & POLLHUP) != 0;
+        }
+    }
+    // From here on a read waits for its bytes, as on standard input.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
@@ -80,31 +125,20 @@ void ImportCommand::run(CommandContext& context, const std::string& file, bool d
     const std::string source = file == "-" ? std::string("standard input") : file;
     const std::string text = readDocument(file, context.in);
     using json = nlohmann::ordered_json;
-    // The parser keeps the last of two equal keys; a file that says two
-    // things about one field is refused instead.
-    std::vector<std::set<std::string>> keys;
-    std::string duplicate;
-    const json::parser_callback_t noDuplicates = [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start)
-            keys.emplace_back();
-        else if (event == json::parse_event_t::object_end && !keys.empty())
-            keys.pop_back();
-        else if (event == json::parse_event_t::key && !keys.empty()
-            && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
-            duplicate = parsed.get<std::string>();
-        return true;
-    };
+    // A plain parse, then the keys on their own: the parser's callback,
+    // which could do both at once, looks through a finished object's
+    // parent each time, which grows with the square of a long list.
     json document;
     try {
-        document = json::parse(text, noDuplicates);
+        document = json::parse(text);
     } catch (const json::exception& e) {
         throw CommandFailure(kRefused,
             source + " is not JSON that can be read: " + JsonError::describe(e, text)
                 + "; nothing was written.");
     }
-    if (!duplicate.empty())
+    if (const auto duplicate = DuplicateKeys::first(text))
         throw CommandFailure(kRefused,
-            source + " gives the key \"" + duplicate
+            source + " gives the key \"" + *duplicate
                 + "\" twice in one object; nothing was written.");
     ChangeSet changes = TradeJson::plan(document, context.rom, source);
     changes.setDialogue(dialogue);

@@ -4,6 +4,7 @@
 #include "CommandContext.h"
 
 // std
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,19 @@ class ImportCommand {
 public:
     // No document of four trades comes near this; more is not read at all.
     static constexpr std::size_t kLargestDocument = 1u << 20;
+    // How long a named pipe may go without a program opening it to write.
+    static constexpr std::chrono::milliseconds kWriterWait { 5000 };
 
     static void run(CommandContext& context, const std::string& file, bool dryRun,
         bool dialogue = true, const std::vector<std::string>& includeTexts = {});
 
     // The document's text, read from `file` or, for "-", from `in`, at most
     // kLargestDocument bytes; throws CommandFailure (3 when it can't be read,
-    // 1 when it is larger).
-    static std::string readDocument(const std::string& file, std::istream& in);
+    // 1 when it is larger). A named pipe that no program opens for writing
+    // within `writerWait` can't be read; once one has, it is read to its end
+    // as standard input is.
+    static std::string readDocument(const std::string& file, std::istream& in,
+        std::chrono::milliseconds writerWait = kWriterWait);
 };
 
 } // namespace quendle

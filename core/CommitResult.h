@@ -37,6 +37,7 @@ struct CommitResult {
         NoJournal, // a write of several runs, and no journal can be made beside the ROM
         SizeChanged, // for Failed: written, but another program changed the file's size
         NoRoom, // a file must grow and the ROM has no room for it
+        Dialogue, // what a trader says can't be kept in step with a species change
     };
 
     struct Field {
@@ -85,6 +86,9 @@ struct CommitResult {
         std::string after;
     };
     std::vector<DialogueText> dialogue;
+    // For Reason::Dialogue: the message archive's bank that could not be
+    // kept in step.
+    int dialogueBank = -1;
     // The message archive moved to free space (its old copy kept), and how
     // far the ROM grew for it (0 on a padded ROM).
     bool archiveMoved = false;

@@ -1,11 +1,13 @@
 // ours
 #include "NarcArchive.h"
 #include "LittleEndian.h"
+#include "NarcMemberTable.h"
 
 // std
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace quendle {
 
@@ -112,6 +114,22 @@ SpanLookup NarcArchive::member(int index)
         return SpanLookup::damaged(
             "member " + std::to_string(index) + " of the archive lies outside its data");
     return SpanLookup::found({ data_.offset + start, end - start });
+}
+
+SpanLookup NarcArchive::writable()
+{
+    if (!open_)
+        return SpanLookup::damaged("the archive was not read");
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(count_ * kMemberEntrySize));
+    if (!table.empty()) {
+        if (auto failure = file_.read(entries_, table.data(), table.size()))
+            return SpanLookup::readFailed(*failure);
+    }
+    const std::string problem = NarcMemberTable::unwritable(
+        table.data(), static_cast<std::size_t>(count_), static_cast<std::uint64_t>(data_.size));
+    if (!problem.empty())
+        return SpanLookup::damaged(problem);
+    return SpanLookup::found(data_);
 }
 
 } // namespace quendle

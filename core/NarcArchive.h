@@ -42,6 +42,12 @@ public:
     // archive, Damaged or ReadFailed.
     SpanLookup member(int index);
 
+    // Found (GMIF's data) when a member may be written: every member lies
+    // inside the data and none shares a byte with another. Damaged, saying
+    // which, or ReadFailed. Reads the whole member table, once; reading a
+    // member needs none of it.
+    SpanLookup writable();
+
 private:
     SpanLookup readSection(std::int64_t at, const char* magic, std::int64_t limit,
         std::int64_t minimumSize, FileSpan& section);

@@ -2,6 +2,7 @@
 #include "NarcRewrite.h"
 #include "ByteReader.h"
 #include "LittleEndian.h"
+#include "NarcMemberTable.h"
 
 // std
 #include <cstring>
@@ -57,6 +58,14 @@ std::optional<NarcRewrite::Bytes> NarcRewrite::replaceMembers(
     }
     const std::size_t dataAt = gmif + kSection;
     const std::size_t dataSize = *in.u32(gmif + 4) - kSection;
+    // The same checks as a write in place: members that share bytes are a
+    // damaged table, whichever of them is replaced.
+    if (std::string why
+        = NarcMemberTable::unwritable(in.bytes(btaf + 12, 8 * count), count, dataSize);
+        !why.empty()) {
+        problem = std::move(why);
+        return std::nullopt;
+    }
     for (const auto& [index, bytes] : members) {
         if (index < 0 || static_cast<std::size_t>(index) >= count) {
             problem = "the archive has no member " + std::to_string(index);
@@ -67,28 +76,21 @@ std::optional<NarcRewrite::Bytes> NarcRewrite::replaceMembers(
     // The members are laid out in one pass into a buffer of the final size:
     // an archive is megabytes, and each copy of it costs.
     const auto member = [&](std::size_t i, const std::uint8_t*& from, std::size_t& size) {
-        const std::uint32_t start = *in.u32(btaf + 12 + 8 * i);
-        const std::uint32_t end = *in.u32(btaf + 12 + 8 * i + 4);
-        if (end < start || end > dataSize) {
-            problem = "member " + std::to_string(i) + " of the archive lies outside its data";
-            return false;
-        }
         const auto found = members.find(static_cast<int>(i));
         if (found != members.end()) {
             from = found->second.data();
             size = found->second.size();
-        } else {
-            from = archive.data() + dataAt + start;
-            size = end - start;
+            return;
         }
-        return true;
+        const std::uint32_t start = *in.u32(btaf + 12 + 8 * i);
+        from = archive.data() + dataAt + start;
+        size = *in.u32(btaf + 12 + 8 * i + 4) - start;
     };
     std::size_t dataLength = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* from = nullptr;
         std::size_t size = 0;
-        if (!member(i, from, size))
-            return std::nullopt;
+        member(i, from, size);
         dataLength = aligned(dataLength) + size;
     }
     dataLength = aligned(dataLength);

@@ -293,12 +293,18 @@ std::unique_ptr<RomHandle> RomHandle::open(
         out.warnings.push_back("The unfinished journal " + journalPath + Journal::kPartSuffix
             + " of a save that was killed could not be removed (" + failure->description
             + "); it is never applied.");
-    handle->size_ = size;
+    // The size and the tables as the hold finds them: a commit that grew a
+    // trimmed ROM may have ended since the size above was read.
+    if (auto failure = file->size(handle->size_)) {
+        out.error = failure;
+        return nullptr;
+    }
     handle->gameCode_ = out.gameCode;
     handle->gameName_ = std::string(game->displayName);
     if (const auto region = game->region(version))
         handle->region_ = std::string(*region);
-    Places places = handle->locate(cached, handle->size_);
+    CachedRomFile held(*file);
+    Places places = handle->locate(held, handle->size_);
     if (places.trades.kind == TradeLocation::Kind::ReadFailed) {
         out.error = places.trades.error;
         return nullptr;
@@ -333,20 +339,30 @@ RomHandle::Places RomHandle::locate(RomFile& file, std::int64_t size) const
     return places;
 }
 
-SpanLookup RomHandle::locateNames(
-    RomFile& file, CartridgeFileSystem& table, const TradeLocation& trades, const GameInfo& game)
+SpanLookup RomHandle::locateArchive(CartridgeFileSystem& table, const TradeLocation& trades,
+    const GameInfo& game, std::uint32_t& fileId)
 {
-    SpanLookup archive = table.find(game.namesArchive);
+    SpanLookup archive = table.find(game.namesArchive, fileId);
     if (archive.kind != SpanLookup::Kind::Found)
         return archive;
-    // The names are written inside this file: it must not share a byte with
-    // the header, the tables or the trades.
+    // The names and the dialogue are written inside this file: it must not
+    // share a byte with the header, the tables or the trades.
     const FileSpan header { 0, CartridgeFileSystem::kHeaderSpan };
     if (archive.span.overlaps(header) || archive.span.overlaps(table.nameTable())
         || archive.span.overlaps(table.allocationTable()))
         return SpanLookup::damaged("it lies over the ROM's header or file table");
     if (trades.found() && archive.span.overlaps(trades.archive))
         return SpanLookup::damaged("it lies over the trade file");
+    return archive;
+}
+
+SpanLookup RomHandle::locateNames(
+    RomFile& file, CartridgeFileSystem& table, const TradeLocation& trades, const GameInfo& game)
+{
+    std::uint32_t fileId = 0;
+    const SpanLookup archive = locateArchive(table, trades, game, fileId);
+    if (archive.kind != SpanLookup::Kind::Found)
+        return archive;
     NarcArchive narc(file, archive.span);
     if (SpanLookup opened = narc.open(); opened.kind != SpanLookup::Kind::Found)
         return opened;
@@ -442,6 +458,18 @@ namespace {
         out.status = CommitResult::Status::Failed;
         out.error = std::move(error);
         out.message = std::move(message);
+        return out;
+    }
+
+    // What the trader of `trade` says, in `bank` of the message archive,
+    // cannot be kept in step with its species; the programs each add how
+    // to save the trade without it.
+    CommitResult dialogueRefused(int trade, int bank, const std::string& why)
+    {
+        CommitResult out = refused(CommitResult::Reason::Dialogue,
+            "What the trader of trade " + std::to_string(trade)
+                + " says cannot be kept in step with its species: " + why);
+        out.dialogueBank = bank;
         return out;
     }
 
@@ -770,39 +798,84 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
     const std::map<int, std::pair<TradeRecord, TradeRecord>>& speciesChanges, std::int64_t sizeNow,
     CommitResult& out, std::vector<Run>& runs, std::int64_t& sizeAfter)
 {
-    const bool dialogue = changes.dialogue() && !speciesChanges.empty();
-    if (changes.names().empty() && !dialogue)
-        return std::nullopt;
-    if (namesAt_.kind != SpanLookup::Kind::Found) {
-        if (!changes.names().empty())
-            return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
-        return std::nullopt; // no archive: no dialogue to keep in step
+    // The trades whose traders name a species that changes.
+    struct Spoken {
+        int trade;
+        TradeDialogue::Species before;
+        TradeDialogue::Species after;
+    };
+    std::vector<Spoken> spoken;
+    for (const auto& [trade, records] : speciesChanges) {
+        if (!changes.dialogue())
+            break;
+        const auto word = [](const TradeRecord& record, RecordField field) {
+            return TradeDialogue::speciesWord(static_cast<int>(record.value(field)));
+        };
+        const TradeDialogue::Species before { word(records.first, RecordField::OfferedSpecies),
+            word(records.first, RecordField::RequestedSpecies) };
+        const TradeDialogue::Species after { word(records.second, RecordField::OfferedSpecies),
+            word(records.second, RecordField::RequestedSpecies) };
+        // A species without a word (row 0, a number past the list) is
+        // not named in dialogue, so there is nothing to keep in step.
+        if (after.offered.empty() || after.requested.empty() || before.offered.empty()
+            || before.requested.empty() || game_->dialogueOf(trade - 1).count == 0)
+            continue;
+        spoken.push_back({ trade, before, after });
     }
+    if (changes.names().empty() && spoken.empty())
+        return std::nullopt;
+    if (!changes.names().empty() && namesAt_.kind != SpanLookup::Kind::Found)
+        return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
+    // An archive that cannot be written: the names say so when they were
+    // asked for, else the first bank of the dialogue.
+    const auto unwritable = [&](const SpanLookup& why) {
+        if (!changes.names().empty() || spoken.empty())
+            return refused(CommitResult::Reason::NoNames, namesUnavailable(why, *game_));
+        const int bank = game_->dialogueOf(spoken.front().trade - 1).banks[0];
+        return dialogueRefused(spoken.front().trade, bank,
+            "bank " + std::to_string(bank) + " of its message archive "
+                + std::string(game_->namesArchive)
+                + " cannot be written, as the archive is damaged (" + why.reason + ").");
+    };
     // The archive as it is now, under the commit lock.
     CachedRomFile fresh(*file_);
     CartridgeFileSystem table(fresh, sizeNow);
     std::uint32_t fileId = 0;
-    const SpanLookup archive = table.find(game_->namesArchive, fileId);
+    const SpanLookup archive = locateArchive(table, location_, *game_, fileId);
     if (archive.kind == SpanLookup::Kind::ReadFailed)
         return failed(archive.error, "Nothing was written.");
-    if (archive.kind != SpanLookup::Kind::Found)
-        return refused(CommitResult::Reason::Moved, kNamesMoved);
-    NarcArchive narc(fresh, archive.span);
-    if (const SpanLookup opened = narc.open(); opened.kind != SpanLookup::Kind::Found) {
-        if (opened.kind == SpanLookup::Kind::ReadFailed)
-            return failed(opened.error, "Nothing was written.");
-        return refused(CommitResult::Reason::NoNames, namesUnavailable(opened, *game_));
+    if (archive.kind != SpanLookup::Kind::Found) {
+        if (!changes.names().empty())
+            return refused(CommitResult::Reason::Moved, kNamesMoved);
+        if (archive.kind != SpanLookup::Kind::Damaged)
+            return std::nullopt; // no archive: no dialogue to keep in step
+        return unwritable(archive);
     }
-    const auto readMember = [&](int index, FileSpan& span,
+    NarcArchive narc(fresh, archive.span);
+    SpanLookup opened = narc.open();
+    if (opened.kind == SpanLookup::Kind::Found)
+        opened = narc.writable();
+    if (opened.kind == SpanLookup::Kind::ReadFailed)
+        return failed(opened.error, "Nothing was written.");
+    if (opened.kind != SpanLookup::Kind::Found)
+        return unwritable(opened);
+    // Member `index`, for the names or for what the trader of `trade` says.
+    const auto readMember = [&](int index, int trade, FileSpan& span,
                                 std::vector<std::uint8_t>& bytes) -> std::optional<CommitResult> {
         const SpanLookup member = narc.member(index);
         if (member.kind == SpanLookup::Kind::ReadFailed)
             return failed(member.error, "Nothing was written.");
-        if (member.kind != SpanLookup::Kind::Found || member.span.size > TradeNames::kLargestFile)
-            return refused(CommitResult::Reason::NoNames,
-                namesUnavailable(SpanLookup::damaged("member " + std::to_string(index)
-                                     + " of its message archive cannot be read"),
-                    *game_));
+        if (member.kind != SpanLookup::Kind::Found || member.span.size > TradeNames::kLargestFile) {
+            const std::string why
+                = "member " + std::to_string(index) + " of its message archive cannot be read";
+            if (trade == 0)
+                return refused(CommitResult::Reason::NoNames,
+                    namesUnavailable(SpanLookup::damaged(why), *game_));
+            return dialogueRefused(trade, index,
+                "bank " + std::to_string(index) + " of its message archive "
+                    + std::string(game_->namesArchive) + " is damaged ("
+                    + (member.reason.empty() ? why : member.reason) + ").");
+        }
         span = member.span;
         bytes.assign(static_cast<std::size_t>(span.size), 0);
         if (auto failure = file_->read(span.offset, bytes.data(), bytes.size()))
@@ -820,7 +893,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
 
     if (!changes.names().empty()) {
         Member names;
-        if (auto stop = readMember(game_->namesBank, names.span, names.before))
+        if (auto stop = readMember(game_->namesBank, 0, names.span, names.before))
             return stop;
         if (!(names.span == namesAt_.span))
             return refused(CommitResult::Reason::Moved, kNamesMoved);
@@ -860,60 +933,39 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
             members[game_->namesBank] = std::move(names);
     }
 
-    if (dialogue) {
-        for (const auto& [trade, records] : speciesChanges) {
-            const TradeDialogue::Species before {
-                TradeDialogue::speciesWord(
-                    static_cast<int>(records.first.value(RecordField::OfferedSpecies))),
-                TradeDialogue::speciesWord(
-                    static_cast<int>(records.first.value(RecordField::RequestedSpecies)))
-            };
-            const TradeDialogue::Species after {
-                TradeDialogue::speciesWord(
-                    static_cast<int>(records.second.value(RecordField::OfferedSpecies))),
-                TradeDialogue::speciesWord(
-                    static_cast<int>(records.second.value(RecordField::RequestedSpecies)))
-            };
-            // A species without a word (row 0, a number past the list) is
-            // not named in dialogue, so there is nothing to keep in step.
-            if (after.offered.empty() || after.requested.empty() || before.offered.empty()
-                || before.requested.empty())
-                continue;
-            const DialogueBanks banks = game_->dialogueOf(trade - 1);
-            for (int slot = 0; slot < banks.count; ++slot) {
-                const int bank = banks.banks[static_cast<std::size_t>(slot)];
-                auto found = members.find(bank);
-                Member member;
-                if (found != members.end())
-                    member = found->second;
-                else if (auto stop = readMember(bank, member.span, member.before))
-                    return stop;
-                const std::vector<std::uint8_t>& current
-                    = member.after.empty() ? member.before : member.after;
-                std::string problem;
-                const auto plan
-                    = TradeDialogue::plan(*game_, trade - 1, bank, current, before, after, problem);
-                if (!plan)
-                    return refused(CommitResult::Reason::Value,
-                        "What the trader of trade " + std::to_string(trade)
-                            + " says cannot be kept in step: " + problem
-                            + " (leave the dialogue as it is to save the trade alone)");
-                std::vector<std::size_t> chosen = plan->ownEntries();
-                for (const auto& text : plan->texts()) {
-                    if (!text.own && changes.includesText(bank, text.entry))
-                        chosen.push_back(text.entry);
-                }
-                for (const auto& text : plan->texts()) {
-                    const bool written
-                        = std::find(chosen.begin(), chosen.end(), text.entry) != chosen.end();
-                    out.dialogue.push_back({ trade, bank, text.entry, text.own, written, text.note,
-                        text.shownBefore, text.shownAfter });
-                }
-                std::vector<std::uint8_t> rewritten = plan->rewritten(chosen);
-                if (rewritten != member.before) {
-                    member.after = std::move(rewritten);
-                    members[bank] = std::move(member);
-                }
+    for (const Spoken& words : spoken) {
+        const int trade = words.trade;
+        const DialogueBanks banks = game_->dialogueOf(trade - 1);
+        for (int slot = 0; slot < banks.count; ++slot) {
+            const int bank = banks.banks[static_cast<std::size_t>(slot)];
+            auto found = members.find(bank);
+            Member member;
+            if (found != members.end())
+                member = found->second;
+            else if (auto stop = readMember(bank, trade, member.span, member.before))
+                return stop;
+            const std::vector<std::uint8_t>& current
+                = member.after.empty() ? member.before : member.after;
+            std::string problem;
+            const auto plan = TradeDialogue::plan(
+                *game_, trade - 1, bank, current, words.before, words.after, problem);
+            if (!plan)
+                return dialogueRefused(trade, bank, problem);
+            std::vector<std::size_t> chosen = plan->ownEntries();
+            for (const auto& text : plan->texts()) {
+                if (!text.own && changes.includesText(bank, text.entry))
+                    chosen.push_back(text.entry);
+            }
+            for (const auto& text : plan->texts()) {
+                const bool written
+                    = std::find(chosen.begin(), chosen.end(), text.entry) != chosen.end();
+                out.dialogue.push_back({ trade, bank, text.entry, text.own, written, text.note,
+                    text.shownBefore, text.shownAfter });
+            }
+            std::vector<std::uint8_t> rewritten = plan->rewritten(chosen);
+            if (rewritten != member.before) {
+                member.after = std::move(rewritten);
+                members[bank] = std::move(member);
             }
         }
     }
@@ -950,8 +1002,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
     std::string problem;
     auto grown = NarcRewrite::replaceMembers(whole, replaced, problem);
     if (!grown)
-        return refused(
-            CommitResult::Reason::NoNames, namesUnavailable(SpanLookup::damaged(problem), *game_));
+        return unwritable(SpanLookup::damaged(problem));
     const FileMovePlan plan
         = FileMovePlan::make(*file_, sizeNow, fileId, static_cast<std::int64_t>(grown->size()));
     if (plan.status == FileMovePlan::Status::ReadFailed)

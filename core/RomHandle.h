@@ -144,6 +144,10 @@ private:
         SpanLookup names; // the names' message file
     };
     Places locate(RomFile& file, std::int64_t size) const;
+    // The message archive, where it shares no byte with the header, the
+    // tables or the trades; Damaged where it does.
+    static SpanLookup locateArchive(CartridgeFileSystem& table, const TradeLocation& trades,
+        const GameInfo& game, std::uint32_t& fileId);
     static SpanLookup locateNames(RomFile& file, CartridgeFileSystem& table,
         const TradeLocation& trades, const GameInfo& game);
 

@@ -736,6 +736,12 @@ bool TradeEditor::reportCommit(const CommitResult& result)
             location_ = rom->location();
         forgetTrade();
         break;
+    case CommitResult::Reason::Dialogue:
+        view_.showMessage(result.message
+                + " Nothing was saved. To save the trade and leave what its trader says as it is, "
+                  "turn off Trade > Also change what the trader says.",
+            MessageIcon::Warning, {});
+        break;
     default:
         view_.showMessage(result.message
                 + (result.message.find("Nothing was") == std::string::npos ? " Nothing was saved."

@@ -144,6 +144,17 @@ namespace {
                 R"({"trades": [{"trade": 1, "id": 5, "nickname": "Abcdefghijk"}]})", "at most 10" },
             BadFile { "KeyTwice", R"({"trades": [{"trade": 1, "id": 5, "id": 6}]})",
                 "gives the key \"id\" twice" },
+            BadFile { "KeyTwiceInAValueObject",
+                R"({"trades": [{"trade": 1, "offered_species": {"value": 25, "value": 26}}]})",
+                "gives the key \"value\" twice" },
+            BadFile { "TopKeyTwice",
+                R"({"trades": [{"trade": 1, "id": 5}], "format": 1, "trades": []})",
+                "gives the key \"trades\" twice" },
+            BadFile { "TheFirstKeyTwiceIsNamed",
+                R"({"trades": [{"trade": 1, "cool": 1, "id": 5, "id": 6, "cool": 2}]})",
+                "gives the key \"id\" twice" },
+            BadFile { "NotJsonAfterAKeyTwice", R"({"trades": [{"trade": 1, "id": 5, "id": 6}])",
+                "is not JSON" },
             BadFile { "NotJson", R"({"trades": [{"trade": 1, "id": 5})", "is not JSON" }),
         [](const auto& info) { return std::string(info.param.name); });
 

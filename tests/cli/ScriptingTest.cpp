@@ -159,6 +159,40 @@ namespace {
         EXPECT_NE(again.out.find("ABRA"), std::string::npos) << again.out;
     }
 
+    // Bank 67 holds what the trader of trade 1 says, and it cannot be read:
+    // a set, an import and an apply that change the species write nothing,
+    // say which bank, and say how to change the trade without it.
+    TEST_F(ScriptingTest, ASpeciesChangeWithADamagedDialogueBankWritesNothingAndSaysWhy)
+    {
+        const std::string path = dir_.path("damaged.nds");
+        auto made = GameRomFixture::make("ADAE");
+        const auto& archive = made.image.files.at(std::string(made.game->namesArchive));
+        made.image.put(archive.span.offset + 16 + 12 + 8 * 67 + 4, { 0xFF, 0xFF, 0xFF, 0x0F });
+        ASSERT_TRUE(made.image.write(path));
+        const std::string document = dir_.path("species.json");
+        std::ofstream(document) << R"({"trades": [{"trade": 1, "offered_species": "Pikachu"},
+            {"trade": 2, "id": 4321}]})";
+        for (const std::vector<std::string>& command :
+            { std::vector<std::string> { "set", path, "1", "--offered", "Pikachu", "--id", "7" },
+                std::vector<std::string> { "import", path, document },
+                std::vector<std::string> { "apply", document, path } }) {
+            SCOPED_TRACE(command[0]);
+            const auto refused = run(command);
+            EXPECT_EQ(refused.exitCode, 1) << refused.err;
+            EXPECT_NE(refused.err.find("bank 67"), std::string::npos) << refused.err;
+            EXPECT_NE(refused.err.find("Nothing was written"), std::string::npos) << refused.err;
+            EXPECT_NE(refused.err.find("--no-dialogue"), std::string::npos) << refused.err;
+            EXPECT_EQ(refused.err.find("Saved"), std::string::npos) << refused.err;
+            EXPECT_EQ(made.image.firstDifference(path), std::nullopt);
+        }
+        std::vector<std::string> without { "import", path, document, "--no-dialogue" };
+        const auto saved = run(without);
+        ASSERT_EQ(saved.exitCode, 0) << saved.err;
+        EXPECT_EQ(made.image.firstDifference(path,
+                      { { made.records[0], 2 }, { made.records[1] + 0x20, 2 }, made.namesFile }),
+            std::nullopt);
+    }
+
 } // namespace
 
 } // namespace quendle

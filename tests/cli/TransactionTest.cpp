@@ -1,16 +1,21 @@
 // ours
 #include "CliTest.h"
+#include "FaultyFileSystem.h"
+#include "ImportCommand.h"
 #include "Journal.h"
 #include "RomFixture.h"
 #include "TradeTable.h"
+#include "TradesCommand.h"
 
 // std
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -29,8 +34,8 @@ namespace quendle {
 
 namespace {
 
-    // The program as real processes: several at once, killed at a random
-    // moment, or writing into a pipe nobody reads. Every end must be one that
+    // The program as real processes: several at once, killed inside a
+    // commit, or writing into a pipe nobody reads. Every end must be one that
     // the commands, one after the other, could have given.
     class TransactionTest : public CliTest {
     protected:
@@ -158,31 +163,101 @@ namespace {
         }
     }
 
-    // Killed anywhere: the next command finds the ROM as before or as after,
-    // and rolls back what was cut short.
-    TEST_F(TransactionTest, AKillAtARandomMomentLeavesNameAndIdTogether)
+    // Killed inside a commit, at each of its steps: a child process runs the
+    // set and stops itself there (SIGSTOP, which no signal hold defers), the
+    // test sees on disk what the kill will leave, the journal and a ROM
+    // half written, and kills it. The next command finds the name and the ID
+    // together: as before, rolled back, or as after once the journal is gone.
+    TEST_F(TransactionTest, AKillInsideACommitLeavesNameAndIdTogether)
     {
         const Rom rom = makeRom();
-        std::mt19937 random(20261222);
-        int before = 0;
-        int after = 0;
-        for (int i = 0; i < 40; ++i) {
+        const FileSpan names = namesSpan(rom);
+        const FileSpan id = fieldSpan(rom, 1, RecordField::Id);
+        const std::string journal = rom.path + ".quendle-journal";
+        const std::vector<std::string> args { "set", rom.path, "1", "--nickname", "Alpha", "--id",
+            "77" };
+        using Spans = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
+        const auto spans = [&] {
+            return Spans { RomFixture::readBytes(
+                               rom.path, names.offset, static_cast<std::size_t>(names.size)),
+                RomFixture::readBytes(rom.path, id.offset, static_cast<std::size_t>(id.size)) };
+        };
+        const Spans before = spans();
+        ASSERT_EQ(run(args).exitCode, 0);
+        const Spans after = spans();
+        ASSERT_NE(before.first, after.first);
+        ASSERT_NE(before.second, after.second);
+
+        enum class Held { Before, Torn, After };
+        struct Step {
+            FileOp op;
+            int nth;
+            bool journal; // on disk at the kill
+            Held held; // the two places at the kill
+            bool saved; // as after once the next command has run
+        };
+        const Step steps[] = {
+            { FileOp::CreateFile, 1, false, Held::Before, false }, // the journal's part file
+            { FileOp::Write, 1, true, Held::Before, false },
+            { FileOp::Write, 2, true, Held::Torn, false },
+            { FileOp::Flush, 1, true, Held::After, false },
+            { FileOp::RemoveFile, 3, true, Held::After, false }, // the journal, after two of a part
+            { FileOp::SyncFolder, 2, false, Held::After, true },
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(fileOpName(step.op)) + " " + std::to_string(step.nth));
             ASSERT_TRUE(rom.image.write(rom.path));
-            const pid_t pid = start({ "set", rom.path, "1", "--nickname", "Alpha", "--id", "77" });
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                FaultyFileSystem files;
+                files.hookBefore(step.op, step.nth, [] { ::raise(SIGSTOP); });
+                std::vector<std::string> all { "quendle-trades" };
+                all.insert(all.end(), args.begin(), args.end());
+                std::vector<const char*> argv;
+                for (const std::string& arg : all)
+                    argv.push_back(arg.c_str());
+                std::istringstream in;
+                std::ostringstream out;
+                std::ostringstream err;
+                const int code = TradesCommand(files, in, out, err)
+                                     .run(static_cast<int>(argv.size()), argv.data());
+                ::_exit(code == 0 ? 20 : 21);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+            if (!WIFSTOPPED(status)) {
+                ADD_FAILURE() << "the command ended before that step of its commit";
+                continue;
+            }
+            // Stopped inside the commit: what the disk holds is what the kill leaves.
+            EXPECT_EQ(::access(journal.c_str(), F_OK) == 0, step.journal);
+            const Spans held = spans();
+            switch (step.held) {
+            case Held::Before:
+                EXPECT_TRUE(held == before);
+                break;
+            case Held::After:
+                EXPECT_TRUE(held == after);
+                break;
+            case Held::Torn:
+                EXPECT_TRUE(held.first == before.first || held.first == after.first);
+                EXPECT_TRUE(held.second == before.second || held.second == after.second);
+                EXPECT_NE(held.first == after.first, held.second == after.second);
+                break;
+            }
             ::kill(pid, SIGKILL);
-            wait(pid);
-            // Any command rolls back first.
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
             const auto shown = run({ "show", rom.path });
             ASSERT_EQ(shown.exitCode, 0) << shown.err;
-            const bool name = names(rom)[0] == "Alpha";
-            const bool id = record(rom, 1).value(RecordField::Id) == 77;
-            ASSERT_EQ(name, id) << i << ": " << shown.err;
-            (name ? after : before)++;
-            EXPECT_EQ(::access((rom.path + ".quendle-journal").c_str(), F_OK), -1);
+            EXPECT_EQ(shown.err.find("rolled back") != std::string::npos, step.journal)
+                << shown.err;
+            EXPECT_TRUE(spans() == (step.saved ? after : before));
+            EXPECT_TRUE(onlyChanged(rom, { names, id }));
+            EXPECT_EQ(::access(journal.c_str(), F_OK), -1);
         }
-        // Both ends were seen; not a timing claim, only that the kills landed.
-        EXPECT_GT(before + after, 0);
     }
 
     TEST_F(TransactionTest, AClosedErrorPipeCutsNoImportShort)
@@ -198,6 +273,95 @@ namespace {
         for (int trade = 1; trade <= 4; ++trade)
             EXPECT_EQ(
                 record(rom, trade).value(RecordField::Id), static_cast<std::uint32_t>(300 + trade));
+    }
+
+    // A named pipe that no program writes to: the import ends on its own,
+    // with a message and status 3, where it used to wait for ever.
+    TEST_F(TransactionTest, ImportFromANamedPipeWithoutAWriterEndsWithAMessage)
+    {
+        const Rom rom = makeRom();
+        const std::string fifo = dir_.path("trades.json");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string log = dir_.path("err.txt");
+        const int err = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(err, 0);
+        const pid_t pid = start({ "import", rom.path, fifo }, err);
+        ::close(err);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + ImportCommand::kWriterWait
+            + std::chrono::seconds(10);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                wait(pid);
+                FAIL() << "the import still waits for a writer";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+        std::ifstream in(log);
+        const std::string said(
+            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(said.rfind("quendle-trades: ", 0), 0u) << said;
+        EXPECT_NE(said.find("named pipe"), std::string::npos) << said;
+        EXPECT_NE(said.find("nothing was read or written"), std::string::npos) << said;
+        EXPECT_TRUE(unchanged(rom));
+    }
+
+    // With a writer the pipe reads as a file does, whether the writer is
+    // there first or comes late, writes at once or in pieces, or keeps the
+    // pipe open without a byte for longer than a missing writer is awaited.
+    TEST_F(TransactionTest, ImportFromANamedPipeWithAWriterWorksAsFromAFile)
+    {
+        const Rom rom = makeRom();
+        const std::string fifo = dir_.path("trades.json");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        struct Writer {
+            const char* what;
+            std::chrono::milliseconds late; // before opening the pipe
+            std::chrono::milliseconds silent; // open, before the first byte
+        };
+        const Writer writers[] = {
+            { "at once", {}, {} },
+            { "late", std::chrono::milliseconds(300), {} },
+            { "silent for longer than the wait", {},
+                ImportCommand::kWriterWait + std::chrono::milliseconds(500) },
+        };
+        int id = 100;
+        for (const Writer& writer : writers) {
+            SCOPED_TRACE(writer.what);
+            ++id;
+            const std::string document = R"({"trades": [{"trade": 2, "id": )" + std::to_string(id)
+                + R"(}, {"trade": 3, "nickname": "Pipey"}]})";
+            std::thread feed([&] {
+                // A reader that left early gives EPIPE, not a signal to the tests.
+                sigset_t pipe;
+                sigemptyset(&pipe);
+                sigaddset(&pipe, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+                std::this_thread::sleep_for(writer.late);
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+                if (fd < 0)
+                    return;
+                std::this_thread::sleep_for(writer.silent);
+                const std::size_t half = document.size() / 2;
+                EXPECT_EQ(::write(fd, document.data(), half), static_cast<ssize_t>(half));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                EXPECT_EQ(::write(fd, document.data() + half, document.size() - half),
+                    static_cast<ssize_t>(document.size() - half));
+                ::close(fd);
+            });
+            const auto result = run({ "import", rom.path, fifo });
+            // A writer still waiting for a reader is let through, so that a
+            // failed run fails the test instead of hanging it.
+            const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            feed.join();
+            ::close(reader);
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(record(rom, 2).value(RecordField::Id), static_cast<std::uint32_t>(id));
+            EXPECT_EQ(names(rom)[2], "Pipey");
+        }
     }
 
     TEST_F(TransactionTest, OutputWritesANewFileAndLeavesTheOriginalAsItWas)
@@ -482,7 +646,9 @@ namespace {
 
     struct BadInput {
         const char* name;
-        const char* file; // "DIR" for a folder, "ZERO" for /dev/zero, "BIG" for 1 MiB and one
+        // "DIR" for a folder, "ZERO" for /dev/zero, "BIG" for 1 MiB and one,
+        // "EMPTIES" for 1 MiB of empty objects
+        const char* file;
         const char* text;
         int exitCode;
         const char* says;
@@ -504,6 +670,13 @@ namespace {
         } else if (file == "BIG") {
             file = dir_.path("big.json");
             std::ofstream(file) << "{\"trades\": []" << std::string(1 << 20, ' ') << "}";
+        } else if (file == "EMPTIES") {
+            // As long as a document may be, in objects of nothing.
+            std::string text = "{\"trades\": [{}";
+            while (text.size() + 5 <= (1u << 20))
+                text += ",{}";
+            file = dir_.path("empties.json");
+            std::ofstream(file) << text << "]}";
         } else {
             file = dir_.path("doc.json");
             std::ofstream(file) << c.text;
@@ -519,6 +692,8 @@ namespace {
         ::testing::Values(BadInput { "Folder", "DIR", "", 3, "Is a directory" },
             BadInput { "EndlessZeros", "ZERO", "", 1, "larger than 1 MiB" },
             BadInput { "OverAMebibyte", "BIG", "", 1, "larger than 1 MiB" },
+            BadInput { "AMebibyteOfEmptyObjects", "EMPTIES", "", 1,
+                "every entry of \"trades\" must be an object with \"trade\": 1 to 4" },
             BadInput { "NumberBeyondDouble", "", R"({"trades": [{"trade": 1, "id": 1e400}]})", 1,
                 "too large" },
             BadInput { "NegativeBeyondDouble", "",

@@ -1,5 +1,8 @@
 // ours
 #include "GameRomFixture.h"
+#include "LittleEndian.h"
+#include "MemoryRomFile.h"
+#include "NarcArchive.h"
 #include "Personality.h"
 #include "PosixFileSystem.h"
 #include "RomFixture.h"
@@ -7,6 +10,7 @@
 #include "ScratchDir.h"
 
 // std
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -43,6 +47,37 @@ namespace {
             auto rom = RomHandle::open(PosixFileSystem::instance(), path, access, opening);
             EXPECT_TRUE(rom) << GetParam() << ": " << opening.message;
             return rom;
+        }
+        // Member `bank` of the message archive, and where its table entry is.
+        static FileSpan member(const GameRomFixture::Rom& made, int bank)
+        {
+            const Bytes bytes = made.image.toBytes();
+            MemoryRomFile file(bytes);
+            NarcArchive narc(file, archive(made).span);
+            EXPECT_EQ(narc.open().kind, SpanLookup::Kind::Found);
+            return narc.member(bank).span;
+        }
+        static const CartridgeImage::File& archive(const GameRomFixture::Rom& made)
+        {
+            return made.image.files.at(std::string(made.game->namesArchive));
+        }
+        static std::int64_t entry(const GameRomFixture::Rom& made, int bank)
+        {
+            return archive(made).span.offset + 16 + 12 + 8 * bank;
+        }
+        // Member `bank` made to reach into the one after it, which holds
+        // bytes of its own there.
+        static void overlapNext(GameRomFixture::Rom& made, int bank)
+        {
+            const FileSpan own = member(made, bank);
+            const FileSpan next = member(made, bank + 1);
+            ASSERT_GE(next.size, 4);
+            made.image.put(next.offset, { 0x11, 0x22, 0x33, 0x44 });
+            Bytes end = made.image.bytes(entry(made, bank) + 4, 4);
+            LittleEndian::put32(end.data(),
+                static_cast<std::uint32_t>(
+                    LittleEndian::u32(end.data()) + next.offset + 4 - own.end()));
+            made.image.put(entry(made, bank) + 4, end);
         }
         FileSpan field(const GameRomFixture::Rom& made, int trade, F which)
         {
@@ -120,6 +155,94 @@ namespace {
         rom.reset();
         EXPECT_EQ(made.image.firstDifference(path, { made.namesFile }), std::nullopt);
         EXPECT_EQ((*open(RomHandle::Access::Read)->names().names)[0], name);
+    }
+
+    // The names' member reaches into the next member: a name written through
+    // it, in place or with the archive laid out anew, would change that
+    // member too. The names still read.
+    TEST_P(GameFamiliesTest, NamesOverlappingTheNextMemberAreNeverWritten)
+    {
+        GameRomFixture::Rom made = GameRomFixture::make(GetParam(), small());
+        overlapNext(made, made.game->namesBank);
+        ASSERT_TRUE(made.image.write(path));
+        auto rom = open();
+        ASSERT_TRUE(rom->names().names) << rom->names().problem;
+        const std::string name = (*rom->names().names)[0];
+        std::string shorter = name;
+        while (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0xC0) == 0x80)
+            shorter.pop_back();
+        shorter.pop_back();
+        std::string longest;
+        for (std::size_t i = 0; i < rom->nameRules().limit(0); ++i)
+            longest += name.substr(0, name.size() - shorter.size());
+        for (const std::string& to : { shorter, longest }) {
+            SCOPED_TRACE(to);
+            ChangeSet changes;
+            changes.setName(0, to);
+            changes.setField(1, F::Id, 4321);
+            const CommitResult result = rom->commit(changes);
+            EXPECT_EQ(result.status, Status::Refused);
+            EXPECT_EQ(result.reason, CommitResult::Reason::NoNames);
+            EXPECT_NE(result.message.find("overlap"), std::string::npos) << result.message;
+            EXPECT_EQ(made.image.firstDifference(path), std::nullopt);
+        }
+    }
+
+    // What the trader of trade 1 says cannot be read or written safely: a
+    // species change is refused whole, naming the bank, and goes through
+    // with the dialogue left alone.
+    TEST_P(GameFamiliesTest, ASpeciesChangeWithADamagedDialogueBankWritesNothing)
+    {
+        const GameInfo& game = GameRomFixture::game(GetParam());
+        const int bank = game.dialogueOf(0).banks[0];
+        ASSERT_GT(game.dialogueOf(0).count, 0);
+        struct Damage {
+            const char* what;
+            std::function<void(GameRomFixture::Rom&)> apply;
+        };
+        const auto pastData = [](GameRomFixture::Rom& made, int member) {
+            made.image.put(entry(made, member) + 4, { 0xFF, 0xFF, 0xFF, 0x0F });
+        };
+        const std::vector<Damage> damages {
+            { "its message file",
+                [&](GameRomFixture::Rom& made) {
+                    made.image.put(member(made, bank).offset, { 0xFF, 0xFF, 0xFF, 0xFF });
+                } },
+            { "its entry in the archive", [&](auto& made) { pastData(made, bank); } },
+            { "reaching into the next member", [&](auto& made) { overlapNext(made, bank); } },
+            { "another member's entry", [&](auto& made) { pastData(made, game.namesBank); } },
+            { "the archive's header",
+                [&](GameRomFixture::Rom& made) {
+                    made.image.put(archive(made).span.offset, { 'X' });
+                } },
+        };
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(damage.what);
+            GameRomFixture::Rom made = GameRomFixture::make(GetParam(), small());
+            damage.apply(made);
+            ASSERT_TRUE(made.image.write(path));
+            const std::uint32_t offered
+                = open(RomHandle::Access::Read)->trade(1).record.value(F::OfferedSpecies) == 25
+                ? 26
+                : 25;
+            ChangeSet changes;
+            changes.setField(1, F::OfferedSpecies, offered);
+            changes.setField(2, F::Id, 4321); // one command, one transaction
+            const CommitResult refused = open()->commit(changes);
+            EXPECT_EQ(refused.status, Status::Refused);
+            EXPECT_EQ(refused.reason, CommitResult::Reason::Dialogue);
+            EXPECT_EQ(refused.dialogueBank, bank);
+            EXPECT_NE(refused.message.find("bank " + std::to_string(bank)), std::string::npos)
+                << refused.message;
+            EXPECT_EQ(made.image.firstDifference(path), std::nullopt);
+
+            changes.setDialogue(false);
+            const CommitResult saved = open()->commit(changes);
+            ASSERT_EQ(saved.status, Status::Saved) << saved.message;
+            EXPECT_EQ(made.image.firstDifference(
+                          path, { field(made, 1, F::OfferedSpecies), field(made, 2, F::Id) }),
+                std::nullopt);
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P(Games, GameFamiliesTest,

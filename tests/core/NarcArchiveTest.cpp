@@ -162,6 +162,55 @@ namespace {
         }
     }
 
+    // A member is read through its own entry alone, but written only when
+    // no other shares a byte with it: a write into one would change both.
+    TEST(NarcArchiveTest, MembersThatShareBytesAreReadButNotWritable)
+    {
+        const Bytes good = NarcBuilder::build(kMembers);
+        const auto entry = [](Bytes& b, int member, std::uint32_t start, std::uint32_t end) {
+            LittleEndian::put32(b.data() + 28 + 8 * member, start);
+            LittleEndian::put32(b.data() + 28 + 8 * member + 4, end);
+        };
+        struct Case {
+            const char* what;
+            std::function<void(Bytes&)> change;
+            const char* problem; // nullptr: writable
+        };
+        const std::vector<Case> cases {
+            { "as built", [](Bytes&) {}, nullptr },
+            { "ends inside the next", [&](Bytes& b) { entry(b, 0, 0, 82); }, "members 0 and 1" },
+            { "the same span twice", [&](Bytes& b) { entry(b, 3, 0, 80); }, "members 0 and 3" },
+            { "one inside another, listed first", [&](Bytes& b) { entry(b, 1, 10, 13); },
+                "members 0 and 1" },
+            { "an empty member inside another", [&](Bytes& b) { entry(b, 2, 40, 40); }, nullptr },
+            { "apart, out of order",
+                [&](Bytes& b) {
+                    entry(b, 0, 84, 164);
+                    entry(b, 3, 0, 80);
+                },
+                nullptr },
+            { "end to end", [&](Bytes& b) { entry(b, 1, 80, 84); }, nullptr },
+            { "outside the data", [&](Bytes& b) { entry(b, 2, 0x1000, 0x1000); },
+                "member 2 of the archive lies outside" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Bytes archive = good;
+            c.change(archive);
+            MemoryRomFile file(inFile(archive));
+            NarcArchive narc(file, { kAt, static_cast<std::int64_t>(archive.size()) });
+            ASSERT_EQ(narc.open().kind, Kind::Found);
+            const SpanLookup writable = narc.writable();
+            if (!c.problem) {
+                EXPECT_EQ(writable.kind, Kind::Found) << writable.reason;
+                continue;
+            }
+            EXPECT_EQ(writable.kind, Kind::Damaged);
+            EXPECT_NE(writable.reason.find(c.problem), std::string::npos) << writable.reason;
+            EXPECT_EQ(narc.member(0).kind, Kind::Found);
+        }
+    }
+
     TEST(NarcArchiveTest, AFailedReadIsHandedOn)
     {
         const Bytes archive = NarcBuilder::build(kMembers);

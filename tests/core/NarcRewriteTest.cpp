@@ -1,5 +1,6 @@
 // ours
 #include "NarcRewrite.h"
+#include "LittleEndian.h"
 #include "MemoryRomFile.h"
 #include "NarcArchive.h"
 #include "NarcBuilder.h"
@@ -59,6 +60,21 @@ namespace {
         Bytes lying = archive;
         lying[16 + 12 + 4] = 0x7F; // member 0 ends far past the data
         EXPECT_FALSE(NarcRewrite::replaceMembers(lying, {}, problem));
+    }
+
+    // Members that share bytes are a damaged table, whichever one is replaced.
+    TEST(NarcRewriteTest, MembersThatOverlapAreRefused)
+    {
+        Bytes archive = NarcBuilder::build({ Bytes(8, 1), Bytes(8, 2), Bytes(8, 3) });
+        LittleEndian::put32(archive.data() + 16 + 12 + 8 * 1 + 4, 20); // member 1 runs into 2
+        for (int replaced : { 0, 1, 2 }) {
+            std::string problem;
+            EXPECT_FALSE(
+                NarcRewrite::replaceMembers(archive, { { replaced, Bytes(40, 9) } }, problem))
+                << replaced;
+            EXPECT_NE(problem.find("members 1 and 2 of the archive overlap"), std::string::npos)
+                << problem;
+        }
     }
 
 } // namespace

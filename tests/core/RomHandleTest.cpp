@@ -17,6 +17,8 @@
 
 // std
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 
 // POSIX
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quendle {
@@ -444,6 +447,49 @@ namespace {
         EXPECT_EQ(namesNow(), expected);
     }
 
+    // Two growing name sets on a trimmed ROM: the first moves the archive
+    // past the old end while the second waits for its shared hold at open.
+    // The second must find the archive where the first put it, in a ROM of
+    // the size it has by then, and move it again.
+    TEST_F(RomHandleTest, AnOpenWaitingForAGrowingCommitReadsTheSizeAndTablesItLeaves)
+    {
+        const CartridgeImage image = make(Form::NoSpareRoom);
+        std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
+        for (const auto& [path, file] : image.files)
+            lastUsed = std::max(lastUsed, file.span.end());
+        const std::int64_t trimmed = (lastUsed + 0x1FF) / 0x200 * 0x200;
+        ASSERT_EQ(::truncate(rom.c_str(), trimmed), 0);
+        RomHandle::Options options;
+        options.followMoves = true;
+        CommitResult first;
+        // The first lock of the open is its shared hold of the commit lock.
+        files.hookBefore(FileOp::Lock, 1, [&] {
+            RomHandle::Opening opened;
+            auto other = RomHandle::open(
+                PosixFileSystem::instance(), rom, RomHandle::Access::ReadWrite, opened, options);
+            ASSERT_TRUE(other);
+            ChangeSet changes;
+            changes.setName(0, "Alakazamzz");
+            first = other->commit(changes);
+        });
+        auto second = open(files, RomHandle::Access::ReadWrite, options);
+        ASSERT_EQ(first.status, Status::Saved) << first.message;
+        ASSERT_GT(first.grownBy, 0);
+        ASSERT_TRUE(second->names().names) << second->names().problem;
+        EXPECT_EQ(second->size(), trimmed + first.grownBy);
+        ChangeSet changes;
+        changes.setName(1, "Chatotchat");
+        const CommitResult result = second->commit(changes);
+        ASSERT_EQ(result.status, Status::Saved) << result.message;
+        EXPECT_TRUE(result.archiveMoved);
+        second.reset();
+        TradeNames::Names expected = MessageArchiveFixture::shippedNames();
+        expected[0] = "Alakazamzz";
+        expected[1] = "Chatotchat";
+        EXPECT_EQ(namesNow(), expected);
+        EXPECT_EQ(RomFixture::fileSize(rom), trimmed + first.grownBy + result.grownBy);
+    }
+
     TEST_F(RomHandleTest, OnlyTheAskedFieldsAreAppliedToTheBytesUnderTheLock)
     {
         make();
@@ -546,6 +592,50 @@ namespace {
         EXPECT_EQ(files.calls(FileOp::Lock), 5);
         handle.reset();
         EXPECT_EQ(image.firstDifference(rom, { namesSpan(), record(1), record(3) }), std::nullopt);
+    }
+
+    // Ctrl+C, a terminating signal or a closed pipe, sent to the process
+    // between two writes of a commit (by itself, from a hook, so at that
+    // exact point): the commit still ends, journal gone, and only then does
+    // the signal end the process as it always does.
+    TEST_F(RomHandleTest, ASignalBetweenTwoWritesLandsOnlyAfterTheCommit)
+    {
+        const CartridgeImage image = make();
+        {
+            FaultyFileSystem plain;
+            auto handle = open(plain);
+            ASSERT_EQ(handle->commit(threeRuns()).status, Status::Saved);
+        }
+        const Bytes after = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
+        for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE }) {
+            SCOPED_TRACE(strsignal(signal));
+            ASSERT_TRUE(image.write(rom));
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // The default action, whatever the test runner set up.
+                std::signal(signal, SIG_DFL);
+                sigset_t none;
+                sigemptyset(&none);
+                sigprocmask(SIG_SETMASK, &none, nullptr);
+                FaultyFileSystem own;
+                RomHandle::Opening opened;
+                auto handle = RomHandle::open(own, rom, RomHandle::Access::ReadWrite, opened);
+                if (!handle)
+                    ::_exit(12);
+                bool sent = false;
+                own.hookBefore(FileOp::Write, 2, [&] { sent = ::kill(::getpid(), signal) == 0; });
+                const CommitResult result = handle->commit(threeRuns());
+                // Reached only when the signal did not end the process.
+                ::_exit(sent && result.status == Status::Saved ? 10 : 11);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+            EXPECT_EQ(WTERMSIG(status), signal);
+            EXPECT_FALSE(journalLeft());
+            EXPECT_TRUE(RomFixture::readBytes(rom, 0, RomFixture::kRomSize) == after);
+        }
     }
 
     // A kill at any point of a commit, stood for by a file system on which

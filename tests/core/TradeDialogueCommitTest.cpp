@@ -95,6 +95,31 @@ namespace {
         EXPECT_EQ(made.image.firstDifference(rom, { offered }), std::nullopt);
     }
 
+    // Bank 67 cannot be read: the window saves nothing, says which bank, and
+    // names the menu item that saves the trade without what its trader says.
+    TEST_F(TradeDialogueCommitTest, TheWindowSavesNothingWhenTheTradersBankIsDamaged)
+    {
+        const auto& archive = made.image.files.at(std::string(made.game->namesArchive));
+        made.image.put(archive.span.offset + 16 + 12 + 8 * 67 + 4, { 0xFF, 0xFF, 0xFF, 0x0F });
+        ASSERT_TRUE(made.image.write(rom));
+        editor.openRom(rom);
+        editor.selectTrade(1);
+        view.rows[1] = 25;
+        view.messages.clear();
+        EXPECT_FALSE(editor.saveRom());
+        EXPECT_FALSE(view.saw(TradeEditor::kSaved));
+        ASSERT_EQ(view.messages.size(), 1u);
+        const std::string& said = view.messages[0].text;
+        EXPECT_NE(said.find("bank 67"), std::string::npos) << said;
+        EXPECT_NE(said.find("Nothing was saved"), std::string::npos) << said;
+        EXPECT_NE(said.find("Trade > Also change what the trader says"), std::string::npos) << said;
+        EXPECT_EQ(made.image.firstDifference(rom), std::nullopt);
+
+        editor.setDialogue(false);
+        ASSERT_TRUE(editor.saveRom());
+        EXPECT_EQ(made.image.firstDifference(rom, { { made.records[0], 2 } }), std::nullopt);
+    }
+
     TEST_F(TradeDialogueCommitTest, ADryRunListsTheTextsAndAnotherTradesPosterIsLeft)
     {
         RomHandle::Opening opening;
