@@ -2,7 +2,7 @@
 #include "RawCommand.h"
 #include "ChangeReport.h"
 #include "CommandFailure.h"
-#include "HexFunctions.h"
+#include "HexNumber.h"
 
 namespace quendle {
 
@@ -46,7 +46,7 @@ void RawCommand::read(CommandContext& context, std::int64_t offset, std::int64_t
 
 void RawCommand::write(CommandContext& context, std::int64_t offset, const std::string& hex)
 {
-    const auto bytes = HexFunctions::parseHex(hex);
+    const auto bytes = HexNumber::bytes(hex);
     if (!bytes)
         throw fileFailure(FileError::make(FileError::TypeMismatch, hex), "Nothing was written.");
     if (offset + static_cast<std::int64_t>(bytes->size()) > context.rom.size())

@@ -172,35 +172,17 @@ std::vector<std::pair<std::string, Bytes>> sessionSeeds()
     return seeds;
 }
 
-Bytes hexSeed(std::uint16_t length, std::uint8_t fill, std::uint8_t mode, std::uint32_t raw,
-    std::uint8_t count, const std::string& text)
-{
-    Bytes bytes { static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8),
-        fill, mode };
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<std::uint8_t>(raw >> shift));
-    bytes.push_back(count);
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    return bytes;
-}
-
 std::vector<std::pair<std::string, Bytes>> hexSeeds()
 {
-    // Offset modes: 0 raw, 1 around the end, 2 the extremes, 3 inside the file.
-    // A count byte c reads c % 9 - 1 bytes.
+    const auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
     return {
-        { "field-in-file", hexSeed(16, 0x10, 3, 4, 3, "018A") },
-        { "odd-text", hexSeed(16, 0x20, 3, 0, 2, "1") },
-        { "bad-first-group", hexSeed(16, 0x30, 3, 2, 3, "0G12") },
-        { "bad-second-group", hexSeed(16, 0x30, 3, 2, 3, "120G") },
-        { "empty-text", hexSeed(8, 0x40, 3, 1, 1, "") },
-        { "past-the-end", hexSeed(16, 0x50, 1, 30, 3, "ABCD") },
-        { "negative-offset", hexSeed(16, 0x60, 2, 0, 3, "00") },
-        { "lowercase-at-end", hexSeed(20, 0x70, 3, 14, 7, "abcdef") },
-        { "long-run", hexSeed(400, 0x80, 3, 100, 8, std::string(128, 'F')) },
-        { "empty-file", hexSeed(0, 0, 0, 0, 2, "12") },
-        // ReadHex must not need memory for bytes the file does not hold.
-        { "regression-readhex-huge-count", hexSeed(16, 0x11, 3, 0x7FFFFFF0, 0xFF, "") },
+        { "field", text("018A") },
+        { "odd-text", text("1") },
+        { "bad-first-group", text("0G12") },
+        { "bad-second-group", text("120G") },
+        { "empty-text", {} },
+        { "lowercase", text("abcdef") },
+        { "long-run", text(std::string(128, 'F')) },
     };
 }
 

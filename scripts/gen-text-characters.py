@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes core/TextCharacters.cpp from core/data/text-characters-all.txt.
+"""Writes core/nds/TextCharacters.cpp from core/data/text-characters-all.txt.
 
     scripts/gen-text-characters.py           # rewrite the committed source
     scripts/gen-text-characters.py --check   # exit 1 when it is out of date
@@ -19,7 +19,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "core" / "data" / "text-characters-all.txt"
-TARGET = ROOT / "core" / "TextCharacters.cpp"
+TARGET = ROOT / "core" / "nds" / "TextCharacters.cpp"
 
 
 def read_table(path):
