@@ -10,6 +10,9 @@
 // std
 #include <algorithm>
 
+// CLI11
+#include <CLI/CLI.hpp>
+
 namespace quendle {
 
 namespace {
@@ -39,9 +42,25 @@ namespace {
 
 } // namespace
 
-int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& in,
-    std::ostream& out, std::ostream& err)
+std::string ApplyCommand::summary() const
 {
+    return "Apply one JSON file as export writes it to many ROMs, each on its own";
+}
+
+void ApplyCommand::declare(CLI::App& command)
+{
+    offer(command.add_option("CHANGES", options_.document, "The JSON file, or - for standard input")
+              ->required(),
+        Values::JsonFile);
+    offer(command.add_option("ROM", options_.roms, "The ROM files (.nds)")->required(),
+        Values::RomFile);
+    declareWriteOptions(command, write_, kPlainWrite);
+}
+
+int ApplyCommand::runAlone(
+    FileSystem& files, std::istream& in, std::ostream& out, std::ostream& err, bool quiet)
+{
+    const Options& options = options_;
     const std::string source
         = options.document == "-" ? std::string("standard input") : options.document;
     nlohmann::ordered_json document;
@@ -66,7 +85,7 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
         try {
             RomHandle::Opening opening;
             const auto access
-                = options.dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite;
+                = write_.dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite;
             RomHandle::Options everything;
             everything.readEverything = true;
             everything.followMoves = true;
@@ -87,8 +106,8 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
                         + (opening.error ? opening.error->description : std::string()));
             }
             ChangeSet changes = TradeJson::plan(document, *rom, source);
-            changes.setDialogue(options.dialogue);
-            const CommitResult result = rom->commit(changes, options.dryRun);
+            changes.setDialogue(write_.dialogue);
+            const CommitResult result = rom->commit(changes, write_.dryRun);
             ChangeReport::notices(result, path, err);
             if (auto closed = rom->close(); closed && result.status == CommitResult::Status::Saved)
                 throw CommandFailure(kIoFailure, closed->description);
@@ -113,7 +132,8 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
             line = (code == kRefused ? "refused: " : "failed: ") + why;
         }
         worst = std::max(worst, code);
-        if (code != kDone || !options.quiet)
+        // Quiet, a ROM's line is for a failure or what a dry run would change.
+        if (code != kDone || !quiet || write_.dryRun)
             (code == kDone ? out : err)
                 << (code == kDone ? "" : "quendle-trades: ") << shown(path) << ": " << line << '\n';
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 // ours
-#include "FileSystem.h"
+#include "Command.h"
 
 // std
 #include <istream>
@@ -14,18 +14,24 @@ namespace quendle {
 // `apply CHANGES.json ROM...`: one change set, read once, applied to many ROMs,
 // each in a transaction of its own. One line a ROM on standard output; the
 // exit code is the worst of them.
-class ApplyCommand {
+class ApplyCommand : public Command {
 public:
     struct Options {
         std::string document;
         std::vector<std::string> roms;
-        bool dryRun = false;
-        bool quiet = false;
-        bool dialogue = true;
     };
 
-    static int run(FileSystem& files, const Options& options, std::istream& in, std::ostream& out,
-        std::ostream& err);
+    const char* name() const override { return "apply"; }
+    std::string summary() const override;
+    void declare(CLI::App& command) override;
+    Rom rom() override { return {}; }
+    void run(CommandContext&) override { }
+    int runAlone(FileSystem& files, std::istream& in, std::ostream& out, std::ostream& err,
+        bool quiet) override;
+
+private:
+    Options options_;
+    WriteOptions write_;
 };
 
 } // namespace quendle

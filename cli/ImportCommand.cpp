@@ -12,6 +12,9 @@
 #include <cstring>
 #include <vector>
 
+// CLI11
+#include <CLI/CLI.hpp>
+
 // POSIX
 #include <fcntl.h>
 #include <poll.h>
@@ -119,9 +122,21 @@ std::string ImportCommand::readDocument(
     return text;
 }
 
-void ImportCommand::run(CommandContext& context, const std::string& file, bool dryRun,
-    bool dialogue, const std::vector<std::string>& includeTexts)
+std::string ImportCommand::summary() const { return "Apply a JSON file as export writes it"; }
+
+void ImportCommand::declare(CLI::App& command)
 {
+    declareRom(command, rom_);
+    offer(command.add_option("FILE", file_, "The JSON file, or - for standard input")->required(),
+        Values::JsonFile);
+    declareWriteOptions(command, write_, kIncludeTexts | kCopy);
+}
+
+Command::Rom ImportCommand::rom() { return { Use::Change, rom_, true, write_.output, write_.dryRun }; }
+
+void ImportCommand::run(CommandContext& context)
+{
+    const std::string& file = file_;
     const std::string source = file == "-" ? std::string("standard input") : file;
     const std::string text = readDocument(file, context.in);
     using json = nlohmann::ordered_json;
@@ -141,9 +156,9 @@ void ImportCommand::run(CommandContext& context, const std::string& file, bool d
             source + " gives the key \"" + *duplicate
                 + "\" twice in one object; nothing was written.");
     ChangeSet changes = TradeJson::plan(document, context.rom, source);
-    changes.setDialogue(dialogue);
-    ChangeReport::includeTexts(includeTexts, changes);
-    ChangeReport::tell(context.rom.commit(changes, dryRun), context.rom,
+    changes.setDialogue(write_.dialogue);
+    ChangeReport::includeTexts(write_.includeTexts, changes);
+    ChangeReport::tell(context.rom.commit(changes, write_.dryRun), context.rom,
         { context.out, context.err, context.quiet });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // ours
-#include "CommandContext.h"
+#include "Command.h"
 
 // std
 #include <chrono>
@@ -11,15 +11,18 @@
 namespace quendle {
 
 // `import`: a JSON document as `export` writes it, applied in one commit.
-class ImportCommand {
+class ImportCommand : public Command {
 public:
     // No document of four trades comes near this; more is not read at all.
     static constexpr std::size_t kLargestDocument = 1u << 20;
     // How long a named pipe may go without a program opening it to write.
     static constexpr std::chrono::milliseconds kWriterWait { 5000 };
 
-    static void run(CommandContext& context, const std::string& file, bool dryRun,
-        bool dialogue = true, const std::vector<std::string>& includeTexts = {});
+    const char* name() const override { return "import"; }
+    std::string summary() const override;
+    void declare(CLI::App& command) override;
+    Rom rom() override;
+    void run(CommandContext& context) override;
 
     // The document's text, read from `file` or, for "-", from `in`, at most
     // kLargestDocument bytes; throws CommandFailure (3 when it can't be read,
@@ -28,6 +31,11 @@ public:
     // as standard input is.
     static std::string readDocument(const std::string& file, std::istream& in,
         std::chrono::milliseconds writerWait = kWriterWait);
+
+private:
+    std::string rom_;
+    std::string file_;
+    WriteOptions write_;
 };
 
 } // namespace quendle

@@ -2,7 +2,14 @@
 #include "RawCommand.h"
 #include "ChangeReport.h"
 #include "CommandFailure.h"
+#include "FieldInput.h"
 #include "HexNumber.h"
+
+// std
+#include <climits>
+
+// CLI11
+#include <CLI/CLI.hpp>
 
 namespace quendle {
 
@@ -20,7 +27,62 @@ namespace {
                 + (what.empty() ? "" : ". " + what));
     }
 
+    std::int32_t rawNumber(const std::string& text, const char* what)
+    {
+        const auto value = FieldInput::integer(text);
+        if (!value || *value < 0 || *value > INT32_MAX)
+            throw CommandFailure(kUsage,
+                std::string(what)
+                    + " must be a number from 0 to 2147483647 (decimal or 0x...), not \"" + text
+                    + "\"");
+        return static_cast<std::int32_t>(*value);
+    }
+
 } // namespace
+
+const char* RawCommand::name() const { return direction_ == Direction::Read ? "read" : "write"; }
+
+std::string RawCommand::summary() const
+{
+    return direction_ == Direction::Read ? "Print COUNT bytes from OFFSET as hex"
+                                         : "Write hex bytes at OFFSET, first pair lowest";
+}
+
+void RawCommand::declare(CLI::App& command)
+{
+    declareRom(command, rom_);
+    command.add_option("OFFSET", offsetText_, "0-based offset, decimal or 0x...")->required();
+    if (direction_ == Direction::Read) {
+        command.add_option("COUNT", countText_, "Number of bytes")->required();
+        return;
+    }
+    command.add_option("HEX", hex_, "The bytes as hex digits, two a byte")->required();
+    command.add_flag("--force", force_, "Allow writing into the header (bytes 0x0000 to 0x3FFF)");
+}
+
+Command::Rom RawCommand::rom()
+{
+    offset_ = rawNumber(offsetText_, "OFFSET");
+    if (direction_ == Direction::Read) {
+        count_ = rawNumber(countText_, "COUNT");
+        return { Use::ReadBytes, rom_, true, {}, false };
+    }
+    if (hex_.empty())
+        throw CommandFailure(kUsage, "HEX must hold at least one hex digit");
+    if (offset_ < kProtectedEnd && !force_)
+        throw CommandFailure(kRefused,
+            "bytes 0x0000 to 0x3FFF hold the ROM's header and are not written without "
+            "--force. Nothing was written.");
+    return { Use::WriteBytes, rom_, true, {}, false };
+}
+
+void RawCommand::run(CommandContext& context)
+{
+    if (direction_ == Direction::Read)
+        read(context, offset_, count_);
+    else
+        write(context, offset_, hex_);
+}
 
 void RawCommand::read(CommandContext& context, std::int64_t offset, std::int64_t count)
 {

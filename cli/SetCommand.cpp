@@ -3,26 +3,193 @@
 #include "ChangeReport.h"
 #include "CommandFailure.h"
 #include "FieldInput.h"
+#include "GameList.h"
+#include "GameTable.h"
+#include "Language.h"
 
 // std
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
+// CLI11
+#include <CLI/CLI.hpp>
+
 namespace quendle {
 
-bool SetCommand::empty(const Options& options)
+namespace {
+
+    // The main window's four fields keep the short names the window's users
+    // know; every field also answers to its own name.
+    std::string optionNames(const TradeRecord::FieldInfo& info)
+    {
+        std::string own = "--" + std::string(info.name);
+        std::replace(own.begin(), own.end(), '_', '-');
+        switch (info.field) {
+        case RecordField::RequestedSpecies:
+            return "--requested," + own;
+        case RecordField::OfferedSpecies:
+            return "--offered," + own;
+        case RecordField::HeldItem:
+            return "--item," + own;
+        default:
+            return own;
+        }
+    }
+
+    std::string optionHelp(const TradeRecord::FieldInfo& info)
+    {
+        switch (info.field) {
+        case RecordField::RequestedSpecies:
+            return "Species you give: list row number or name";
+        case RecordField::OfferedSpecies:
+            return "Species offered: list row number or name";
+        case RecordField::HeldItem:
+            return "Hold item: list row number or name";
+        case RecordField::Id:
+            return "ID No., 0 to 65535 (fractions round, a half upwards)";
+        default:
+            break;
+        }
+        switch (info.values) {
+        case TradeRecord::Values::Gender:
+            return std::string(info.subject) + ": 0, 1, male or female";
+        case TradeRecord::Values::Language:
+            return std::string(info.subject) + ": number or name";
+        default:
+            return std::string(info.subject) + ", " + std::to_string(info.minimum) + " to "
+                + std::to_string(info.maximum);
+        }
+    }
+
+    std::vector<std::string> words(const GameList& list)
+    {
+        std::vector<std::string> rows;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            std::string text(list.row(row));
+            text.erase(text.find_last_not_of(' ') + 1);
+            rows.push_back(text);
+        }
+        return rows;
+    }
+
+    // How many trades the games have, fewest and most: "4, or 13 in HeartGold/SoulSilver".
+    std::string tradeCounts()
+    {
+        int fewest = GameTable::begin()->tradeCount;
+        for (const GameInfo* game = GameTable::begin(); game != GameTable::end(); ++game)
+            fewest = std::min(fewest, game->tradeCount);
+        std::string text = std::to_string(fewest);
+        std::vector<GameFamily> named;
+        for (const GameInfo* game = GameTable::begin(); game != GameTable::end(); ++game) {
+            if (game->tradeCount == fewest
+                || std::find(named.begin(), named.end(), game->family) != named.end())
+                continue;
+            named.push_back(game->family);
+            text += ", or " + std::to_string(game->tradeCount) + " in "
+                + std::string(GameTable::familyName(game->family));
+        }
+        return text;
+    }
+
+} // namespace
+
+std::string SetCommand::summary() const
 {
-    return options.fields.empty() && options.ivs.empty() && options.nature.empty() && !options.shiny
-        && !options.notShiny && !options.nickname && !options.trainer;
+    return "Set fields of one trade, leaving the others as they are";
 }
 
-void SetCommand::run(CommandContext& context, const Options& options)
+std::vector<TradeRecord::FieldInfo> SetCommand::everyField()
 {
-    RomHandle& rom = context.rom;
+    std::vector<TradeRecord::FieldInfo> fields;
+    for (const TradeRecord::Format& format :
+        { TradeRecord::Format {}, TradeRecord::Format { TradeRecord::kLargeSize, 0 } }) {
+        for (const auto& info : TradeRecord::fields(format)) {
+            const bool seen = std::any_of(fields.begin(), fields.end(),
+                [&](const auto& other) { return other.name == info.name; });
+            if (info.editable() && !seen)
+                fields.push_back(info);
+        }
+    }
+    return fields;
+}
+
+void SetCommand::declareFields(CLI::App& command)
+{
+    std::vector<CLI::Option*> ivOptions;
+    for (const auto& info : everyField()) {
+        const std::string key(info.name);
+        const std::string names = optionNames(info);
+        options_.optionNames[key] = names.substr(0, names.find(','));
+        auto* option = command.add_option(names, values_[key], optionHelp(info));
+        option->option_text(" X");
+        given_[key] = option;
+        if (info.name.substr(0, 3) == "iv_")
+            ivOptions.push_back(option);
+        if (info.values == TradeRecord::Values::Gender)
+            offer(option, Values::Words, { "male", "female" });
+        if (info.values == TradeRecord::Values::Language) {
+            std::vector<std::string> languages;
+            for (const auto& language : Language::kAll)
+                languages.emplace_back(language.name);
+            offer(option, Values::Words, languages);
+        }
+    }
+    auto* ivs = command.add_option(
+        "--ivs", options_.ivs, "All six IVs, HP,Attack,Defense,Speed,SpAtk,SpDef, each 0 to 31");
+    for (auto* option : ivOptions)
+        ivs->excludes(option);
+}
+
+void SetCommand::declare(CLI::App& command)
+{
+    declareRom(command, rom_);
+    command.add_option("TRADE", options_.trade, "Trade 1 to the game's count (" + tradeCounts() + ")")
+        ->required()
+        ->check(CLI::Range(1, static_cast<int>(GameInfo::kMaxTrades)));
+    declareFields(command);
+    offer(command.add_option("--nature", options_.nature,
+              "Nature by name or 0-24: the smallest personality value at or above the current "
+              "one with it and the same shininess"),
+        Values::Words, words(GameList::natures()));
+    auto* shiny = command.add_flag("--shiny", options_.shiny,
+        "Make it shiny: the smallest personality value at or above with the same nature");
+    shiny->excludes(
+        command.add_flag("--not-shiny", options_.notShiny, "Make it not shiny, likewise"));
+    nickname_ = command.add_option("--nickname", "Nickname of the offered Pokémon");
+    nickname_->option_text(" TEXT");
+    trainer_ = command.add_option("--trainer", "Name of its trainer");
+    trainer_->option_text(" TEXT");
+    declareWriteOptions(command, write_, kIncludeTexts | kCopy);
+}
+
+bool SetCommand::empty() const
+{
+    return options_.fields.empty() && options_.ivs.empty() && options_.nature.empty()
+        && !options_.shiny && !options_.notShiny && !options_.nickname && !options_.trainer;
+}
+
+Command::Rom SetCommand::rom()
+{
+    for (const auto& [name, option] : given_) {
+        if (option->count() > 0)
+            options_.fields[name] = values_[name];
+    }
+    if (nickname_->count() > 0)
+        options_.nickname = nickname_->as<std::string>();
+    if (trainer_->count() > 0)
+        options_.trainer = trainer_->as<std::string>();
+    if (empty())
+        throw CommandFailure(kUsage, "set: give at least one field to set (see set --help)");
+    // A set plans from nothing it read but the names: it reads no more.
+    return { Use::Change, rom_, false, write_.output, write_.dryRun };
+}
+
+ChangeSet SetCommand::plan(RomHandle& rom, std::vector<std::string>& errors) const
+{
     const GameInfo& game = rom.game();
-    const int trade = options.trade;
+    const int trade = options_.trade;
     ChangeSet changes;
-    std::vector<std::string> errors;
     const auto take = [&](RecordField field, const std::string& text, const std::string& option) {
         const auto parsed = FieldInput::fromText(game, field, text);
         if (parsed.value)
@@ -30,15 +197,11 @@ void SetCommand::run(CommandContext& context, const Options& options)
         else
             errors.push_back(option + ": " + parsed.error);
     };
-    if (trade > rom.tradeCount())
-        throw CommandFailure(kUsage,
-            "TRADE: " + rom.gameName() + " has trades 1 to " + std::to_string(rom.tradeCount())
-                + " only; nothing was written.");
     const TradeRecord::Format format = game.recordFormat();
-    for (const auto& [key, text] : options.fields) {
-        const auto name = options.optionNames.find(key);
+    for (const auto& [key, text] : options_.fields) {
+        const auto name = options_.optionNames.find(key);
         const std::string option
-            = name == options.optionNames.end() ? std::string("--?") : name->second;
+            = name == options_.optionNames.end() ? std::string("--?") : name->second;
         const auto field = TradeRecord::fieldNamed(key, format);
         if (!field) {
             errors.push_back(option + ": the records of " + rom.gameName() + " have no such field");
@@ -46,15 +209,15 @@ void SetCommand::run(CommandContext& context, const Options& options)
         }
         take(*field, text, option);
     }
-    if (!options.ivs.empty()) {
+    if (!options_.ivs.empty()) {
         static const RecordField kIvs[]
             = { RecordField::IvHp, RecordField::IvAttack, RecordField::IvDefense,
                   RecordField::IvSpeed, RecordField::IvSpAtk, RecordField::IvSpDef };
         std::vector<std::string> parts;
-        std::stringstream list(options.ivs);
+        std::stringstream list(options_.ivs);
         for (std::string part; std::getline(list, part, ',');)
             parts.push_back(part);
-        if (parts.size() != 6 || options.ivs.back() == ',') {
+        if (parts.size() != 6 || options_.ivs.back() == ',') {
             errors.push_back("--ivs: give six numbers separated by commas, HP,Attack,Defense,"
                              "Speed,SpAtk,SpDef, each 0 to 31");
         } else {
@@ -64,15 +227,15 @@ void SetCommand::run(CommandContext& context, const Options& options)
     }
     // The personality is picked under the lock, from the value the file then
     // holds: two runs at once end as one after the other would.
-    if (!options.nature.empty()) {
-        const auto nature = FieldInput::nature(options.nature);
+    if (!options_.nature.empty()) {
+        const auto nature = FieldInput::nature(options_.nature);
         if (!nature.value)
             errors.push_back("--nature: " + nature.error);
         else
             changes.setNature(trade, static_cast<int>(*nature.value));
     }
-    if (options.shiny || options.notShiny)
-        changes.setShiny(trade, options.shiny);
+    if (options_.shiny || options_.notShiny)
+        changes.setShiny(trade, options_.shiny);
     const auto name
         = [&](const std::optional<std::string>& text, std::size_t index, const char* option) {
               if (!text)
@@ -89,8 +252,21 @@ void SetCommand::run(CommandContext& context, const Options& options)
               else
                   changes.setName(index, *text);
           };
-    name(options.nickname, rom.nameRules().nicknameIndex(trade), "--nickname");
-    name(options.trainer, rom.nameRules().trainerIndex(trade), "--trainer");
+    name(options_.nickname, rom.nameRules().nicknameIndex(trade), "--nickname");
+    name(options_.trainer, rom.nameRules().trainerIndex(trade), "--trainer");
+    return changes;
+}
+
+void SetCommand::run(CommandContext& context)
+{
+    RomHandle& rom = context.rom;
+    const int trade = options_.trade;
+    if (trade > rom.tradeCount())
+        throw CommandFailure(kUsage,
+            "TRADE: " + rom.gameName() + " has trades 1 to " + std::to_string(rom.tradeCount())
+                + " only; nothing was written.");
+    std::vector<std::string> errors;
+    ChangeSet changes = plan(rom, errors);
     if (!errors.empty()) {
         std::string message
             = "trade " + std::to_string(trade) + " was not changed; nothing was written:";
@@ -98,10 +274,10 @@ void SetCommand::run(CommandContext& context, const Options& options)
             message += "\n  " + error;
         throw CommandFailure(kRefused, message);
     }
-    changes.setDialogue(options.dialogue);
-    ChangeReport::includeTexts(options.includeTexts, changes);
+    changes.setDialogue(write_.dialogue);
+    ChangeReport::includeTexts(write_.includeTexts, changes);
     ChangeReport::tell(
-        rom.commit(changes, options.dryRun), rom, { context.out, context.err, context.quiet });
+        rom.commit(changes, write_.dryRun), rom, { context.out, context.err, context.quiet });
 }
 
 } // namespace quendle

@@ -1,14 +1,29 @@
 #pragma once
 
 // ours
-#include "CommandContext.h"
+#include "Command.h"
 
 namespace quendle {
 
 // `show` (a table for people, or --json) and `export` (the JSON alone).
-class ShowCommand {
+class ShowCommand : public Command {
 public:
-    static void run(CommandContext& context, bool json);
+    enum class Form { Show, Export };
+    explicit ShowCommand(Form form)
+        : form_(form)
+    {
+    }
+
+    const char* name() const override;
+    std::string summary() const override;
+    void declare(CLI::App& command) override;
+    Rom rom() override;
+    void run(CommandContext& context) override;
+
+private:
+    Form form_;
+    std::string rom_;
+    bool json_ = false;
 };
 
 } // namespace quendle

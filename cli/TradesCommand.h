@@ -1,7 +1,7 @@
 #pragma once
 
 // ours
-#include "CommandContext.h"
+#include "Command.h"
 #include "FileSystem.h"
 #include "RomHandle.h"
 
@@ -13,14 +13,13 @@
 #include <ostream>
 #include <string>
 
-namespace CLI {
-class App;
-}
-
 namespace quendle {
 
-// quendle-trades: parses the command line and runs one command against one
-// ROM. Data goes to `out`, messages to `err`; the result is the exit code.
+class CommandLine;
+
+// quendle-trades: parses the command line and runs the command it names
+// against the ROM opened for it. Data goes to `out`, messages to `err`; the
+// result is the exit code.
 class TradesCommand {
 public:
     TradesCommand(FileSystem& files, std::istream& in, std::ostream& out, std::ostream& err);
@@ -28,31 +27,29 @@ public:
     int run(int argc, const char* const* argv);
 
 private:
+    // The exit code when the run ends here: a usage error, help or the version.
+    std::optional<int> parse(CommandLine& line, int argc, const char* const* argv);
+    // Opens the ROM the way the command asks and runs it there.
+    int dispatch(Command& command, bool quiet);
+    // A failed write to standard output, said once.
+    int finish(int result);
     // Opens the ROM once for the command, or throws CommandFailure saying why
     // not; with `needTrades`, a ROM without its trade file is refused too.
     // `readEverything`: every trade and the names are read at once, under a
     // shared hold of the commit lock, for a command that plans from them.
     std::unique_ptr<RomHandle> openRom(const std::string& path, RomHandle::Access access,
         bool needTrades, bool readEverything = true);
-    // Runs a command that changes the ROM: in place, or with `output` into a
-    // copy that takes that name only once it is whole.
-    void changeRom(const std::string& rom, const std::string& output, bool dryRun,
-        const std::function<void(CommandContext&)>& command, bool readEverything = true);
+    // Runs a command that changes the ROM: in place, or with an output into
+    // a copy that takes that name only once it is whole.
+    void changeRom(const Command::Rom& use, bool quiet,
+        const std::function<void(CommandContext&)>& command);
     static void loadAll(RomHandle& rom);
     static void closeRom(RomHandle& rom);
-    // The message for a first word that names no command, or none.
-    static std::optional<std::string> unknownCommand(int argc, const char* const* argv);
-    // The command argv names, when building it alone parses and prints the
-    // same as building them all; else empty.
-    static std::string soleCommand(int argc, const char* const* argv);
-    // Whether a word of argv may name one of `names` ("--a,-b,!--no-a").
-    static bool namedOnCommandLine(const char* names, int argc, const char* const* argv);
 
     FileSystem& files_;
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
-    bool quiet_ = false;
 };
 
 } // namespace quendle

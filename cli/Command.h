@@ -1,0 +1,87 @@
+#pragma once
+
+// ours
+#include "CommandContext.h"
+#include "FileSystem.h"
+
+// std
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+class Option;
+}
+
+namespace quendle {
+
+// One command of quendle-trades. It declares its own arguments and options on
+// the subcommand it is given, says how its ROM is to be opened, and runs on
+// the ROM the dispatcher opened for it.
+class Command {
+public:
+    // How the dispatcher opens the ROM for run().
+    enum class Use {
+        List, // read, the trade file needed, everything read before a line is written
+        ReadBytes, // read; any ROM of the games, with or without its trade file
+        WriteBytes, // read-write; likewise
+        Change, // a commit: in place, into a copy (`output`), or a dry run
+        OwnRoms, // the command opens its ROMs itself: runAlone()
+    };
+    struct Rom {
+        Use use = Use::OwnRoms;
+        std::string path;
+        // Every trade and the names read at once, for a command that plans from them.
+        bool readEverything = true;
+        std::string output;
+        bool dryRun = false;
+    };
+
+    // What a shell's completion offers for a value or an argument.
+    enum class Values { Anything, RomFile, JsonFile, Words };
+    struct Offer {
+        const CLI::Option* option;
+        Values values = Values::Anything;
+        std::vector<std::string> words;
+    };
+
+    virtual ~Command() = default;
+
+    virtual const char* name() const = 0;
+    // The line the program's help gives it.
+    virtual std::string summary() const = 0;
+    // Adds the arguments and options to `command`, the subcommand of name().
+    virtual void declare(CLI::App& command) = 0;
+    // Checks what the parsed command line gave and says which ROM to open
+    // and how; throws CommandFailure for a usage error found only now.
+    virtual Rom rom() = 0;
+    virtual void run(CommandContext& context) = 0;
+    // For Use::OwnRoms: the whole command, its exit code.
+    virtual int runAlone(FileSystem& files, std::istream& in, std::ostream& out,
+        std::ostream& err, bool quiet);
+
+    // What declare() said the completions offer, beyond the option's own names.
+    const std::vector<Offer>& offers() const { return offers_; }
+
+protected:
+    // What every command that writes takes.
+    struct WriteOptions {
+        bool dryRun = false;
+        bool dialogue = true;
+        std::vector<std::string> includeTexts; // BANK:ENTRY
+        std::string output;
+    };
+    enum WriteExtras { kPlainWrite = 0, kIncludeTexts = 1, kCopy = 2 };
+
+    static void declareWriteOptions(CLI::App& command, WriteOptions& options, int extras);
+    // The ROM argument most commands take first.
+    CLI::Option* declareRom(CLI::App& command, std::string& path);
+    CLI::Option* offer(CLI::Option* option, Values values, std::vector<std::string> words = {});
+
+private:
+    std::vector<Offer> offers_;
+};
+
+} // namespace quendle

@@ -1,0 +1,177 @@
+// ours
+#include "CommandLine.h"
+#include "ApplyCommand.h"
+#include "GameTable.h"
+#include "ImportCommand.h"
+#include "NearestName.h"
+#include "RawCommand.h"
+#include "SetCommand.h"
+#include "ShowCommand.h"
+#include "Version.h"
+
+// std
+#include <algorithm>
+
+// CLI11
+#include <CLI/CLI.hpp>
+
+namespace quendle {
+
+namespace {
+
+    std::string listed(const std::vector<std::string>& words)
+    {
+        std::string list;
+        for (std::size_t k = 0; k < words.size(); ++k)
+            list += (k == 0 ? "" : k + 1 == words.size() ? " and " : ", ") + words[k];
+        return list;
+    }
+
+    std::vector<std::string> optionNames(const CLI::App& app)
+    {
+        std::vector<std::string> names;
+        for (const CLI::Option* option : app.get_options()) {
+            for (const std::string& name : option->get_lnames())
+                names.push_back("--" + name);
+            for (const std::string& name : option->get_snames())
+                names.push_back("-" + name);
+        }
+        return names;
+    }
+
+} // namespace
+
+std::string CommandLine::gameNames()
+{
+    // "Pokémon" is said once, before the first.
+    const std::string_view first = GameTable::begin()->displayName;
+    const std::string_view maker = first.substr(0, first.find(' ') + 1);
+    std::vector<std::string> names;
+    for (const GameInfo* game = GameTable::begin(); game != GameTable::end(); ++game) {
+        std::string_view name = game->displayName;
+        if (name.substr(0, maker.size()) == maker)
+            name.remove_prefix(maker.size());
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.emplace_back(name);
+    }
+    return std::string(maker) + listed(names);
+}
+
+const char* CommandLine::firstWord(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word(argv[i]);
+        if (word == "--")
+            return nullptr;
+        if (!word.empty() && word[0] != '-')
+            return argv[i];
+    }
+    return nullptr;
+}
+
+CommandLine::CommandLine(bool& quiet, const char* first)
+    : app_(std::make_unique<CLI::App>(
+        "Read and set the in-game trades of " + gameNames() + " ROMs.", "quendle-trades"))
+{
+    const std::string exitCodes = "Exit status: 0 done; 1 the ROM or the input was refused (not "
+                                  "a ROM of these games, no trade file, a bad value); 2 usage "
+                                  "error; 3 an I/O failure. See quendle-trades(1).\n";
+    CLI::App& app = *app_;
+    app.set_version_flag("-V,--version", std::string("quendle-trades ") + kVersion);
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.add_flag("-q,--quiet", quiet,
+        "Print nothing but errors, and the data show, export and read print; a dry run still "
+        "lists what it would change");
+    app.footer(exitCodes);
+    commands_.push_back(std::make_unique<ShowCommand>(ShowCommand::Form::Show));
+    commands_.push_back(std::make_unique<ShowCommand>(ShowCommand::Form::Export));
+    commands_.push_back(std::make_unique<SetCommand>());
+    commands_.push_back(std::make_unique<ImportCommand>());
+    commands_.push_back(std::make_unique<ApplyCommand>());
+    commands_.push_back(std::make_unique<RawCommand>(RawCommand::Direction::Read));
+    commands_.push_back(std::make_unique<RawCommand>(RawCommand::Direction::Write));
+    // A subcommand costs about as much as a show's own work.
+    const auto named = [&](const auto& command) { return first && command->name() == std::string_view(first); };
+    if (std::any_of(commands_.begin(), commands_.end(), named))
+        commands_.erase(std::remove_if(commands_.begin(), commands_.end(),
+                            [&](const auto& command) { return !named(command); }),
+            commands_.end());
+    for (const auto& command : commands_) {
+        CLI::App* sub = app.add_subcommand(command->name(), command->summary());
+        sub->footer(exitCodes);
+        // Building a command's options costs more than the rest of a show:
+        // only the command the parse reaches builds its own.
+        Command* owner = command.get();
+        sub->preparse_callback([owner, sub](std::size_t) { owner->declare(*sub); });
+        subcommands_.push_back(sub);
+    }
+}
+
+CommandLine::~CommandLine() = default;
+
+void CommandLine::declareAll()
+{
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        subcommands_[i]->preparse_callback({});
+        commands_[i]->declare(*subcommands_[i]);
+    }
+}
+
+Command* CommandLine::chosen() const
+{
+    for (std::size_t i = 0; i < subcommands_.size(); ++i) {
+        if (subcommands_[i]->parsed())
+            return commands_[i].get();
+    }
+    return nullptr;
+}
+
+std::optional<std::string> CommandLine::unknownCommand() const
+{
+    // The program takes no argument of its own: with no command found, a
+    // word left over is the command mistyped. CLI11 would only say that one
+    // is required.
+    if (chosen())
+        return std::nullopt;
+    for (const std::string& word : app_->remaining()) {
+        if (word.empty() || word[0] == '-')
+            continue;
+        std::vector<std::string> names;
+        for (const auto& command : commands_)
+            names.emplace_back(command->name());
+        const auto meant = NearestName::among(word, names);
+        return "\"" + word + "\" is not a command"
+            + (meant ? "; did you mean \"" + *meant + "\"?" : std::string("."))
+            + " The commands are " + listed(names)
+            + ". Run \"quendle-trades --help\" for how to use them.";
+    }
+    return std::nullopt;
+}
+
+std::string CommandLine::failure(const CLI::ParseError& error) const
+{
+    const Command* command = chosen();
+    const CLI::App* sub = nullptr;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (commands_[i].get() == command)
+            sub = subcommands_[i];
+    }
+    std::string text = error.what();
+    for (const std::string& word : app_->remaining(true)) {
+        if (word.size() < 2 || word[0] != '-')
+            continue;
+        std::vector<std::string> names = optionNames(*app_);
+        if (sub) {
+            const auto own = optionNames(*sub);
+            names.insert(names.end(), own.begin(), own.end());
+        }
+        if (const auto meant = NearestName::among(word.substr(0, word.find('=')), names))
+            text += "; did you mean " + *meant + "?";
+        break;
+    }
+    return text + " (see \"quendle-trades" + (command ? std::string(" ") + command->name() : "")
+        + " --help\")";
+}
+
+} // namespace quendle

@@ -1,0 +1,59 @@
+#pragma once
+
+// ours
+#include "Command.h"
+
+// std
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+class ParseError;
+}
+
+namespace quendle {
+
+// The command line of quendle-trades: the program's own options and one
+// subcommand per command. A command declares its options only when the
+// parse reaches its name, so a run builds the options of its own command
+// alone; declareAll() builds every one, for the completions.
+class CommandLine {
+public:
+    // With `first`, the first word of a command line that is no option:
+    // when it names a command, only that command is added, since the
+    // program's own options take no value and so that word can only be the
+    // command (help lists the commands only when no command is named).
+    explicit CommandLine(bool& quiet, const char* first = nullptr);
+    // The first word of argv that is no option, or null: what CLI11 takes
+    // for the command. Past "--" every word is an argument.
+    static const char* firstWord(int argc, const char* const* argv);
+    ~CommandLine();
+
+    CLI::App& app() { return *app_; }
+    void declareAll();
+    // In the order the help lists them.
+    const std::vector<std::unique_ptr<Command>>& commands() const { return commands_; }
+    const std::vector<CLI::App*>& subcommands() const { return subcommands_; }
+    // The command the parse reached, or null.
+    Command* chosen() const;
+
+    // After a failed parse: the message for a first word that names no
+    // command, or none.
+    std::optional<std::string> unknownCommand() const;
+    // After a failed parse: CLI11's message, with the option a mistyped one
+    // most likely meant and where to read more.
+    std::string failure(const CLI::ParseError& error) const;
+
+    // "Pokémon Diamond, Pearl, Platinum, HeartGold and SoulSilver", from the games table.
+    static std::string gameNames();
+
+private:
+    std::unique_ptr<CLI::App> app_;
+    std::vector<std::unique_ptr<Command>> commands_;
+    std::vector<CLI::App*> subcommands_;
+};
+
+} // namespace quendle
