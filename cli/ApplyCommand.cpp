@@ -49,8 +49,9 @@ std::string ApplyCommand::summary() const
 
 void ApplyCommand::declare(CLI::App& command)
 {
-    offer(command.add_option("CHANGES", options_.document, "The JSON file, or - for standard input")
-              ->required(),
+    offer(
+        command.add_option("CHANGES", options_.document, "The JSON file, or - for standard input")
+            ->required(),
         Values::JsonFile);
     offer(command.add_option("ROM", options_.roms, "The ROM files (.nds)")->required(),
         Values::RomFile);

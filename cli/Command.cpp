@@ -24,16 +24,17 @@ void Command::declareWriteOptions(CLI::App& command, WriteOptions& options, int 
                 "BANK:ENTRY")
             ->option_text(" BANK:ENTRY");
     if (extras & kCopy)
-        command
-            .add_option("--output,-o", options.output,
-                "Write the result to NEW.nds instead; the ROM itself is left as it is")
-            ->option_text(" NEW");
+        offer(command
+                  .add_option("--output,-o", options.output,
+                      "Write the result to NEW.nds instead; the ROM itself is left as it is")
+                  ->option_text(" NEW"),
+            Values::RomFile);
 }
 
 CLI::Option* Command::declareRom(CLI::App& command, std::string& path)
 {
-    return offer(command.add_option("ROM", path, "The ROM file (.nds)")->required(),
-        Values::RomFile);
+    return offer(
+        command.add_option("ROM", path, "The ROM file (.nds)")->required(), Values::RomFile);
 }
 
 CLI::Option* Command::offer(CLI::Option* option, Values values, std::vector<std::string> words)

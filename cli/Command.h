@@ -59,8 +59,8 @@ public:
     virtual Rom rom() = 0;
     virtual void run(CommandContext& context) = 0;
     // For Use::OwnRoms: the whole command, its exit code.
-    virtual int runAlone(FileSystem& files, std::istream& in, std::ostream& out,
-        std::ostream& err, bool quiet);
+    virtual int runAlone(
+        FileSystem& files, std::istream& in, std::ostream& out, std::ostream& err, bool quiet);
 
     // What declare() said the completions offer, beyond the option's own names.
     const std::vector<Offer>& offers() const { return offers_; }
@@ -75,7 +75,7 @@ protected:
     };
     enum WriteExtras { kPlainWrite = 0, kIncludeTexts = 1, kCopy = 2 };
 
-    static void declareWriteOptions(CLI::App& command, WriteOptions& options, int extras);
+    void declareWriteOptions(CLI::App& command, WriteOptions& options, int extras);
     // The ROM argument most commands take first.
     CLI::Option* declareRom(CLI::App& command, std::string& path);
     CLI::Option* offer(CLI::Option* option, Values values, std::vector<std::string> words = {});

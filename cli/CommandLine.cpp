@@ -92,7 +92,8 @@ CommandLine::CommandLine(bool& quiet, const char* first)
     commands_.push_back(std::make_unique<RawCommand>(RawCommand::Direction::Read));
     commands_.push_back(std::make_unique<RawCommand>(RawCommand::Direction::Write));
     // A subcommand costs about as much as a show's own work.
-    const auto named = [&](const auto& command) { return first && command->name() == std::string_view(first); };
+    const auto named
+        = [&](const auto& command) { return first && command->name() == std::string_view(first); };
     if (std::any_of(commands_.begin(), commands_.end(), named))
         commands_.erase(std::remove_if(commands_.begin(), commands_.end(),
                             [&](const auto& command) { return !named(command); }),

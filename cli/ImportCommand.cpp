@@ -132,7 +132,10 @@ void ImportCommand::declare(CLI::App& command)
     declareWriteOptions(command, write_, kIncludeTexts | kCopy);
 }
 
-Command::Rom ImportCommand::rom() { return { Use::Change, rom_, true, write_.output, write_.dryRun }; }
+Command::Rom ImportCommand::rom()
+{
+    return { Use::Change, rom_, true, write_.output, write_.dryRun };
+}
 
 void ImportCommand::run(CommandContext& context)
 {

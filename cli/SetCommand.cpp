@@ -144,7 +144,8 @@ void SetCommand::declareFields(CLI::App& command)
 void SetCommand::declare(CLI::App& command)
 {
     declareRom(command, rom_);
-    command.add_option("TRADE", options_.trade, "Trade 1 to the game's count (" + tradeCounts() + ")")
+    command
+        .add_option("TRADE", options_.trade, "Trade 1 to the game's count (" + tradeCounts() + ")")
         ->required()
         ->check(CLI::Range(1, static_cast<int>(GameInfo::kMaxTrades)));
     declareFields(command);

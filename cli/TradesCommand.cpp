@@ -156,8 +156,8 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
     return handle;
 }
 
-void TradesCommand::changeRom(const Command::Rom& use, bool quiet,
-    const std::function<void(CommandContext&)>& command)
+void TradesCommand::changeRom(
+    const Command::Rom& use, bool quiet, const std::function<void(CommandContext&)>& command)
 {
     const std::string& rom = use.path;
     const std::string& output = use.output;

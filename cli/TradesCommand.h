@@ -41,8 +41,8 @@ private:
         bool needTrades, bool readEverything = true);
     // Runs a command that changes the ROM: in place, or with an output into
     // a copy that takes that name only once it is whole.
-    void changeRom(const Command::Rom& use, bool quiet,
-        const std::function<void(CommandContext&)>& command);
+    void changeRom(
+        const Command::Rom& use, bool quiet, const std::function<void(CommandContext&)>& command);
     static void loadAll(RomHandle& rom);
     static void closeRom(RomHandle& rom);
 

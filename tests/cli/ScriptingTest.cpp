@@ -4,6 +4,8 @@
 #include "RomFixture.h"
 
 // std
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -51,7 +53,7 @@ namespace {
             EXPECT_NE(unknown.err.find(known), std::string::npos) << known;
     }
 
-    TEST_F(ScriptingTest, QuietKeepsOnlyErrorsAndTheChangesGoToStandardOutput)
+    TEST_F(ScriptingTest, QuietKeepsOnlyErrorsAndWhatADryRunWouldChange)
     {
         const Rom rom = makeRom();
         for (bool dryRun : { true, false }) {
@@ -63,14 +65,42 @@ namespace {
             EXPECT_EQ(loud.out, "trade 3: id 19248 -> 777\n") << dryRun;
             EXPECT_FALSE(loud.err.empty());
         }
-        ASSERT_TRUE(rom.image.write(rom.path));
+        const std::string changes = dir_.path("changes.json");
+        std::ofstream(changes) << R"({"format": 1, "trades": [{"trade": 2, "id": 4242}]})";
+        const std::string copy = dir_.path("copy.nds");
         int id = 778;
         for (const char* quiet : { "-q", "--quiet" }) {
+            SCOPED_TRACE(quiet);
+            ASSERT_TRUE(rom.image.write(rom.path));
+            std::remove(copy.c_str());
             const std::string value = std::to_string(id++);
-            const auto result = run({ quiet, "set", rom.path, "3", "--id", value });
-            ASSERT_EQ(result.exitCode, 0) << result.err;
-            EXPECT_EQ(result.err, "");
-            EXPECT_NE(result.out.find("-> " + value), std::string::npos);
+            // What a dry run would change is its whole output, quiet or not.
+            const auto planned = run({ quiet, "set", rom.path, "3", "--id", value, "--dry-run" });
+            ASSERT_EQ(planned.exitCode, 0) << planned.err;
+            EXPECT_EQ(planned.out, "trade 3: id 19248 -> " + value + "\n");
+            EXPECT_EQ(planned.err, "");
+            const auto wouldApply = run({ quiet, "apply", "--dry-run", changes, rom.path });
+            EXPECT_EQ(wouldApply.out, rom.path + ": would change 1 (dry run)\n");
+            EXPECT_EQ(wouldApply.err, "");
+            EXPECT_TRUE(unchanged(rom));
+            // A change that is made says nothing at all.
+            for (const std::vector<std::string>& args :
+                { std::vector<std::string> { quiet, "set", rom.path, "3", "--id", value },
+                    std::vector<std::string> {
+                        "set", rom.path, "3", quiet, "--id", value + "0", "-o", copy },
+                    std::vector<std::string> { quiet, "import", rom.path, changes },
+                    std::vector<std::string> { quiet, "apply", changes, rom.path },
+                    std::vector<std::string> { quiet, "write", rom.path, "0x5000", "ab" } }) {
+                SCOPED_TRACE(args[1]);
+                const auto result = run(args);
+                ASSERT_EQ(result.exitCode, 0) << result.err;
+                EXPECT_EQ(result.out, "");
+                EXPECT_EQ(result.err, "");
+            }
+            EXPECT_EQ(record(rom, 3).value(RecordField::Id), static_cast<std::uint32_t>(id - 1));
+            EXPECT_EQ(record(rom, 2).value(RecordField::Id), 4242u);
+            // Data asked for is printed still.
+            EXPECT_NE(run({ quiet, "show", rom.path }).out.find(value), std::string::npos);
             const auto failed = run({ quiet, "set", rom.path, "3", "--id", "70000" });
             EXPECT_EQ(failed.exitCode, 1);
             EXPECT_NE(failed.err.find("quendle-trades: "), std::string::npos);
@@ -79,6 +109,40 @@ namespace {
         EXPECT_EQ(version.exitCode, 0);
         EXPECT_EQ(version.out, run({ "--version" }).out);
         EXPECT_EQ(version.out.rfind("quendle-trades ", 0), 0u);
+    }
+
+    // CLI11 parses the whole line; what it refuses gets the name one slip away.
+    TEST_F(ScriptingTest, AMistypedCommandOrOptionIsToldWhatItMostLikelyMeant)
+    {
+        const Rom rom = makeRom();
+        struct Case {
+            std::vector<std::string> args;
+            const char* says; // null: no suggestion at all
+        };
+        const std::vector<Case> cases {
+            { { "shwo", rom.path }, "\"shwo\" is not a command; did you mean \"show\"?" },
+            { { "-q", "exprot", rom.path }, "did you mean \"export\"?" },
+            { { "frobnicate", rom.path }, nullptr },
+            { { "set", rom.path, "1", "--itme", "5" }, "did you mean --item?" },
+            { { "set", rom.path, "1", "--id", "5", "--dryrun" }, "did you mean --dry-run?" },
+            { { "set", rom.path, "1", "--nicknam=Bob" }, "did you mean --nickname?" },
+            { { "apply", "--no-dialog", rom.path, rom.path }, "did you mean --no-dialogue?" },
+            { { "set", rom.path, "1", "--species-of-the-day", "4" }, nullptr },
+            { { "show", rom.path, "--jsn" }, "did you mean --json?" },
+            { { "--quite", "show", rom.path }, "did you mean --quiet?" },
+        };
+        for (const auto& [args, says] : cases) {
+            const auto result = run(args);
+            SCOPED_TRACE(::testing::PrintToString(args));
+            EXPECT_EQ(result.exitCode, 2) << result.err;
+            EXPECT_EQ(result.out, "");
+            if (says)
+                EXPECT_NE(result.err.find(says), std::string::npos) << result.err;
+            else
+                EXPECT_EQ(result.err.find("did you mean"), std::string::npos) << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        }
+        EXPECT_TRUE(unchanged(rom));
     }
 
     TEST_F(ScriptingTest, TheJsonCarriesItsFormatAndItsErrorsSayWhereInPlainWords)

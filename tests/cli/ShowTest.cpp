@@ -1,5 +1,6 @@
 // ours
 #include "CliTest.h"
+#include "GameTable.h"
 #include "Personality.h"
 #include "Version.h"
 
@@ -191,12 +192,16 @@ namespace {
         EXPECT_EQ(folder.exitCode, 1) << folder.err;
     }
 
-    TEST_F(ShowTest, DataThatCannotBeWrittenIsAnIoFailure)
+    TEST_F(ShowTest, DataThatCannotBeWrittenIsAnIoFailureToldOnce)
     {
         const Rom rom = makeRom();
-        const auto result = ProgramRun::run({ "export", rom.path }, {}, "/dev/full");
-        EXPECT_EQ(result.exitCode, 3);
-        EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+        for (const char* command : { "show", "export" }) {
+            const auto result = ProgramRun::run({ command, rom.path }, {}, "/dev/full");
+            EXPECT_EQ(result.exitCode, 3) << command;
+            EXPECT_EQ(result.err,
+                "quendle-trades: cannot write to standard output: No space left on device\n")
+                << command;
+        }
     }
 
     TEST_F(ShowTest, HelpOnEveryCommandAndVersion)
@@ -216,6 +221,20 @@ namespace {
             EXPECT_NE(overview.out.find(std::string("\n  ") + command + " "), std::string::npos)
                 << command << "\n"
                 << overview.out;
+        // It names every game the table holds, and no fewer.
+        const std::string summary = overview.out.substr(0, overview.out.find('\n'));
+        for (const GameInfo* game = GameTable::begin(); game != GameTable::end(); ++game) {
+            const std::string name(game->displayName);
+            EXPECT_NE(summary.find(name.substr(name.find(' ') + 1)), std::string::npos)
+                << name << ": " << summary;
+        }
+        for (const std::vector<std::string>& command :
+            { std::vector<std::string> { "--help" }, { "show", "-h" }, { "export", "-h" },
+                { "set", "-h" }, { "import", "-h" }, { "apply", "-h" } }) {
+            const auto help = run(command);
+            for (const char* stale : { "Diamond or Pearl", "four trades", "Diamond/Pearl ROM" })
+                EXPECT_EQ(help.out.find(stale), std::string::npos) << command[0] << ": " << stale;
+        }
         const auto version = run({ "--version" });
         EXPECT_EQ(version.exitCode, 0);
         EXPECT_EQ(version.out, std::string("quendle-trades ") + kVersion + "\n");

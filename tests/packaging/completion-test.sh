@@ -1,6 +1,8 @@
 #!/bin/bash
 # The shell completions of quendle-trades: each script parses in its shell,
-# and bash and fish offer what the program takes at the points that matter.
+# bash and fish offer what the program takes at the points that matter, and
+# every option that the commands declare (options.txt, "COMMAND OPTION" a
+# line, "-" for the program's own) is offered after its command.
 #
 #     completion-test.sh bash|zsh|fish COMPLETIONS_DIR
 # Exits 77 (skipped) when the shell is not installed.
@@ -46,7 +48,9 @@ bash_cases=(
     "quendle-trades import rom.nds |changes.json folder"
     "quendle-trades import --dry-run rom.nds |changes.json folder"
     "quendle-trades import --output new.nds rom.nds |changes.json folder"
-    "quendle-trades import --|--dialogue --dry-run --help --no-dialogue --output"
+    "quendle-trades import --|--dialogue --dry-run --help --include-text --no-dialogue --output"
+    "quendle-trades apply --|--dialogue --dry-run --help --no-dialogue"
+    "quendle-trades set rom.nds 2 --inc|--include-text"
     "quendle-trades apply |changes.json folder"
     "quendle-trades apply changes.json |folder other.NDS rom.nds"
     "quendle-trades apply changes.json rom.nds |folder other.NDS rom.nds"
@@ -63,6 +67,33 @@ bash_cases=(
     "quendle-trades read rom.nds |"
 )
 
+# Whether each declared option is among what `offered COMMAND` prints.
+every_option() { # every_option SHELL
+    local command option offers
+    for command in - $commands; do
+        offers=" $(offered "$command" | LC_ALL=C sort -u | paste -sd " ") "
+        while read -r owner option; do
+            [ "$owner" = "$command" ] || continue
+            check "$1: $command offers $option" yes \
+                "$([[ $offers == *" $option "* ]] && echo yes || echo "no, only$offers")"
+        done <"$dir/options.txt"
+    done
+}
+
+bash_offers() { # bash_offers LINE: what bash offers at its end
+    LINE=$1 bash -c '
+        source "$1" && source "$2" || exit 1
+        COMP_LINE=$LINE
+        COMP_POINT=${#COMP_LINE}
+        read -ra COMP_WORDS <<< "${COMP_LINE//=/ = }"
+        [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        COMPREPLY=()
+        _quendle_trades quendle-trades "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf "%s\n" "${COMPREPLY[@]}"
+    ' sh "$completion" "$dir/quendle-trades.bash" 2>&1
+}
+
 case $shell in
 bash)
     bash -n "$dir/quendle-trades.bash" && passed=$((passed + 1)) || failed=$((failed + 1))
@@ -75,19 +106,11 @@ bash)
         line=${case%%|*}
         expected=${case#*|}
         # As bash splits the line: at blanks, with = a word of its own.
-        got=$(LINE=$line bash -c '
-            source "$1" && source "$2" || exit 1
-            COMP_LINE=$LINE
-            COMP_POINT=${#COMP_LINE}
-            read -ra COMP_WORDS <<< "${COMP_LINE//=/ = }"
-            [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
-            COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-            COMPREPLY=()
-            _quendle_trades quendle-trades "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-            printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd " "
-        ' sh "$completion" "$dir/quendle-trades.bash" 2>&1)
+        got=$(bash_offers "$line" | LC_ALL=C sort | paste -sd " ")
         check "bash: '$line'" "$expected" "$got"
     done
+    offered() { bash_offers "quendle-trades $([ "$1" = - ] || echo "$1 ")-"; }
+    every_option bash
     ;;
 zsh)
     zsh -n "$dir/_quendle-trades" && passed=$((passed + 1)) || failed=$((failed + 1))
@@ -95,6 +118,18 @@ zsh)
     got=$(zsh -f -c 'fpath=("$1" $fpath); autoload -Uz compinit && compinit -u -D &&
         print -r -- "$_comps[quendle-trades]"' zsh "$dir" 2>&1)
     check "zsh: compinit binds the function" "_quendle-trades" "$got"
+    # Each option's spec, in the command's branch of the script: 'NAME[' or
+    # 'NAME=[' after an optional exclusion list.
+    offered() {
+        local branch
+        if [ "$1" = - ]; then
+            branch=$(sed -n '/^_arguments -C/,/->argument/p' "$dir/_quendle-trades")
+        else
+            branch=$(sed -n "/^    $1)\$/,/;;/p" "$dir/_quendle-trades")
+        fi
+        grep -o -- "-[-a-zA-Z0-9]*=\?\[" <<<"$branch" | sed 's/=\?\[$//'
+    }
+    every_option zsh
     ;;
 fish)
     fish --no-execute "$dir/quendle-trades.fish" && passed=$((passed + 1)) || failed=$((failed + 1))
@@ -123,6 +158,14 @@ fish)
         esac
         check "fish: '$line'" "$expected" "$got"
     done
+    offered() {
+        local line="quendle-trades $([ "$1" = - ] || echo "$1 ")"
+        for prefix in - --; do
+            fish --no-config -c 'source $argv[1]; complete -C $argv[2]' \
+                "$dir/quendle-trades.fish" "$line$prefix" 2>&1 | cut -f1
+        done
+    }
+    every_option fish
     ;;
 *)
     echo "usage: $0 bash|zsh|fish COMPLETIONS_DIR" >&2
