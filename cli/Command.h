@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 
 // std
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -54,6 +55,13 @@ public:
     virtual std::string summary() const = 0;
     // Adds the arguments and options to `command`, the subcommand of name().
     virtual void declare(CLI::App& command) = 0;
+    // A command with many options that a run seldom gives may leave those
+    // out of declare(), which costs less: declareNamed() then adds the ones
+    // that `words` (what a parse could not place) name, and declareRest()
+    // every one still left out.
+    virtual bool declaresOnDemand() const { return false; }
+    virtual void declareNamed(CLI::App& command, const std::vector<std::string>& words);
+    virtual void declareRest(CLI::App& command);
     // Checks what the parsed command line gave and says which ROM to open
     // and how; throws CommandFailure for a usage error found only now.
     virtual Rom rom() = 0;
@@ -75,7 +83,9 @@ protected:
     };
     enum WriteExtras { kPlainWrite = 0, kIncludeTexts = 1, kCopy = 2 };
 
-    void declareWriteOptions(CLI::App& command, WriteOptions& options, int extras);
+    // Those that `wanted` takes ("--output,-o") and are not declared yet.
+    void declareWriteOptions(CLI::App& command, WriteOptions& options, int extras,
+        const std::function<bool(const std::string&)>& wanted = {});
     // The ROM argument most commands take first.
     CLI::Option* declareRom(CLI::App& command, std::string& path);
     CLI::Option* offer(CLI::Option* option, Values values, std::vector<std::string> words = {});

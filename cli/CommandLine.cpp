@@ -11,6 +11,7 @@
 
 // std
 #include <algorithm>
+#include <utility>
 
 // CLI11
 #include <CLI/CLI.hpp>
@@ -104,7 +105,11 @@ CommandLine::CommandLine(bool& quiet, const char* first)
         // Building a command's options costs more than the rest of a show:
         // only the command the parse reaches builds its own.
         Command* owner = command.get();
-        sub->preparse_callback([owner, sub](std::size_t) { owner->declare(*sub); });
+        // Once: a second parse of the same line finds them declared.
+        sub->preparse_callback([owner, sub, declared = false](std::size_t) mutable {
+            if (!std::exchange(declared, true))
+                owner->declare(*sub);
+        });
         subcommands_.push_back(sub);
     }
 }
@@ -116,6 +121,42 @@ void CommandLine::declareAll()
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         subcommands_[i]->preparse_callback({});
         commands_[i]->declare(*subcommands_[i]);
+        commands_[i]->declareRest(*subcommands_[i]);
+    }
+}
+
+void CommandLine::parse(int argc, const char* const* argv)
+{
+    Command* command = commands_.size() == 1 ? commands_.front().get() : nullptr;
+    if (!command || !command->declaresOnDemand()) {
+        app_->parse(argc, argv);
+        return;
+    }
+    CLI::App& sub = *subcommands_.front();
+    // First the words that no option of the few takes, as CLI11 finds them.
+    bool named = false;
+    app_->allow_extras();
+    sub.allow_extras();
+    try {
+        app_->parse(argc, argv);
+        command->declareNamed(sub, app_->remaining(true));
+        named = true;
+    } catch (const CLI::ParseError&) {
+        // Help, the version, or a line that the few options cannot tell.
+        command->declareRest(sub);
+    }
+    app_->allow_extras(false);
+    sub.allow_extras(false);
+    app_->clear();
+    try {
+        app_->parse(argc, argv);
+    } catch (const CLI::ParseError&) {
+        if (!named)
+            throw;
+        // Told as with every option there, and a mistyped one compared with all.
+        command->declareRest(sub);
+        app_->clear();
+        app_->parse(argc, argv);
     }
 }
 

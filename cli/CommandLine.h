@@ -33,6 +33,11 @@ public:
     ~CommandLine();
 
     CLI::App& app() { return *app_; }
+    // Parses argv; throws CLI11's errors. A command that declares options on
+    // demand is parsed first with only those the line names, and again with
+    // all of them if that fails, so that what is parsed, printed and
+    // suggested is what a parse with every option declared gives.
+    void parse(int argc, const char* const* argv);
     void declareAll();
     // In the order the help lists them.
     const std::vector<std::unique_ptr<Command>>& commands() const { return commands_; }

@@ -114,18 +114,18 @@ std::vector<TradeRecord::FieldInfo> SetCommand::everyField()
     return fields;
 }
 
-void SetCommand::declareFields(CLI::App& command)
+void SetCommand::declareFields(
+    CLI::App& command, const std::function<bool(const std::string&)>& wanted)
 {
-    std::vector<CLI::Option*> ivOptions;
     for (const auto& info : everyField()) {
         const std::string key(info.name);
         const std::string names = optionNames(info);
         options_.optionNames[key] = names.substr(0, names.find(','));
+        if (given_.count(key) || !wanted(names))
+            continue;
         auto* option = command.add_option(names, values_[key], optionHelp(info));
         option->option_text(" X");
         given_[key] = option;
-        if (info.name.substr(0, 3) == "iv_")
-            ivOptions.push_back(option);
         if (info.values == TradeRecord::Values::Gender)
             offer(option, Values::Words, { "male", "female" });
         if (info.values == TradeRecord::Values::Language) {
@@ -135,10 +135,48 @@ void SetCommand::declareFields(CLI::App& command)
             offer(option, Values::Words, languages);
         }
     }
-    auto* ivs = command.add_option(
-        "--ivs", options_.ivs, "All six IVs, HP,Attack,Defense,Speed,SpAtk,SpDef, each 0 to 31");
-    for (auto* option : ivOptions)
-        ivs->excludes(option);
+}
+
+void SetCommand::declareValues(
+    CLI::App& command, const std::function<bool(const std::string&)>& wanted)
+{
+    declareFields(command, wanted);
+    const auto add = [&](CLI::Option*& option, const char* names, auto&& make) {
+        if (!option && wanted(names))
+            option = make();
+    };
+    add(ivs_, "--ivs", [&] {
+        return command.add_option("--ivs", options_.ivs,
+            "All six IVs, HP,Attack,Defense,Speed,SpAtk,SpDef, each 0 to 31");
+    });
+    add(nature_, "--nature", [&] {
+        return offer(command.add_option("--nature", options_.nature,
+                         "Nature by name or 0-24: the smallest personality value at or above "
+                         "the current one with it and the same shininess"),
+            Values::Words, words(GameList::natures()));
+    });
+    add(shiny_, "--shiny", [&] {
+        return command.add_flag("--shiny", options_.shiny,
+            "Make it shiny: the smallest personality value at or above with the same nature");
+    });
+    add(notShiny_, "--not-shiny", [&] {
+        return command.add_flag("--not-shiny", options_.notShiny, "Make it not shiny, likewise");
+    });
+    add(nickname_, "--nickname", [&] {
+        return command.add_option("--nickname", "Nickname of the offered Pokémon")
+            ->option_text(" TEXT");
+    });
+    add(trainer_, "--trainer", [&] {
+        return command.add_option("--trainer", "Name of its trainer")->option_text(" TEXT");
+    });
+    declareWriteOptions(command, write_, kIncludeTexts | kCopy, wanted);
+    // Whichever of a pair are there by now; excluding twice changes nothing.
+    if (shiny_ && notShiny_)
+        shiny_->excludes(notShiny_);
+    for (const auto& [key, option] : given_) {
+        if (ivs_ && key.substr(0, 3) == "iv_")
+            ivs_->excludes(option);
+    }
 }
 
 void SetCommand::declare(CLI::App& command)
@@ -148,20 +186,28 @@ void SetCommand::declare(CLI::App& command)
         .add_option("TRADE", options_.trade, "Trade 1 to the game's count (" + tradeCounts() + ")")
         ->required()
         ->check(CLI::Range(1, static_cast<int>(GameInfo::kMaxTrades)));
-    declareFields(command);
-    offer(command.add_option("--nature", options_.nature,
-              "Nature by name or 0-24: the smallest personality value at or above the current "
-              "one with it and the same shininess"),
-        Values::Words, words(GameList::natures()));
-    auto* shiny = command.add_flag("--shiny", options_.shiny,
-        "Make it shiny: the smallest personality value at or above with the same nature");
-    shiny->excludes(
-        command.add_flag("--not-shiny", options_.notShiny, "Make it not shiny, likewise"));
-    nickname_ = command.add_option("--nickname", "Nickname of the offered Pokémon");
-    nickname_->option_text(" TEXT");
-    trainer_ = command.add_option("--trainer", "Name of its trainer");
-    trainer_->option_text(" TEXT");
-    declareWriteOptions(command, write_, kIncludeTexts | kCopy);
+}
+
+void SetCommand::declareNamed(CLI::App& command, const std::vector<std::string>& words)
+{
+    // "--name", "--name=VALUE" or "-o", as CLI11 left them.
+    declareValues(command, [&](const std::string& names) {
+        for (std::size_t start = 0; start < names.size();) {
+            const std::size_t end = std::min(names.find(',', start), names.size());
+            const std::string name = names.substr(start, end - start);
+            start = end + 1;
+            for (const std::string& word : words) {
+                if (word.substr(0, word.find('=')) == name.substr(name[0] == '!'))
+                    return true;
+            }
+        }
+        return false;
+    });
+}
+
+void SetCommand::declareRest(CLI::App& command)
+{
+    declareValues(command, [](const std::string&) { return true; });
 }
 
 bool SetCommand::empty() const
@@ -176,9 +222,9 @@ Command::Rom SetCommand::rom()
         if (option->count() > 0)
             options_.fields[name] = values_[name];
     }
-    if (nickname_->count() > 0)
+    if (nickname_ && nickname_->count() > 0)
         options_.nickname = nickname_->as<std::string>();
-    if (trainer_->count() > 0)
+    if (trainer_ && trainer_->count() > 0)
         options_.trainer = trainer_->as<std::string>();
     if (empty())
         throw CommandFailure(kUsage, "set: give at least one field to set (see set --help)");

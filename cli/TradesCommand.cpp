@@ -43,7 +43,7 @@ int TradesCommand::run(int argc, const char* const* argv)
 std::optional<int> TradesCommand::parse(CommandLine& line, int argc, const char* const* argv)
 {
     try {
-        line.app().parse(argc, argv);
+        line.parse(argc, argv);
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
         if (const auto unknown = line.unknownCommand()) {

@@ -328,6 +328,59 @@ namespace {
         }
     }
 
+    // A run builds only the options its line names, as CLI11 finds them, and
+    // parses again with all of them when that fails: wherever an option
+    // stands, and whatever looks like one, the outcome is the full parse's.
+    TEST_F(SetTest, AnOptionIsParsedWhereverItStandsAndAValueIsNoOption)
+    {
+        const Rom rom = makeRom();
+        struct Case {
+            std::vector<std::string> args;
+            int exitCode;
+            const char* out; // found in standard output; "" for none at all
+            const char* err; // found in standard error, or null
+        };
+        const std::string& path = rom.path;
+        const std::vector<Case> cases {
+            { { "set", "--id", "77", path, "1", "--dry-run" }, 0, "trade 1: id 25643 -> 77\n",
+                nullptr },
+            { { "set", path, "--id=77", "1", "--dry-run" }, 0, "trade 1: id 25643 -> 77\n",
+                nullptr },
+            { { "set", path, "1", "--nickname=--id", "--dry-run" }, 0,
+                "trade 1: nickname \"Kazza\" -> \"--id\"\n", nullptr },
+            { { "set", path, "1", "--nickname", "--id", "5" }, 2, "",
+                "not expected: 5 (see \"quendle-trades set --help\")" },
+            { { "set", path, "--dry-run", "1", "--trainer-gender", "female", "--item", "5" }, 0,
+                "-> 1 (female)\n", nullptr },
+            { { "set", path, "1", "--shiny", "--not-shiny" }, 2, "",
+                "--shiny excludes --not-shiny" },
+            { { "set", path, "1", "--iv-hp", "3", "--ivs", "1,2,3,4,5,6" }, 2, "", "excludes" },
+            { { "set", path, "1", "--idd", "5" }, 2, "", "did you mean --id?" },
+            { { "set", path, "--id", "5" }, 2, "", "TRADE is required" },
+            { { "set", path, "1", "--", "--id" }, 2, "", "not expected: --id" },
+        };
+        for (const auto& [args, exitCode, out, err] : cases) {
+            SCOPED_TRACE(::testing::PrintToString(args));
+            const auto result = run(args);
+            EXPECT_EQ(result.exitCode, exitCode) << result.err;
+            if (*out == '\0') {
+                EXPECT_EQ(result.out, "");
+            } else {
+                EXPECT_NE(result.out.find(out), std::string::npos) << result.out;
+            }
+            if (err) {
+                EXPECT_NE(result.err.find(err), std::string::npos) << result.err;
+            }
+        }
+        EXPECT_TRUE(unchanged(rom));
+        // Help lists every option, those no run named too.
+        const auto help = run({ "set", path, "1", "--id", "5", "--help" });
+        EXPECT_EQ(help.exitCode, 0);
+        for (const char* option : { "--requested,--requested-species", "--iv-spdef", "--ivs",
+                 "--nature", "--not-shiny", "--trainer ", "--include-text", "-o,--output" })
+            EXPECT_NE(help.out.find(option), std::string::npos) << option << "\n" << help.out;
+    }
+
 } // namespace
 
 } // namespace quendle
