@@ -55,7 +55,7 @@ void ApplyCommand::declare(CLI::App& command)
         Values::JsonFile);
     offer(command.add_option("ROM", options_.roms, "The ROM files (.nds)")->required(),
         Values::RomFile);
-    declareWriteOptions(command, write_, kPlainWrite);
+    writeOptionsOnDemand(write_, kPlainWrite);
 }
 
 int ApplyCommand::runAlone(

@@ -24,6 +24,8 @@ public:
     const char* name() const override { return "apply"; }
     std::string summary() const override;
     void declare(CLI::App& command) override;
+    // The write options, as the line names them.
+    bool declaresOnDemand() const override { return true; }
     Rom rom() override { return {}; }
     void run(CommandContext&) override { }
     int runAlone(FileSystem& files, std::istream& in, std::ostream& out, std::ostream& err,

@@ -2,6 +2,9 @@
 #include "Command.h"
 #include "ExitCode.h"
 
+// std
+#include <algorithm>
+
 // CLI11
 #include <CLI/CLI.hpp>
 
@@ -12,9 +15,40 @@ int Command::runAlone(FileSystem&, std::istream&, std::ostream&, std::ostream&, 
     return kUsage;
 }
 
-void Command::declareNamed(CLI::App&, const std::vector<std::string>&) { }
+void Command::declareNamed(CLI::App& command, const std::vector<std::string>& words)
+{
+    if (onDemand_)
+        declareWriteOptions(command, *onDemand_, onDemandExtras_,
+            [&](const std::string& names) { return named(names, words); });
+}
 
-void Command::declareRest(CLI::App&) { }
+void Command::declareRest(CLI::App& command)
+{
+    if (onDemand_)
+        declareWriteOptions(command, *onDemand_, onDemandExtras_);
+}
+
+void Command::writeOptionsOnDemand(WriteOptions& options, int extras)
+{
+    onDemand_ = &options;
+    onDemandExtras_ = extras;
+}
+
+bool Command::named(const std::string& names, const std::vector<std::string>& words)
+{
+    for (std::size_t start = 0; start < names.size();) {
+        const std::size_t end = std::min(names.find(',', start), names.size());
+        std::string name = names.substr(start, end - start);
+        start = end + 1;
+        if (!name.empty() && name[0] == '!')
+            name.erase(0, 1);
+        for (const std::string& word : words) {
+            if (word.substr(0, word.find('=')) == name)
+                return true;
+        }
+    }
+    return false;
+}
 
 void Command::declareWriteOptions(CLI::App& command, WriteOptions& options, int extras,
     const std::function<bool(const std::string&)>& wanted)

@@ -86,12 +86,19 @@ protected:
     // Those that `wanted` takes ("--output,-o") and are not declared yet.
     void declareWriteOptions(CLI::App& command, WriteOptions& options, int extras,
         const std::function<bool(const std::string&)>& wanted = {});
+    // The write options, left to declareNamed() and declareRest().
+    void writeOptionsOnDemand(WriteOptions& options, int extras);
+    // Whether one of `names` ("--output,-o", "--dialogue,!--no-dialogue") is
+    // among `words` as CLI11 leaves them: "--name", "--name=VALUE" or "-o".
+    static bool named(const std::string& names, const std::vector<std::string>& words);
     // The ROM argument most commands take first.
     CLI::Option* declareRom(CLI::App& command, std::string& path);
     CLI::Option* offer(CLI::Option* option, Values values, std::vector<std::string> words = {});
 
 private:
     std::vector<Offer> offers_;
+    WriteOptions* onDemand_ = nullptr;
+    int onDemandExtras_ = 0;
 };
 
 } // namespace quendle

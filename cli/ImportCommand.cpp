@@ -129,7 +129,7 @@ void ImportCommand::declare(CLI::App& command)
     declareRom(command, rom_);
     offer(command.add_option("FILE", file_, "The JSON file, or - for standard input")->required(),
         Values::JsonFile);
-    declareWriteOptions(command, write_, kIncludeTexts | kCopy);
+    writeOptionsOnDemand(write_, kIncludeTexts | kCopy);
 }
 
 Command::Rom ImportCommand::rom()

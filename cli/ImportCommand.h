@@ -21,6 +21,8 @@ public:
     const char* name() const override { return "import"; }
     std::string summary() const override;
     void declare(CLI::App& command) override;
+    // The write options, as the line names them.
+    bool declaresOnDemand() const override { return true; }
     Rom rom() override;
     void run(CommandContext& context) override;
 

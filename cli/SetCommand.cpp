@@ -190,19 +190,7 @@ void SetCommand::declare(CLI::App& command)
 
 void SetCommand::declareNamed(CLI::App& command, const std::vector<std::string>& words)
 {
-    // "--name", "--name=VALUE" or "-o", as CLI11 left them.
-    declareValues(command, [&](const std::string& names) {
-        for (std::size_t start = 0; start < names.size();) {
-            const std::size_t end = std::min(names.find(',', start), names.size());
-            const std::string name = names.substr(start, end - start);
-            start = end + 1;
-            for (const std::string& word : words) {
-                if (word.substr(0, word.find('=')) == name.substr(name[0] == '!'))
-                    return true;
-            }
-        }
-        return false;
-    });
+    declareValues(command, [&](const std::string& names) { return named(names, words); });
 }
 
 void SetCommand::declareRest(CLI::App& command)
