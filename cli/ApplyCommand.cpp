@@ -10,9 +10,6 @@
 // std
 #include <algorithm>
 
-// CLI11
-#include <CLI/CLI.hpp>
-
 namespace quendle {
 
 namespace {
@@ -47,14 +44,12 @@ std::string ApplyCommand::summary() const
     return "Apply one JSON file as export writes it to many ROMs, each on its own";
 }
 
-void ApplyCommand::declare(CLI::App& command)
+void ApplyCommand::declare(Declarations& command)
 {
-    offer(
-        command.add_option("CHANGES", options_.document, "The JSON file, or - for standard input")
-            ->required(),
+    offer(command.value("CHANGES", options_.document, "The JSON file, or - for standard input")
+              .required(),
         Values::JsonFile);
-    offer(command.add_option("ROM", options_.roms, "The ROM files (.nds)")->required(),
-        Values::RomFile);
+    offer(command.values("ROM", options_.roms, "The ROM files (.nds)").required(), Values::RomFile);
     writeOptionsOnDemand(write_, kPlainWrite);
 }
 

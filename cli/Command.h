@@ -2,6 +2,7 @@
 
 // ours
 #include "CommandContext.h"
+#include "Declarations.h"
 #include "FileSystem.h"
 
 // std
@@ -10,11 +11,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace CLI {
-class App;
-class Option;
-}
 
 namespace quendle {
 
@@ -53,15 +49,15 @@ public:
     virtual const char* name() const = 0;
     // The line the program's help gives it.
     virtual std::string summary() const = 0;
-    // Adds the arguments and options to `command`, the subcommand of name().
-    virtual void declare(CLI::App& command) = 0;
+    // Adds the arguments and options to `command`, what the subcommand of name() takes.
+    virtual void declare(Declarations& command) = 0;
     // A command with many options that a run seldom gives may leave those
     // out of declare(), which costs less: declareNamed() then adds the ones
     // that `words` (what a parse could not place) name, and declareRest()
     // every one still left out.
     virtual bool declaresOnDemand() const { return false; }
-    virtual void declareNamed(CLI::App& command, const std::vector<std::string>& words);
-    virtual void declareRest(CLI::App& command);
+    virtual void declareNamed(Declarations& command, const std::vector<std::string>& words);
+    virtual void declareRest(Declarations& command);
     // Checks what the parsed command line gave and says which ROM to open
     // and how; throws CommandFailure for a usage error found only now.
     virtual Rom rom() = 0;
@@ -84,7 +80,7 @@ protected:
     enum WriteExtras { kPlainWrite = 0, kIncludeTexts = 1, kCopy = 2 };
 
     // Those that `wanted` takes ("--output,-o") and are not declared yet.
-    void declareWriteOptions(CLI::App& command, WriteOptions& options, int extras,
+    void declareWriteOptions(Declarations& command, WriteOptions& options, int extras,
         const std::function<bool(const std::string&)>& wanted = {});
     // The write options, left to declareNamed() and declareRest().
     void writeOptionsOnDemand(WriteOptions& options, int extras);
@@ -92,8 +88,9 @@ protected:
     // among `words` as CLI11 leaves them: "--name", "--name=VALUE" or "-o".
     static bool named(const std::string& names, const std::vector<std::string>& words);
     // The ROM argument most commands take first.
-    CLI::Option* declareRom(CLI::App& command, std::string& path);
-    CLI::Option* offer(CLI::Option* option, Values values, std::vector<std::string> words = {});
+    Declarations::Item declareRom(Declarations& command, std::string& path);
+    Declarations::Item offer(
+        Declarations::Item item, Values values, std::vector<std::string> words = {});
 
 private:
     std::vector<Offer> offers_;

@@ -1,6 +1,7 @@
 // ours
 #include "CommandLine.h"
 #include "ApplyCommand.h"
+#include "ExitCode.h"
 #include "GameTable.h"
 #include "ImportCommand.h"
 #include "NearestName.h"
@@ -107,8 +108,9 @@ CommandLine::CommandLine(bool& quiet, const char* first)
         Command* owner = command.get();
         // Once: a second parse of the same line finds them declared.
         sub->preparse_callback([owner, sub, declared = false](std::size_t) mutable {
+            Declarations declarations(*sub);
             if (!std::exchange(declared, true))
-                owner->declare(*sub);
+                owner->declare(declarations);
         });
         subcommands_.push_back(sub);
     }
@@ -120,8 +122,9 @@ void CommandLine::declareAll()
 {
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         subcommands_[i]->preparse_callback({});
-        commands_[i]->declare(*subcommands_[i]);
-        commands_[i]->declareRest(*subcommands_[i]);
+        Declarations declarations(*subcommands_[i]);
+        commands_[i]->declare(declarations);
+        commands_[i]->declareRest(declarations);
     }
 }
 
@@ -133,17 +136,18 @@ void CommandLine::parse(int argc, const char* const* argv)
         return;
     }
     CLI::App& sub = *subcommands_.front();
+    Declarations declarations(sub);
     // First the words that no option of the few takes, as CLI11 finds them.
     bool named = false;
     app_->allow_extras();
     sub.allow_extras();
     try {
         app_->parse(argc, argv);
-        command->declareNamed(sub, app_->remaining(true));
+        command->declareNamed(declarations, app_->remaining(true));
         named = true;
     } catch (const CLI::ParseError&) {
         // Help, the version, or a line that the few options cannot tell.
-        command->declareRest(sub);
+        command->declareRest(declarations);
     }
     app_->allow_extras(false);
     sub.allow_extras(false);
@@ -154,7 +158,7 @@ void CommandLine::parse(int argc, const char* const* argv)
         if (!named)
             throw;
         // Told as with every option there, and a mistyped one compared with all.
-        command->declareRest(sub);
+        command->declareRest(declarations);
         app_->clear();
         app_->parse(argc, argv);
     }
@@ -167,6 +171,25 @@ Command* CommandLine::chosen() const
             return commands_[i].get();
     }
     return nullptr;
+}
+
+std::optional<int> CommandLine::parse(
+    int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    try {
+        parse(argc, argv);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        if (const auto unknown = unknownCommand()) {
+            err << "quendle-trades: " << *unknown << '\n';
+            return kUsage;
+        }
+        // Help and the version.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+            return app_->exit(e, out, err) == 0 ? kDone : kUsage;
+        err << "quendle-trades: " << failure(e) << '\n';
+        return kUsage;
+    }
 }
 
 std::optional<std::string> CommandLine::unknownCommand() const

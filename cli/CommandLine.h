@@ -6,6 +6,7 @@
 // std
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     // all of them if that fails, so that what is parsed, printed and
     // suggested is what a parse with every option declared gives.
     void parse(int argc, const char* const* argv);
+    // Parses argv, and when the run ends there (help, the version, a usage
+    // error) prints what it has to and gives the exit code.
+    std::optional<int> parse(
+        int argc, const char* const* argv, std::ostream& out, std::ostream& err);
     void declareAll();
     // In the order the help lists them.
     const std::vector<std::unique_ptr<Command>>& commands() const { return commands_; }

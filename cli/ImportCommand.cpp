@@ -12,9 +12,6 @@
 #include <cstring>
 #include <vector>
 
-// CLI11
-#include <CLI/CLI.hpp>
-
 // POSIX
 #include <fcntl.h>
 #include <poll.h>
@@ -124,10 +121,10 @@ std::string ImportCommand::readDocument(
 
 std::string ImportCommand::summary() const { return "Apply a JSON file as export writes it"; }
 
-void ImportCommand::declare(CLI::App& command)
+void ImportCommand::declare(Declarations& command)
 {
     declareRom(command, rom_);
-    offer(command.add_option("FILE", file_, "The JSON file, or - for standard input")->required(),
+    offer(command.value("FILE", file_, "The JSON file, or - for standard input").required(),
         Values::JsonFile);
     writeOptionsOnDemand(write_, kIncludeTexts | kCopy);
 }

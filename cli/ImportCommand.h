@@ -20,7 +20,7 @@ public:
 
     const char* name() const override { return "import"; }
     std::string summary() const override;
-    void declare(CLI::App& command) override;
+    void declare(Declarations& command) override;
     // The write options, as the line names them.
     bool declaresOnDemand() const override { return true; }
     Rom rom() override;

@@ -8,9 +8,6 @@
 // std
 #include <climits>
 
-// CLI11
-#include <CLI/CLI.hpp>
-
 namespace quendle {
 
 namespace {
@@ -48,16 +45,16 @@ std::string RawCommand::summary() const
                                          : "Write hex bytes at OFFSET, first pair lowest";
 }
 
-void RawCommand::declare(CLI::App& command)
+void RawCommand::declare(Declarations& command)
 {
     declareRom(command, rom_);
-    command.add_option("OFFSET", offsetText_, "0-based offset, decimal or 0x...")->required();
+    command.value("OFFSET", offsetText_, "0-based offset, decimal or 0x...").required();
     if (direction_ == Direction::Read) {
-        command.add_option("COUNT", countText_, "Number of bytes")->required();
+        command.value("COUNT", countText_, "Number of bytes").required();
         return;
     }
-    command.add_option("HEX", hex_, "The bytes as hex digits, two a byte")->required();
-    command.add_flag("--force", force_, "Allow writing into the header (bytes 0x0000 to 0x3FFF)");
+    command.value("HEX", hex_, "The bytes as hex digits, two a byte").required();
+    command.flag("--force", force_, "Allow writing into the header (bytes 0x0000 to 0x3FFF)");
 }
 
 Command::Rom RawCommand::rom()

@@ -12,9 +12,6 @@
 #include <sstream>
 #include <vector>
 
-// CLI11
-#include <CLI/CLI.hpp>
-
 namespace quendle {
 
 namespace {
@@ -115,7 +112,7 @@ std::vector<TradeRecord::FieldInfo> SetCommand::everyField()
 }
 
 void SetCommand::declareFields(
-    CLI::App& command, const std::function<bool(const std::string&)>& wanted)
+    Declarations& command, const std::function<bool(const std::string&)>& wanted)
 {
     for (const auto& info : everyField()) {
         const std::string key(info.name);
@@ -123,8 +120,7 @@ void SetCommand::declareFields(
         options_.optionNames[key] = names.substr(0, names.find(','));
         if (given_.count(key) || !wanted(names))
             continue;
-        auto* option = command.add_option(names, values_[key], optionHelp(info));
-        option->option_text(" X");
+        auto option = command.value(names, values_[key], optionHelp(info)).text(" X");
         given_[key] = option;
         if (info.values == TradeRecord::Values::Gender)
             offer(option, Values::Words, { "male", "female" });
@@ -138,62 +134,61 @@ void SetCommand::declareFields(
 }
 
 void SetCommand::declareValues(
-    CLI::App& command, const std::function<bool(const std::string&)>& wanted)
+    Declarations& command, const std::function<bool(const std::string&)>& wanted)
 {
     declareFields(command, wanted);
-    const auto add = [&](CLI::Option*& option, const char* names, auto&& make) {
-        if (!option && wanted(names))
-            option = make();
+    const auto add = [&](Declarations::Item& item, const char* names, auto&& make) {
+        if (!item && wanted(names))
+            item = make();
     };
     add(ivs_, "--ivs", [&] {
-        return command.add_option("--ivs", options_.ivs,
+        return command.value("--ivs", options_.ivs,
             "All six IVs, HP,Attack,Defense,Speed,SpAtk,SpDef, each 0 to 31");
     });
     add(nature_, "--nature", [&] {
-        return offer(command.add_option("--nature", options_.nature,
+        return offer(command.value("--nature", options_.nature,
                          "Nature by name or 0-24: the smallest personality value at or above "
                          "the current one with it and the same shininess"),
             Values::Words, words(GameList::natures()));
     });
     add(shiny_, "--shiny", [&] {
-        return command.add_flag("--shiny", options_.shiny,
+        return command.flag("--shiny", options_.shiny,
             "Make it shiny: the smallest personality value at or above with the same nature");
     });
     add(notShiny_, "--not-shiny", [&] {
-        return command.add_flag("--not-shiny", options_.notShiny, "Make it not shiny, likewise");
+        return command.flag("--not-shiny", options_.notShiny, "Make it not shiny, likewise");
     });
     add(nickname_, "--nickname", [&] {
-        return command.add_option("--nickname", "Nickname of the offered Pokémon")
-            ->option_text(" TEXT");
+        return command.value("--nickname", nicknameText_, "Nickname of the offered Pokémon")
+            .text(" TEXT");
     });
     add(trainer_, "--trainer", [&] {
-        return command.add_option("--trainer", "Name of its trainer")->option_text(" TEXT");
+        return command.value("--trainer", trainerText_, "Name of its trainer").text(" TEXT");
     });
     declareWriteOptions(command, write_, kIncludeTexts | kCopy, wanted);
     // Whichever of a pair are there by now; excluding twice changes nothing.
     if (shiny_ && notShiny_)
-        shiny_->excludes(notShiny_);
+        shiny_.excludes(notShiny_);
     for (const auto& [key, option] : given_) {
         if (ivs_ && key.substr(0, 3) == "iv_")
-            ivs_->excludes(option);
+            ivs_.excludes(option);
     }
 }
 
-void SetCommand::declare(CLI::App& command)
+void SetCommand::declare(Declarations& command)
 {
     declareRom(command, rom_);
-    command
-        .add_option("TRADE", options_.trade, "Trade 1 to the game's count (" + tradeCounts() + ")")
-        ->required()
-        ->check(CLI::Range(1, static_cast<int>(GameInfo::kMaxTrades)));
+    command.value("TRADE", options_.trade, "Trade 1 to the game's count (" + tradeCounts() + ")")
+        .required()
+        .range(1, static_cast<int>(GameInfo::kMaxTrades));
 }
 
-void SetCommand::declareNamed(CLI::App& command, const std::vector<std::string>& words)
+void SetCommand::declareNamed(Declarations& command, const std::vector<std::string>& words)
 {
     declareValues(command, [&](const std::string& names) { return named(names, words); });
 }
 
-void SetCommand::declareRest(CLI::App& command)
+void SetCommand::declareRest(Declarations& command)
 {
     declareValues(command, [](const std::string&) { return true; });
 }
@@ -207,13 +202,13 @@ bool SetCommand::empty() const
 Command::Rom SetCommand::rom()
 {
     for (const auto& [name, option] : given_) {
-        if (option->count() > 0)
+        if (option.count() > 0)
             options_.fields[name] = values_[name];
     }
-    if (nickname_ && nickname_->count() > 0)
-        options_.nickname = nickname_->as<std::string>();
-    if (trainer_ && trainer_->count() > 0)
-        options_.trainer = trainer_->as<std::string>();
+    if (nickname_ && nickname_.count() > 0)
+        options_.nickname = nicknameText_;
+    if (trainer_ && trainer_.count() > 0)
+        options_.trainer = trainerText_;
     if (empty())
         throw CommandFailure(kUsage, "set: give at least one field to set (see set --help)");
     // A set plans from nothing it read but the names: it reads no more.

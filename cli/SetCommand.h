@@ -30,13 +30,13 @@ public:
 
     const char* name() const override { return "set"; }
     std::string summary() const override;
-    void declare(CLI::App& command) override;
+    void declare(Declarations& command) override;
     // The fields, the IVs, nature, shininess and names are declared as the
     // line names them: CLI11 checks each new option against every one before
     // it, which for all of set's options cost more than the rest of a set.
     bool declaresOnDemand() const override { return true; }
-    void declareNamed(CLI::App& command, const std::vector<std::string>& words) override;
-    void declareRest(CLI::App& command) override;
+    void declareNamed(Declarations& command, const std::vector<std::string>& words) override;
+    void declareRest(Declarations& command) override;
     Rom rom() override;
     void run(CommandContext& context) override;
 
@@ -45,8 +45,10 @@ private:
     static std::vector<TradeRecord::FieldInfo> everyField();
     // Adds the options of set's trade values whose names `wanted` takes
     // ("--item,--held-item"), each once.
-    void declareValues(CLI::App& command, const std::function<bool(const std::string&)>& wanted);
-    void declareFields(CLI::App& command, const std::function<bool(const std::string&)>& wanted);
+    void declareValues(
+        Declarations& command, const std::function<bool(const std::string&)>& wanted);
+    void declareFields(
+        Declarations& command, const std::function<bool(const std::string&)>& wanted);
     bool empty() const;
     // The change the options ask for; every wrong value is added to `errors`.
     ChangeSet plan(RomHandle& rom, std::vector<std::string>& errors) const;
@@ -57,13 +59,15 @@ private:
     // Every field of every game's records, by its name; which of them the
     // ROM's own records have is known once it is open.
     std::map<std::string, std::string> values_;
-    std::map<std::string, CLI::Option*> given_;
-    CLI::Option* ivs_ = nullptr;
-    CLI::Option* nature_ = nullptr;
-    CLI::Option* shiny_ = nullptr;
-    CLI::Option* notShiny_ = nullptr;
-    CLI::Option* nickname_ = nullptr;
-    CLI::Option* trainer_ = nullptr;
+    std::map<std::string, Declarations::Item> given_;
+    Declarations::Item ivs_;
+    Declarations::Item nature_;
+    Declarations::Item shiny_;
+    Declarations::Item notShiny_;
+    Declarations::Item nickname_;
+    Declarations::Item trainer_;
+    std::string nicknameText_;
+    std::string trainerText_;
 };
 
 } // namespace quendle

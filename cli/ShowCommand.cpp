@@ -3,9 +3,6 @@
 #include "ShowText.h"
 #include "TradeJson.h"
 
-// CLI11
-#include <CLI/CLI.hpp>
-
 namespace quendle {
 
 const char* ShowCommand::name() const { return form_ == Form::Show ? "show" : "export"; }
@@ -16,11 +13,11 @@ std::string ShowCommand::summary() const
                                : "Write the game's trades as JSON to standard output";
 }
 
-void ShowCommand::declare(CLI::App& command)
+void ShowCommand::declare(Declarations& command)
 {
     declareRom(command, rom_);
     if (form_ == Form::Show)
-        command.add_flag("--json", json_, "Print JSON for scripts instead of a table");
+        command.flag("--json", json_, "Print JSON for scripts instead of a table");
 }
 
 Command::Rom ShowCommand::rom() { return { Use::List, rom_, true, {}, false }; }

@@ -16,7 +16,7 @@ public:
 
     const char* name() const override;
     std::string summary() const override;
-    void declare(CLI::App& command) override;
+    void declare(Declarations& command) override;
     Rom rom() override;
     void run(CommandContext& context) override;
 

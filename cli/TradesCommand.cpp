@@ -10,9 +10,6 @@
 #include <cstring>
 #include <sstream>
 
-// CLI11
-#include <CLI/CLI.hpp>
-
 namespace quendle {
 
 TradesCommand::TradesCommand(
@@ -28,7 +25,7 @@ int TradesCommand::run(int argc, const char* const* argv)
 {
     bool quiet = false;
     CommandLine line(quiet, CommandLine::firstWord(argc, argv));
-    if (const auto code = parse(line, argc, argv))
+    if (const auto code = line.parse(argc, argv, out_, err_))
         return finish(*code);
     int result = kDone;
     try {
@@ -38,24 +35,6 @@ int TradesCommand::run(int argc, const char* const* argv)
         result = failure.code();
     }
     return finish(result);
-}
-
-std::optional<int> TradesCommand::parse(CommandLine& line, int argc, const char* const* argv)
-{
-    try {
-        line.parse(argc, argv);
-        return std::nullopt;
-    } catch (const CLI::ParseError& e) {
-        if (const auto unknown = line.unknownCommand()) {
-            err_ << "quendle-trades: " << *unknown << '\n';
-            return kUsage;
-        }
-        // Help and the version.
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
-            return line.app().exit(e, out_, err_) == 0 ? kDone : kUsage;
-        err_ << "quendle-trades: " << line.failure(e) << '\n';
-        return kUsage;
-    }
 }
 
 int TradesCommand::dispatch(Command& command, bool quiet)

@@ -27,8 +27,6 @@ public:
     int run(int argc, const char* const* argv);
 
 private:
-    // The exit code when the run ends here: a usage error, help or the version.
-    std::optional<int> parse(CommandLine& line, int argc, const char* const* argv);
     // Opens the ROM the way the command asks and runs it there.
     int dispatch(Command& command, bool quiet);
     // A failed write to standard output, said once.
