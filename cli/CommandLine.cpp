@@ -143,7 +143,11 @@ void CommandLine::parse(int argc, const char* const* argv)
     sub.allow_extras();
     try {
         app_->parse(argc, argv);
-        command->declareNamed(declarations, app_->remaining(true));
+        const std::vector<std::string> words = app_->remaining(true);
+        // Every word placed: that is the parse every option would give.
+        if (words.empty())
+            return;
+        command->declareNamed(declarations, words);
         named = true;
     } catch (const CLI::ParseError&) {
         // Help, the version, or a line that the few options cannot tell.
