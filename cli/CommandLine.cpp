@@ -41,6 +41,11 @@ namespace {
         return names;
     }
 
+    template <class T, class... Arguments> std::unique_ptr<Command> made(Arguments... arguments)
+    {
+        return std::make_unique<T>(arguments...);
+    }
+
 } // namespace
 
 std::string CommandLine::gameNames()
@@ -86,20 +91,26 @@ CommandLine::CommandLine(bool& quiet, const char* first)
         "Print nothing but errors, and the data show, export and read print; a dry run still "
         "lists what it would change");
     app.footer(exitCodes);
-    commands_.push_back(std::make_unique<ShowCommand>(ShowCommand::Form::Show));
-    commands_.push_back(std::make_unique<ShowCommand>(ShowCommand::Form::Export));
-    commands_.push_back(std::make_unique<SetCommand>());
-    commands_.push_back(std::make_unique<ImportCommand>());
-    commands_.push_back(std::make_unique<ApplyCommand>());
-    commands_.push_back(std::make_unique<RawCommand>(RawCommand::Direction::Read));
-    commands_.push_back(std::make_unique<RawCommand>(RawCommand::Direction::Write));
-    // A subcommand costs about as much as a show's own work.
-    const auto named
-        = [&](const auto& command) { return first && command->name() == std::string_view(first); };
-    if (std::any_of(commands_.begin(), commands_.end(), named))
-        commands_.erase(std::remove_if(commands_.begin(), commands_.end(),
-                            [&](const auto& command) { return !named(command); }),
-            commands_.end());
+    // Each command in the order the help lists them; only the one named is
+    // made when a name is given: a subcommand costs about as much as a
+    // show's own work.
+    using Make = std::unique_ptr<Command> (*)();
+    static const std::pair<std::string_view, Make> kCommands[] = {
+        { "show", [] { return made<ShowCommand>(ShowCommand::Form::Show); } },
+        { "export", [] { return made<ShowCommand>(ShowCommand::Form::Export); } },
+        { "set", [] { return made<SetCommand>(); } },
+        { "import", [] { return made<ImportCommand>(); } },
+        { "apply", [] { return made<ApplyCommand>(); } },
+        { "read", [] { return made<RawCommand>(RawCommand::Direction::Read); } },
+        { "write", [] { return made<RawCommand>(RawCommand::Direction::Write); } },
+    };
+    const bool known = first
+        && std::any_of(std::begin(kCommands), std::end(kCommands),
+            [&](const auto& entry) { return entry.first == first; });
+    for (const auto& [name, make] : kCommands) {
+        if (!known || name == first)
+            commands_.push_back(make());
+    }
     for (const auto& command : commands_) {
         CLI::App* sub = app.add_subcommand(command->name(), command->summary());
         sub->footer(exitCodes);
