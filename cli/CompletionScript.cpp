@@ -169,7 +169,7 @@ std::string CompletionScript::bash() const
         + "   -*- shell-script -*-\n\n"
           "_quendle_trades()\n{\n"
           "    local cur prev words cword split\n"
-          "    _init_completion -s || return\n\n"
+          "    _init_completion -s -n : || return\n\n"
           "    local commands=\""
         + joined(names)
         + "\"\n"

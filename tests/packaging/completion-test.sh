@@ -51,6 +51,7 @@ bash_cases=(
     "quendle-trades import --|--dialogue --dry-run --help --include-text --no-dialogue --output"
     "quendle-trades apply --|--dialogue --dry-run --help --no-dialogue"
     "quendle-trades set rom.nds 2 --inc|--include-text"
+    "quendle-trades import --include-text 67:1 |folder other.NDS rom.nds"
     "quendle-trades apply |changes.json folder"
     "quendle-trades apply changes.json |folder other.NDS rom.nds"
     "quendle-trades apply changes.json rom.nds |folder other.NDS rom.nds"
@@ -85,7 +86,8 @@ bash_offers() { # bash_offers LINE: what bash offers at its end
         source "$1" && source "$2" || exit 1
         COMP_LINE=$LINE
         COMP_POINT=${#COMP_LINE}
-        read -ra COMP_WORDS <<< "${COMP_LINE//=/ = }"
+        words=${COMP_LINE//=/ = }
+        read -ra COMP_WORDS <<< "${words//:/ : }"
         [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
         COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
         COMPREPLY=()
@@ -105,7 +107,7 @@ bash)
     for case in "${bash_cases[@]}"; do
         line=${case%%|*}
         expected=${case#*|}
-        # As bash splits the line: at blanks, with = a word of its own.
+        # As bash splits the line: at blanks, with = and : words of their own.
         got=$(bash_offers "$line" | LC_ALL=C sort | paste -sd " ")
         check "bash: '$line'" "$expected" "$got"
     done
