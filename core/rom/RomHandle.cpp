@@ -10,6 +10,7 @@
 #include "Personality.h"
 #include "PlaceTable.h"
 #include "RollbackCheck.h"
+#include "RomWords.h"
 #include "SignalHold.h"
 #include "TextCodec.h"
 #include "TradeDialogue.h"
@@ -43,16 +44,6 @@ namespace {
             return "The trade names of this ROM cannot be edited: its message archive "
                 + std::string(game.namesArchive) + " is damaged" + why + ".";
         }
-    }
-
-    std::string tradesUnavailable(const TradeLocation& location, const GameInfo& game)
-    {
-        const std::string file(game.tradeArchive);
-        const std::string why
-            = location.reason.empty() ? std::string() : " (" + location.reason + ")";
-        if (location.kind == TradeLocation::Kind::NotFound)
-            return "This ROM's trade file (" + file + ") was not found" + why + ".";
-        return "This ROM's trade file (" + file + ") is damaged" + why + ".";
     }
 
     // Gives a journal that is not to be applied a name that says so, so that
@@ -511,7 +502,8 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
     // Every value is judged before any lock is taken or byte written.
     const std::vector<int> trades = changes.trades();
     if (!trades.empty() && !location_.found())
-        return refused(CommitResult::Reason::NoTrades, tradesUnavailable(location_, *game_));
+        return refused(CommitResult::Reason::NoTrades,
+            RomWords::sentence(RomWords::tradeFile(*game_, location_)));
     for (const auto& [key, value] : changes.fields()) {
         (void)value;
         if (!location_.hasTrade(key.first))
@@ -585,13 +577,11 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
     {
         std::uint8_t code[TradeTable::kGameCodeLength] {};
         if (sizeNow < TradeTable::kMinimumRomSize)
-            return refused(CommitResult::Reason::NotAccepted,
-                "The file no longer holds the game code of " + gameName_ + ".");
+            return refused(CommitResult::Reason::NotAccepted, RomWords::noLongerHolds(*game_));
         if (auto failure = file_->read(TradeTable::kGameCodeOffset, code, sizeof code))
             return failed(failure, "Nothing was written.");
         if (std::string(code, code + sizeof code) != gameCode_)
-            return refused(CommitResult::Reason::NotAccepted,
-                "The file no longer holds the game code of " + gameName_ + ".");
+            return refused(CommitResult::Reason::NotAccepted, RomWords::noLongerHolds(*game_));
     }
     if (!trades.empty() || !changes.names().empty()) {
         CachedRomFile fresh(*file_);
@@ -611,9 +601,9 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
             && (!tradesMoved || now.trades.found())
             && (!namesMoved || now.names.kind == SpanLookup::Kind::Found);
         if (tradesMoved && !follow)
-            return refused(CommitResult::Reason::Moved, kTradesMoved);
+            return refused(CommitResult::Reason::TradesMoved, {});
         if (namesMoved && !follow)
-            return refused(CommitResult::Reason::Moved, kNamesMoved);
+            return refused(CommitResult::Reason::NamesMoved, {});
         if (tradesMoved)
             location_ = std::move(now.trades);
         if (namesMoved)
@@ -846,7 +836,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         return failed(archive.error, "Nothing was written.");
     if (archive.kind != SpanLookup::Kind::Found) {
         if (!changes.names().empty())
-            return refused(CommitResult::Reason::Moved, kNamesMoved);
+            return refused(CommitResult::Reason::NamesMoved, {});
         if (archive.kind != SpanLookup::Kind::Damaged)
             return std::nullopt; // no archive: no dialogue to keep in step
         return unwritable(archive);
@@ -896,7 +886,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         if (auto stop = readMember(game_->namesBank, 0, names.span, names.before))
             return stop;
         if (!(names.span == namesAt_.span))
-            return refused(CommitResult::Reason::Moved, kNamesMoved);
+            return refused(CommitResult::Reason::NamesMoved, {});
         std::string problem;
         const auto current = nameRules_.decodeNames(names.before, problem);
         if (!current)
@@ -1011,7 +1001,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         return refused(CommitResult::Reason::NoRoom,
             "The message archive " + std::string(game_->namesArchive) + " must grow to "
                 + std::to_string(grown->size())
-                + " bytes for this, and it cannot move: " + plan.reason + ". Nothing was written.");
+                + " bytes for this, and it cannot move: " + plan.reason + ".");
     // The new copy goes over padding (or past the old end); the old copy
     // stays where it was. The plan read that padding under the commit lock,
     // so it is known without a second read.
@@ -1077,7 +1067,7 @@ CommitResult RomHandle::writeRuns(
                       "nothing, but the ROM has "
                     + std::to_string(journal.file.links)
                     + " names (hard links), and a journal beside one of them is not found "
-                      "through the others. Save into a copy with one name. Nothing was written.");
+                      "through the others. Save into a copy with one name.");
         journal.sizeBefore = sizeBefore;
         journal.sizeAfter = sizeAfter;
         for (const Run& run : runs) {
@@ -1112,8 +1102,7 @@ CommitResult RomHandle::writeRuns(
                 "This save changes " + plural(runs.size(), "place", "places")
                     + " of the ROM, and it needs a rollback journal beside the ROM to be all or "
                       "nothing, but "
-                    + journalPath + " could not be written: " + failure->description
-                    + ". Nothing was written.");
+                    + journalPath + " could not be written: " + failure->description + ".");
             refusal.error = failure;
             return refusal;
         }
