@@ -97,9 +97,11 @@ namespace {
             { Reason::Value, "There is no trade 14.", "There is no trade 14. Nothing was written.",
                 "There is no trade 14. Nothing was saved." },
             { Reason::NoJournal, "", "Nothing was written.", "Nothing was saved." },
-            { Reason::NoRoom, "It has moved, nothing was written.",
-                "It has moved, nothing was written. Nothing was written.",
-                "It has moved, nothing was written. Nothing was saved." },
+            // The outcome is added even to a detail that seems to say it:
+            // a detail never does, so nothing reads it.
+            { Reason::NoRoom, "It cannot move. Nothing was written.",
+                "It cannot move. Nothing was written. Nothing was written.",
+                "It cannot move. Nothing was written. Nothing was saved." },
             { Reason::Dialogue, "Bank 562 is damaged.", "Bank 562 is damaged. " + dialogueCli,
                 "Bank 562 is damaged. " + dialogueWindow },
         };
