@@ -32,20 +32,6 @@ namespace {
         return std::to_string(n) + " " + (n == 1 ? one : many);
     }
 
-    std::string namesUnavailable(const SpanLookup& where, const GameInfo& game)
-    {
-        const std::string why = where.reason.empty() ? std::string() : " (" + where.reason + ")";
-        switch (where.kind) {
-        case SpanLookup::Kind::NoFileTable:
-        case SpanLookup::Kind::NotFound:
-            return "This ROM has no trade names to edit: its message archive "
-                + std::string(game.namesArchive) + " was not found" + why + ".";
-        default:
-            return "The trade names of this ROM cannot be edited: its message archive "
-                + std::string(game.namesArchive) + " is damaged" + why + ".";
-        }
-    }
-
     // Gives a journal that is not to be applied a name that says so, so that
     // no later open applies it and nothing of it is lost; the new name, or
     // empty when it could not be renamed.
@@ -397,7 +383,7 @@ const TradeNames::Reading& RomHandle::names()
         return *names_;
     names_ = TradeNames::Reading {};
     if (namesAt_.kind != SpanLookup::Kind::Found)
-        names_->problem = namesUnavailable(namesAt_, *game_);
+        names_->problem = RomWords::names(*game_, namesAt_);
     else
         *names_ = nameRules_.read(*file_, namesAt_.span.offset, namesAt_.span.size);
     return *names_;
@@ -518,7 +504,7 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
             return refused(CommitResult::Reason::Value, "A nature is a number from 0 to 24.");
     }
     if (!changes.names().empty() && namesAt_.kind != SpanLookup::Kind::Found)
-        return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
+        return refused(CommitResult::Reason::NoNames, RomWords::names(*game_, namesAt_));
     for (const auto& [index, text] : changes.names()) {
         if (index >= nameRules_.count())
             return refused(
@@ -815,12 +801,12 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
     if (changes.names().empty() && spoken.empty())
         return std::nullopt;
     if (!changes.names().empty() && namesAt_.kind != SpanLookup::Kind::Found)
-        return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
+        return refused(CommitResult::Reason::NoNames, RomWords::names(*game_, namesAt_));
     // An archive that cannot be written: the names say so when they were
     // asked for, else the first bank of the dialogue.
     const auto unwritable = [&](const SpanLookup& why) {
         if (!changes.names().empty() || spoken.empty())
-            return refused(CommitResult::Reason::NoNames, namesUnavailable(why, *game_));
+            return refused(CommitResult::Reason::NoNames, RomWords::names(*game_, why));
         const int bank = game_->dialogueOf(spoken.front().trade - 1).banks[0];
         return dialogueRefused(spoken.front().trade, bank,
             "bank " + std::to_string(bank) + " of its message archive "
@@ -860,7 +846,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
                 = "member " + std::to_string(index) + " of its message archive cannot be read";
             if (trade == 0)
                 return refused(CommitResult::Reason::NoNames,
-                    namesUnavailable(SpanLookup::damaged(why), *game_));
+                    RomWords::names(*game_, SpanLookup::damaged(why)));
             return dialogueRefused(trade, index,
                 "bank " + std::to_string(index) + " of its message archive "
                     + std::string(game_->namesArchive) + " is damaged ("
@@ -891,7 +877,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         const auto current = nameRules_.decodeNames(names.before, problem);
         if (!current)
             return refused(CommitResult::Reason::NoNames,
-                namesUnavailable(SpanLookup::damaged(problem), *game_));
+                RomWords::names(*game_, SpanLookup::damaged(problem)));
         for (const auto& [index, shown] : changes.expectedNames()) {
             if ((*current)[index] != shown) {
                 CommitResult::Difference difference;

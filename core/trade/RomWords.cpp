@@ -47,6 +47,22 @@ std::string RomWords::tradeFile(const GameInfo& game, const TradeLocation& locat
         + (location.kind == TradeLocation::Kind::NotFound ? " was not found" : " is damaged") + why;
 }
 
+std::string RomWords::names(const GameInfo& game, const SpanLookup& archive)
+{
+    const std::string name(game.displayName);
+    const std::string path(game.namesArchive);
+    const std::string why = archive.reason.empty() ? std::string() : " (" + archive.reason + ")";
+    switch (archive.kind) {
+    case SpanLookup::Kind::NoFileTable:
+    case SpanLookup::Kind::NotFound:
+        return "This " + name + " ROM has no trade names to edit: its message archive " + path
+            + " was not found" + why + ".";
+    default:
+        return "The trade names of this " + name + " ROM cannot be edited: its message archive "
+            + path + " is damaged" + why + ".";
+    }
+}
+
 std::string RomWords::noLongerHolds(const GameInfo& game)
 {
     return "The file no longer holds the game code of " + std::string(game.displayName) + ".";

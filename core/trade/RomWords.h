@@ -2,6 +2,7 @@
 
 // ours
 #include "GameTable.h"
+#include "SpanLookup.h"
 #include "TradeLocation.h"
 
 // std
@@ -25,6 +26,9 @@ public:
     // "the Pokémon HeartGold trade file a/1/1/2 is damaged (why)", or "was
     // not found"; empty for a location that was found.
     static std::string tradeFile(const GameInfo& game, const TradeLocation& location);
+    // Why the trade names of a ROM of `game` cannot be edited: its message
+    // archive, at the game's own path, was not found or is damaged.
+    static std::string names(const GameInfo& game, const SpanLookup& archive);
     // "The file no longer holds the game code of Pokémon HeartGold."
     static std::string noLongerHolds(const GameInfo& game);
     // The clause as a sentence of its own: a capital and a full stop.

@@ -197,6 +197,34 @@ namespace {
         }
     }
 
+    // Names without their message archive: refused, naming the game and the
+    // archive's path in that game.
+    TEST_F(RefusalWordsRomTest, NamesWithoutTheirArchiveNameTheGameAndItsPath)
+    {
+        struct Case {
+            const char* code;
+            const char* says;
+        };
+        for (const Case& c :
+            { Case { "IPKE",
+                  "This Pokémon HeartGold ROM has no trade names to edit: its message "
+                  "archive a/0/2/7 was not found" },
+                Case { "CPUE",
+                    "This Pokémon Platinum ROM has no trade names to edit: its "
+                    "message archive msgdata/pl_msg.narc was not found" } }) {
+            SCOPED_TRACE(c.code);
+            GameRomFixture::Options options;
+            options.withMessageArchive = false;
+            const auto made = GameRomFixture::make(c.code, options);
+            const std::string path = dir.path(std::string(c.code) + ".nds");
+            ASSERT_TRUE(made.image.write(path));
+            const auto set = run({ "set", path, "1", "--nickname", "Bob" });
+            EXPECT_EQ(set.exitCode, 1) << set.err;
+            EXPECT_NE(set.err.find(c.says), std::string::npos) << set.err;
+            EXPECT_EQ(made.image.firstDifference(path), std::nullopt);
+        }
+    }
+
     // A file of no game in the table is told which games the programs edit;
     // the window keeps its own fixed word for it.
     TEST_F(RefusalWordsRomTest, AFileOfNoGameInTheTableIsToldWhichGamesAreEdited)
