@@ -27,9 +27,11 @@ namespace quendle {
 // and ends with one result: what to show, or one message.
 class TradeEditor {
 public:
+    // The window's fixed messages.
     static constexpr const char* kUnsupportedRom = "Unsupported ROM";
     static constexpr const char* kIdOutOfRange = "Please enter an ID number between 0 and 65536.";
     static constexpr const char* kSaved = "Trade Data Saved";
+    // Its own, where the fixed ones say nothing.
     static constexpr const char* kChooseTrade = "Choose a trade before saving. Nothing was saved.";
     static constexpr const char* kNothingToSave
         = "The trade's values could not be read and none was changed. Nothing was saved.";
