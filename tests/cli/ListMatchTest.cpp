@@ -123,6 +123,14 @@ namespace {
         int row;
     };
 
+    template <std::size_t N> void expectFound(const Found (&cases)[N])
+    {
+        for (const Found& c : cases) {
+            const auto result = ListMatch::find(c.list, "row", c.text);
+            EXPECT_EQ(result.row, c.row) << c.text << ": " << result.error;
+        }
+    }
+
     TEST(ListMatchTest, NamesMatchWithoutRegardToCaseOrAccents)
     {
         const Found cases[] = {
@@ -138,10 +146,7 @@ namespace {
             { GameList::species(), "farfetch'd", 83 },
             { GameList::natures(), "MODEST", 15 },
         };
-        for (const Found& c : cases) {
-            const auto result = ListMatch::find(c.list, "row", c.text);
-            EXPECT_EQ(result.row, c.row) << c.text << ": " << result.error;
-        }
+        expectFound(cases);
     }
 
     // The spellings people type for the names with marks, spaces and signs.
@@ -176,10 +181,7 @@ namespace {
             { GameList::items(), "xattack", 57 },
             { GameList::items(), "tm 01", 328 },
         };
-        for (const Found& c : cases) {
-            const auto result = ListMatch::find(c.list, "row", c.text);
-            EXPECT_EQ(result.row, c.row) << c.text << ": " << result.error;
-        }
+        expectFound(cases);
     }
 
     // A name spelled exactly as one row wins over the rows that differ from it
