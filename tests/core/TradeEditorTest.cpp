@@ -2,7 +2,9 @@
 #include "TradeEditor.h"
 #include "FakeView.h"
 #include "FaultyFileSystem.h"
+#include "PosixFileSystem.h"
 #include "RomFixture.h"
+#include "RomPatch.h"
 #include "ScratchDir.h"
 #include "WindowWords.h"
 
@@ -544,6 +546,35 @@ TEST_F(TradeEditorTest, SaveAsWritesTheShownTradeIntoANewFileThatBecomesTheRomIn
     ASSERT_TRUE(editor.saveRom());
     EXPECT_EQ(RomFixture::readField(copy, 2, TradeField::OfferedSpecies), 151);
     EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), before);
+}
+
+// Save as Patch: the patch holds what a Save As would have written, and the
+// ROM, the ROM in use and the unsaved edits stay as they were.
+TEST_F(TradeEditorTest, SaveAsPatchWritesWhatASaveWouldAndLeavesTheRomAndTheEdits)
+{
+    openAccepted(rom);
+    editor.selectTrade(2);
+    const Bytes before = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
+    setRows(25, 150, 1, "4321");
+    const std::string patch = dir.path("hack.bps");
+    ASSERT_TRUE(editor.saveRomAsPatch(patch));
+    EXPECT_FALSE(view.saw(TradeEditor::kSaved));
+    EXPECT_NE(view.messages.back().text.find("saved as a patch"), std::string::npos);
+    EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), before);
+    EXPECT_EQ(editor.activeRomPath(), rom);
+    EXPECT_TRUE(editor.hasUnsavedEdits());
+    EXPECT_LT(RomFixture::fileSize(patch), 256);
+    for (const std::string& left : { patch + ".quendle-part", patch + ".quendle-edited",
+             patch + ".quendle-edited.quendle-part" })
+        EXPECT_EQ(::access(left.c_str(), F_OK), -1) << left;
+
+    // Applied, it gives the bytes the Save then writes into the ROM.
+    const std::string patched = dir.path("patched.nds");
+    ASSERT_EQ(RomPatch::apply(PosixFileSystem::instance(), rom, patch, patched).status,
+        RomPatch::Status::Done);
+    ASSERT_TRUE(editor.saveRom());
+    EXPECT_EQ(RomFixture::readBytes(patched, 0, RomFixture::kRomSize),
+        RomFixture::readBytes(rom, 0, RomFixture::kRomSize));
 }
 
 TEST_F(TradeEditorTest, SaveAsRefusesTheRomItselfAndAFailedCopyLeavesNothing)
