@@ -1,4 +1,5 @@
 // ours
+#include "CartridgeHeader.h"
 #include "CartridgeImage.h"
 #include "ChangeSet.h"
 #include "MessageArchiveFixture.h"
@@ -43,7 +44,7 @@ namespace {
 
     constexpr int kBatch = 2;
     constexpr int kRoundsFactor = 4;
-    constexpr std::int64_t kHeaderSize = 0x200;
+    constexpr std::int64_t kHeaderSize = CartridgeHeader::kSize;
     // 326 other members of this size make an archive of about 1.5 MiB.
     constexpr std::size_t kFullMemberSize = 4824;
 

@@ -1,7 +1,9 @@
 // ours
 #include "FileTableTarget.h"
 #include "CartridgeFileSystem.h"
+#include "CartridgeHeader.h"
 #include "GameTable.h"
+#include "LittleEndian.h"
 #include "NarcArchive.h"
 #include "TradeLocator.h"
 #include "TradeTable.h"
@@ -15,12 +17,9 @@ namespace quendle {
 
 namespace {
 
-    std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+    std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::int64_t at)
     {
-        return static_cast<std::uint32_t>(bytes[at])
-            | static_cast<std::uint32_t>(bytes[at + 1]) << 8
-            | static_cast<std::uint32_t>(bytes[at + 2]) << 16
-            | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+        return LittleEndian::u32(bytes.data() + at);
     }
 
     // The plain model of "the header names a file table inside the file".
@@ -28,10 +27,12 @@ namespace {
     // all four numbers are 0; any other is a table, sound or damaged.
     bool namesATable(const std::vector<std::uint8_t>& bytes)
     {
-        if (bytes.size() < 0x50)
+        using H = CartridgeHeader;
+        if (bytes.size() < static_cast<std::size_t>(H::kFileTableEnd))
             return false;
-        return le32(bytes, 0x40) != 0 || le32(bytes, 0x44) != 0 || le32(bytes, 0x48) != 0
-            || le32(bytes, 0x4C) != 0;
+        return le32(bytes, H::kNameTableField) != 0 || le32(bytes, H::kNameTableSizeField) != 0
+            || le32(bytes, H::kAllocationTableField) != 0
+            || le32(bytes, H::kAllocationTableSizeField) != 0;
     }
 
 } // namespace
@@ -89,8 +90,7 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
     if (location.kind == TradeLocation::Kind::FileTable) {
         for (int trade = 1; trade <= location.count; ++trade) {
             const std::int64_t at = location.recordOffset(trade);
-            expect(
-                at >= CartridgeFileSystem::kHeaderSize && at + TradeTable::kRecordSize <= fileSize,
+            expect(at >= CartridgeHeader::kSize && at + TradeTable::kRecordSize <= fileSize,
                 "trade " + std::to_string(trade)
                     + "'s record lies outside the file or in its header");
             for (int other = 1; other < trade; ++other) {

@@ -1,6 +1,7 @@
 #pragma once
 
 // ours
+#include "CartridgeHeader.h"
 #include "CartridgeImage.h"
 
 // std
@@ -114,7 +115,7 @@ private:
     std::string title_ = "abcdefghijkl";
     std::uint8_t versionByte_ = 0;
     std::int64_t romSize_;
-    std::int64_t nameTableOffset_ = 0x200;
+    std::int64_t nameTableOffset_ = CartridgeHeader::kSize;
     std::int64_t allocationTableOffset_ = kNextFree;
     int overlays_ = 2;
     std::vector<Directory> directories_;

@@ -1,5 +1,6 @@
 // ours
 #include "TradeEditor.h"
+#include "CartridgeHeader.h"
 #include "FakeView.h"
 #include "FaultyFileSystem.h"
 #include "RomFixture.h"
@@ -643,8 +644,8 @@ TEST_F(TradeEditorTest, SaveAsDuringAnotherProgramsCommitCopiesNothing)
         struct flock hold { };
         hold.l_type = F_WRLCK;
         hold.l_whence = SEEK_SET;
-        hold.l_start = TradeTable::kGameCodeOffset;
-        hold.l_len = static_cast<off_t>(TradeTable::kGameCodeLength);
+        hold.l_start = CartridgeHeader::kGameCodeOffset;
+        hold.l_len = static_cast<off_t>(CartridgeHeader::kGameCodeLength);
         EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &hold), 0);
     });
     const std::string copy = dir.path("copy.nds");
