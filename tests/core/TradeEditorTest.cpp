@@ -382,7 +382,8 @@ namespace {
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         const std::string shortFile = dir.path("short.nds");
         // Holds the code but ends before the header would.
-        std::ofstream(shortFile, std::ios::binary) << std::string(12, 'x') << "ADA";
+        std::ofstream(shortFile, std::ios::binary)
+            << std::string(CartridgeHeader::kGameCodeOffset, 'x') << "ADA";
         for (const std::string& path : { shortFile, fifo, dir.path("") }) {
             view.messages.clear();
             editor.openRom(path);
