@@ -55,8 +55,8 @@ namespace {
             add(0, H::kSize, size);
             for (const auto& [offsetAt, sizeAt] : { std::pair { H::kArm9Field, H::kArm9SizeField },
                      { H::kArm7Field, H::kArm7SizeField },
-                     { H::kArm9OverlayField, H::kArm9OverlayField + 4 },
-                     { H::kArm7OverlayField, H::kArm7OverlayField + 4 } }) {
+                     { H::kArm9OverlayField, H::kArm9OverlaySizeField },
+                     { H::kArm7OverlayField, H::kArm7OverlaySizeField } }) {
                 if (le(rom, sizeAt, 4) != 0)
                     add(le(rom, offsetAt, 4), le(rom, sizeAt, 4), size);
             }

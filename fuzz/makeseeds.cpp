@@ -378,7 +378,7 @@ std::vector<std::pair<std::string, Bytes>> freeSpaceSeeds()
     Bytes lyingBanner = rom;
     LittleEndian::put16(lyingBanner.data() + 0x800, 7);
     Bytes partEntries = rom;
-    LittleEndian::put32(partEntries.data() + quendle::CartridgeHeader::kArm9OverlayField + 4, 0x30);
+    LittleEndian::put32(partEntries.data() + quendle::CartridgeHeader::kArm9OverlaySizeField, 0x30);
     Bytes fatPastEnd = rom;
     LittleEndian::put32(
         fatPastEnd.data() + padded.allocationTable.offset + kSpaceMessages * 8 + 4, 0x3001);

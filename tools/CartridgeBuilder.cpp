@@ -254,9 +254,9 @@ CartridgeImage CartridgeBuilder::build() const
             { pieces.arm7, CartridgeHeader::kArm7Field, CartridgeHeader::kArm7SizeField,
                 "the ARM7 binary" },
             { pieces.arm9Overlays, CartridgeHeader::kArm9OverlayField,
-                CartridgeHeader::kArm9OverlayField + 4, "the ARM9 overlay table" },
+                CartridgeHeader::kArm9OverlaySizeField, "the ARM9 overlay table" },
             { pieces.arm7Overlays, CartridgeHeader::kArm7OverlayField,
-                CartridgeHeader::kArm7OverlayField + 4, "the ARM7 overlay table" },
+                CartridgeHeader::kArm7OverlaySizeField, "the ARM7 overlay table" },
         };
         std::uint32_t seed = 0xB1000;
         for (const auto& binary : binaries) {

@@ -29,18 +29,21 @@ public:
     static constexpr std::int64_t kCapacityField = 0x14; // u8: 128 KiB << n
     // The version byte, which tells some regions apart.
     static constexpr std::int64_t kVersionOffset = 0x1E;
-    static constexpr std::int64_t kArm9Field = 0x20; // u32 offset
+    // Each piece's place is a u32 offset and a u32 size.
+    static constexpr std::int64_t kArm9Field = 0x20;
     static constexpr std::int64_t kArm9SizeField = 0x2C;
-    static constexpr std::int64_t kArm7Field = 0x30; // u32 offset
+    static constexpr std::int64_t kArm7Field = 0x30;
     static constexpr std::int64_t kArm7SizeField = 0x3C;
-    static constexpr std::int64_t kNameTableField = 0x40; // u32 offset, u32 size
+    static constexpr std::int64_t kNameTableField = 0x40;
     static constexpr std::int64_t kNameTableSizeField = 0x44;
-    static constexpr std::int64_t kAllocationTableField = 0x48; // u32 offset, u32 size
+    static constexpr std::int64_t kAllocationTableField = 0x48;
     static constexpr std::int64_t kAllocationTableSizeField = 0x4C;
     // A file shorter than this has no file table at all.
     static constexpr std::int64_t kFileTableEnd = 0x50;
-    static constexpr std::int64_t kArm9OverlayField = 0x50; // u32 offset, u32 size
-    static constexpr std::int64_t kArm7OverlayField = 0x58; // u32 offset, u32 size
+    static constexpr std::int64_t kArm9OverlayField = 0x50;
+    static constexpr std::int64_t kArm9OverlaySizeField = 0x54;
+    static constexpr std::int64_t kArm7OverlayField = 0x58;
+    static constexpr std::int64_t kArm7OverlaySizeField = 0x5C;
     static constexpr std::int64_t kBannerField = 0x68; // u32 offset, 0 for none
     static constexpr std::int64_t kUsedSizeField = 0x80; // u32
     static constexpr std::int64_t kChecksumField = 0x15E; // u16 CRC-16 of all before it
@@ -76,11 +79,11 @@ public:
     }
     std::optional<Place> arm9Overlays() const
     {
-        return place(kArm9OverlayField, kArm9OverlayField + 4);
+        return place(kArm9OverlayField, kArm9OverlaySizeField);
     }
     std::optional<Place> arm7Overlays() const
     {
-        return place(kArm7OverlayField, kArm7OverlayField + 4);
+        return place(kArm7OverlayField, kArm7OverlaySizeField);
     }
     std::optional<std::uint32_t> banner() const { return u32(kBannerField); }
     std::optional<std::uint32_t> usedRomSize() const { return u32(kUsedSizeField); }
