@@ -1,5 +1,6 @@
 // ours
 #include "TradeEditor.h"
+#include "CartridgeHeader.h"
 #include "FakeView.h"
 #include "FaultyFileSystem.h"
 #include "PosixFileSystem.h"
@@ -386,7 +387,8 @@ namespace {
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         const std::string shortFile = dir.path("short.nds");
         // Holds the code but ends before the header would.
-        std::ofstream(shortFile, std::ios::binary) << std::string(12, 'x') << "ADA";
+        std::ofstream(shortFile, std::ios::binary)
+            << std::string(CartridgeHeader::kGameCodeOffset, 'x') << "ADA";
         for (const std::string& path : { shortFile, fifo, dir.path("") }) {
             view.messages.clear();
             editor.openRom(path);
@@ -677,8 +679,8 @@ TEST_F(TradeEditorTest, SaveAsDuringAnotherProgramsCommitCopiesNothing)
         struct flock hold { };
         hold.l_type = F_WRLCK;
         hold.l_whence = SEEK_SET;
-        hold.l_start = TradeTable::kGameCodeOffset;
-        hold.l_len = static_cast<off_t>(TradeTable::kGameCodeLength);
+        hold.l_start = CartridgeHeader::kGameCodeOffset;
+        hold.l_len = static_cast<off_t>(CartridgeHeader::kGameCodeLength);
         EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &hold), 0);
     });
     const std::string copy = dir.path("copy.nds");
