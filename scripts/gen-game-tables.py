@@ -3,11 +3,12 @@
 
     scripts/gen-game-tables.py OUTPUT_DIR
 
-Run by the build: core/data/games.tsv, places.tsv, items-platinum.txt and
-items-hgss.txt become GameRows.inc, PlaceRows.inc and ItemRows.inc in
-OUTPUT_DIR, included by GameTable.cpp, PlaceTable.cpp and GameList.cpp. Every
-row is checked here, so a data file that does not hold together stops the
-build instead of shipping a half-known game.
+Run by the build: core/data/games.tsv and places.tsv become GameRows.inc and
+PlaceRows.inc in OUTPUT_DIR, included by GameTable.cpp and PlaceTable.cpp; the
+lists (species.txt, natures.txt, items-dp.txt with items-dp-spelling.txt laid
+over it, items-platinum.txt, items-hgss.txt) become ListRows.inc, included by
+GameList.cpp. Every row is checked here, so a data file that does not hold
+together stops the build instead of shipping a half-known game.
 """
 import pathlib
 import sys
@@ -36,6 +37,9 @@ RECORD_SIZES = (80, 84)
 MAX_TRADES = 13
 MAX_VERSIONS = 3
 MAX_TITLE = 12
+# 493 species behind the placeholder row; the personality value mod 25.
+SPECIES_ROWS = 494
+NATURE_ROWS = 25
 
 
 def fail(path, number, message):
@@ -185,13 +189,30 @@ def places(game_rows):
     return out
 
 
-def items(name):
+def numbered(name, count=None):
+    """A list file: row number<TAB>text, rows 0 to n - 1 in order."""
     path = DATA / name
     out = []
     for line, (index, text) in rows(path, 2):
-        if number(path, line, index, "item number", 0, 0xFFFF) != len(out):
-            fail(path, line, f"item {index} out of order")
+        if number(path, line, index, "row number", 0, 0xFFFF) != len(out):
+            fail(path, line, f"row {index} out of order")
+        if not text:
+            fail(path, line, f"row {index} is empty")
         out.append(text)
+    if count is not None and len(out) != count:
+        sys.exit(f"{path}: {len(out)} rows, expected {count}")
+    return out
+
+
+def respelled(base, name):
+    """`base` with the rows of the file `name` put in place of its own."""
+    path = DATA / name
+    out = list(base)
+    for line, (index, text) in rows(path, 2):
+        row = number(path, line, index, "row number", 0, len(out) - 1)
+        if out[row] == text:
+            fail(path, line, f"row {row} already reads {text!r}")
+        out[row] = text
     return out
 
 
@@ -238,9 +259,9 @@ def render_places(place_rows):
     return "\n".join(out)
 
 
-def render_items(lists):
+def render_lists(lists):
     out = [
-        "// Written by scripts/gen-game-tables.py from core/data/items-*.txt.",
+        "// Written by scripts/gen-game-tables.py from the lists of core/data.",
         "// Each row is ended by a NUL; GameList splits them when a list is used.",
     ]
     for name, rows_ in lists:
@@ -265,10 +286,13 @@ def main():
     write(target / "GameRows.inc", render_games(game_rows))
     write(target / "PlaceRows.inc", render_places(places(game_rows)))
     write(
-        target / "ItemRows.inc",
-        render_items(
-            [("kPlatinumItemText", items("items-platinum.txt")),
-             ("kHeartGoldSoulSilverItemText", items("items-hgss.txt"))]
+        target / "ListRows.inc",
+        render_lists(
+            [("kSpeciesText", numbered("species.txt", SPECIES_ROWS)),
+             ("kNatureText", numbered("natures.txt", NATURE_ROWS)),
+             ("kItemText", respelled(numbered("items-dp.txt"), "items-dp-spelling.txt")),
+             ("kPlatinumItemText", numbered("items-platinum.txt")),
+             ("kHeartGoldSoulSilverItemText", numbered("items-hgss.txt"))]
         ),
     )
     return 0
