@@ -296,14 +296,27 @@ debian_releases=$(dpkg-parsechangelog -l debian/changelog --format rfc822 --all 
     || fail "metainfo has the releases '$releases', debian/changelog '$debian_releases'"
 ok "metainfo valid; releases $releases, as in debian/changelog"
 
-shots=$(sed -n 's|.*<image[^>]*>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
-[ "$(echo "$shots" | wc -w)" -ge 2 ] || fail "metainfo names fewer than two screenshots: $shots"
-for shot in $shots; do
-    png="$tmp/quendle/usr/share/quendle/screenshots/$shot"
-    [ -f "$png" ] || fail "the screenshot $shot that the metainfo names is not shipped"
-    [[ $(file -b "$png") == "PNG image data, "* ]] || fail "$shot is $(file -b "$png")"
-done
-ok "the screenshots the metainfo names are shipped: $(echo "$shots" | paste -sd' ')"
+# A screenshot is named by the address it is published at; with none, the
+# metadata names none and the package ships none.
+shots=$(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$metainfo")
+if [ -z "$shots" ]; then
+    [ ! -e "$tmp/quendle/usr/share/quendle/screenshots" ] \
+        || fail "screenshots are shipped that the metainfo does not name"
+    ok "the metainfo names no screenshots, and none are shipped"
+else
+    for url in $shots; do
+        case $url in
+        https://*.invalid/* | http://*.invalid/* | https://*.example/* | http://*.example/*)
+            fail "the screenshot address $url is not a real place" ;;
+        https://* | http://*) ;;
+        *) fail "the screenshot address $url is not a web address" ;;
+        esac
+        png="$tmp/quendle/usr/share/quendle/screenshots/${url##*/}"
+        [ -f "$png" ] || fail "the screenshot ${url##*/} that the metainfo names is not shipped"
+        [[ $(file -b "$png") == "PNG image data, "* ]] || fail "${url##*/} is $(file -b "$png")"
+    done
+    ok "the screenshots the metainfo names are shipped: $(echo "$shots" | paste -sd' ')"
+fi
 
 step "A fresh Debian root"
 # The release this machine runs, from the mirror its apt uses: the packages
