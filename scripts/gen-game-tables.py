@@ -3,12 +3,13 @@
 
     scripts/gen-game-tables.py OUTPUT_DIR
 
-Run by the build: core/data/games.tsv and places.tsv become GameRows.inc and
-PlaceRows.inc in OUTPUT_DIR, included by GameTable.cpp and PlaceTable.cpp; the
-lists (species.txt, natures.txt, items-dp.txt with items-dp-spelling.txt laid
-over it, items-platinum.txt, items-hgss.txt) become ListRows.inc, included by
-GameList.cpp. Every row is checked here, so a data file that does not hold
-together stops the build instead of shipping a half-known game.
+Run by the build: core/data/games.tsv with species-name-banks.tsv, and
+places.tsv, become GameRows.inc and PlaceRows.inc in OUTPUT_DIR, included by
+GameTable.cpp and PlaceTable.cpp; the lists (species.txt, natures.txt,
+items-dp.txt with items-dp-spelling.txt laid over it, items-platinum.txt,
+items-hgss.txt) become ListRows.inc, included by GameList.cpp. Every row is
+checked here, so a data file that does not hold together stops the build
+instead of shipping a half-known game.
 """
 import pathlib
 import sys
@@ -119,8 +120,21 @@ def dialogue(path, line, text, count):
 FIXED_TABLE_OFFSET = {"ADAE": 0x3860E54, "APAE": 0x3860E54}
 
 
+def species_banks():
+    """The species-name bank of each game code, with the archive that holds it."""
+    path = DATA / "species-name-banks.tsv"
+    out = {}
+    for line, c in rows(path, 6):
+        code, archive, bank = c[2], c[3], c[4]
+        if code in out:
+            fail(path, line, f"game code {code} is listed twice")
+        out[code] = (archive, number(path, line, bank, "species-name bank", 0, 0xFFFF))
+    return out
+
+
 def games():
     path = DATA / "games.tsv"
+    species = species_banks()
     out = []
     codes = set()
     for line, c in rows(path, 14):
@@ -144,6 +158,10 @@ def games():
         for file in (archive, names):
             if not file or file.startswith("/") or "//" in file or file.endswith("/"):
                 fail(path, line, f"{file!r} is not a path inside the file table")
+        if code not in species:
+            fail(path, line, f"species-name-banks.tsv has no row for {code}")
+        if species[code][0] != names:
+            fail(path, line, f"the species names of {code} are not in its names archive {names}")
         out.append(
             {
                 "game": game,
@@ -163,6 +181,7 @@ def games():
                 "dialogue": dialogue(path, line, banks, count),
                 "inferred": "" if inferred == "-" else inferred,
                 "fixed": FIXED_TABLE_OFFSET.get(code, 0),
+                "species": species[code][1],
             }
         )
     return out
@@ -239,6 +258,7 @@ def render_games(game_rows):
             f"        {{ {{ {banks} }} }},",
             f"        {c_string(g['inferred'])},",
             f"        {g['fixed']:#x},",
+            f"        {g['species']},",
             "    },",
         ]
     out += ["};", ""]
