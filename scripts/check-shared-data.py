@@ -19,6 +19,7 @@ OWN = {
     "species.txt": "the species list as shown, trailing blanks and all",
     "natures.txt": "the natures",
     "items-dp-spelling.txt": "the rows where the Diamond/Pearl list keeps its own spelling",
+    "fixed-table-offsets.tsv": "where the records lie in a ROM without a file table",
 }
 
 

@@ -3,8 +3,8 @@
 
     scripts/gen-game-tables.py OUTPUT_DIR
 
-Run by the build: core/data/games.tsv with species-name-banks.tsv, and
-places.tsv, become GameRows.inc and PlaceRows.inc in OUTPUT_DIR, included by
+Run by the build: core/data/games.tsv with species-name-banks.tsv and
+fixed-table-offsets.tsv, and places.tsv, become GameRows.inc and PlaceRows.inc in OUTPUT_DIR, included by
 GameTable.cpp and PlaceTable.cpp; the lists (species.txt, natures.txt,
 items-dp.txt with items-dp-spelling.txt laid over it, items-platinum.txt,
 items-hgss.txt) become ListRows.inc, included by GameList.cpp. Every row is
@@ -114,10 +114,21 @@ def dialogue(path, line, text, count):
     return out
 
 
-# Where the trade records sit in a Diamond or Pearl ROM as first released in
-# English, file table or not: a file without a file table is read and written
-# there, as the editor always has. No other game has a known fixed place.
-FIXED_TABLE_OFFSET = {"ADAE": 0x3860E54, "APAE": 0x3860E54}
+def fixed_offsets():
+    """fixed-table-offsets.tsv: game code -> where its records sit without a file table."""
+    path = DATA / "fixed-table-offsets.tsv"
+    out = {}
+    for line, (code, offset) in rows(path, 2):
+        if code in out:
+            fail(path, line, f"game code {code} is listed twice")
+        try:
+            value = int(offset, 16)
+        except ValueError:
+            fail(path, line, f"offset {offset!r} is not a hexadecimal number")
+        if not 0 < value < 1 << 32:
+            fail(path, line, f"offset {offset} lies outside a ROM")
+        out[code] = value
+    return out
 
 
 def species_banks():
@@ -137,6 +148,7 @@ def games():
     species = species_banks()
     out = []
     codes = set()
+    fixed = fixed_offsets()
     for line, c in rows(path, 14):
         game, language, code, version, title, archive, count, size = c[:8]
         names, bank, nickname, trainer, banks, inferred = c[8:]
@@ -180,10 +192,12 @@ def games():
                 "trainer": number(path, line, trainer, "trainer name limit", 1, 64),
                 "dialogue": dialogue(path, line, banks, count),
                 "inferred": "" if inferred == "-" else inferred,
-                "fixed": FIXED_TABLE_OFFSET.get(code, 0),
+                "fixed": fixed.get(code, 0),
                 "species": species[code][1],
             }
         )
+    for code in sorted(set(fixed) - codes):
+        sys.exit(f"{DATA / 'fixed-table-offsets.tsv'}: {code} is not a game of games.tsv")
     return out
 
 
