@@ -26,6 +26,7 @@ namespace quendle {
 // and ends with one result: what to show, or one message.
 class TradeEditor {
 public:
+    // Fixed: these three stay word for word whatever else is reworded.
     static constexpr const char* kUnsupportedRom = "Unsupported ROM";
     static constexpr const char* kIdOutOfRange = "Please enter an ID number between 0 and 65536.";
     static constexpr const char* kSaved = "Trade Data Saved";
