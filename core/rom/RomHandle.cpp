@@ -4,6 +4,7 @@
 #include "CartridgeFileSystem.h"
 #include "FileMovePlan.h"
 #include "FreeSpace.h"
+#include "GameList.h"
 #include "Journal.h"
 #include "NarcArchive.h"
 #include "NarcRewrite.h"
@@ -11,6 +12,7 @@
 #include "PlaceTable.h"
 #include "RollbackCheck.h"
 #include "SignalHold.h"
+#include "SpeciesWords.h"
 #include "TextCodec.h"
 #include "TradeDialogue.h"
 #include "TradeLocator.h"
@@ -798,9 +800,11 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
     const std::map<int, std::pair<TradeRecord, TradeRecord>>& speciesChanges, std::int64_t sizeNow,
     CommitResult& out, std::vector<Run>& runs, std::int64_t& sizeAfter)
 {
-    // The trades whose traders name a species that changes.
+    // The trades whose traders name a species that changes. Their words
+    // are the ROM's own, read below from its species-name bank.
     struct Spoken {
         int trade;
+        const std::pair<TradeRecord, TradeRecord>* records;
         TradeDialogue::Species before;
         TradeDialogue::Species after;
     };
@@ -808,19 +812,19 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
     for (const auto& [trade, records] : speciesChanges) {
         if (!changes.dialogue())
             break;
-        const auto word = [](const TradeRecord& record, RecordField field) {
-            return TradeDialogue::speciesWord(static_cast<int>(record.value(field)));
+        // A species outside the list (row 0, a number past it) is not
+        // named in dialogue, so there is nothing to keep in step.
+        const auto listed = [](const TradeRecord& record, RecordField field) {
+            const auto species = static_cast<int>(record.value(field));
+            return species > 0 && GameList::species().hasRow(species);
         };
-        const TradeDialogue::Species before { word(records.first, RecordField::OfferedSpecies),
-            word(records.first, RecordField::RequestedSpecies) };
-        const TradeDialogue::Species after { word(records.second, RecordField::OfferedSpecies),
-            word(records.second, RecordField::RequestedSpecies) };
-        // A species without a word (row 0, a number past the list) is
-        // not named in dialogue, so there is nothing to keep in step.
-        if (after.offered.empty() || after.requested.empty() || before.offered.empty()
-            || before.requested.empty() || game_->dialogueOf(trade - 1).count == 0)
-            continue;
-        spoken.push_back({ trade, before, after });
+        bool named = game_->dialogueOf(trade - 1).count > 0;
+        for (const TradeRecord* record : { &records.first, &records.second }) {
+            named = named && listed(*record, RecordField::OfferedSpecies)
+                && listed(*record, RecordField::RequestedSpecies);
+        }
+        if (named)
+            spoken.push_back({ trade, &records, {}, {} });
     }
     if (changes.names().empty() && spoken.empty())
         return std::nullopt;
@@ -882,6 +886,34 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
             return failed(failure, "Nothing was written.");
         return std::nullopt;
     };
+
+    if (!spoken.empty()) {
+        FileSpan span;
+        std::vector<std::uint8_t> bank;
+        if (auto stop = readMember(game_->speciesBank, spoken.front().trade, span, bank))
+            return stop;
+        std::string problem;
+        const auto words = SpeciesWords::read(bank, problem);
+        const auto word = [&](const TradeRecord& record, RecordField field) {
+            return words->word(static_cast<int>(record.value(field)));
+        };
+        for (Spoken& s : spoken) {
+            if (!words)
+                break;
+            s.before = { word(s.records->first, RecordField::OfferedSpecies),
+                word(s.records->first, RecordField::RequestedSpecies) };
+            s.after = { word(s.records->second, RecordField::OfferedSpecies),
+                word(s.records->second, RecordField::RequestedSpecies) };
+            if (s.before.offered.empty() || s.before.requested.empty() || s.after.offered.empty()
+                || s.after.requested.empty())
+                problem = "it names fewer species than the trades hold";
+        }
+        if (!problem.empty())
+            return dialogueRefused(spoken.front().trade, game_->speciesBank,
+                "bank " + std::to_string(game_->speciesBank) + " of its message archive "
+                    + std::string(game_->namesArchive)
+                    + ", which holds the species' names, cannot be read (" + problem + ").");
+    }
 
     // Each member that changes: where it is, its bytes now, its new bytes.
     struct Member {

@@ -1,6 +1,5 @@
 // ours
 #include "TradeDialogue.h"
-#include "GameList.h"
 #include "PlaceTable.h"
 #include "TextCharacters.h"
 #include "TextCodec.h"
@@ -392,39 +391,6 @@ namespace {
     }
 
 } // namespace
-
-std::string TradeDialogue::speciesWord(int species)
-{
-    // Where the list writes a name otherwise than the games' dialogue does.
-    struct Spelling {
-        int species;
-        const char* word;
-    };
-    static constexpr Spelling kSpellings[] = {
-        { 29, "NIDORAN♀" },
-        { 32, "NIDORAN♂" },
-        { 83, "FARFETCH’D" },
-        { 122, "MR. MIME" },
-        { 233, "PORYGON2" },
-        { 250, "HO-OH" },
-        { 439, "MIME JR." },
-        { 474, "PORYGON-Z" },
-    };
-    if (species <= 0 || !GameList::species().hasRow(species))
-        return {};
-    for (const Spelling& s : kSpellings) {
-        if (s.species == species)
-            return s.word;
-    }
-    std::string word(GameList::species().row(species));
-    while (!word.empty() && word.back() == ' ')
-        word.pop_back();
-    for (char& c : word) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return word;
-}
 
 std::size_t TradeDialogue::lineWidth(const GameInfo& game)
 {

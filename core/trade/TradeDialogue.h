@@ -19,7 +19,8 @@ namespace quendle {
 // gives the bank's bytes with the chosen texts replaced. It only reads and
 // makes bytes: placing a bank that grew is the caller's work.
 //
-// The games write species in dialogue as upper-case words ("my ABRA"). A text
+// The games write species in dialogue as upper-case words ("my ABRA"), the
+// ROM's own (SpeciesWords gives them). A text
 // names a species where those codes stand as a whole word: not inside a
 // longer one (MACHOP is not named by MACHOKE, nor PORYGON by PORYGON-Z).
 class TradeDialogue {
@@ -61,11 +62,6 @@ public:
         std::string shownBefore; // as shown() writes them
         std::string shownAfter;
     };
-
-    // The dialogue's word for a species of the species list, e.g. "MR. MIME"
-    // for "Mr.Mime"; empty for row 0 and numbers outside the list. These are
-    // the English games' words.
-    static std::string speciesWord(int species);
 
     // Characters to a line of the game's text box; 0 where no width rule is
     // known (Japanese and Korean): there a line is broken only where it grows

@@ -368,25 +368,6 @@ namespace {
         }
     }
 
-    TEST(TradeDialogueTest, SpeciesWordsAreTheGamesUpperCase)
-    {
-        const std::pair<int, const char*> cases[] = { { 63, "ABRA" }, { 29, "NIDORAN♀" },
-            { 32, "NIDORAN♂" }, { 83, "FARFETCH’D" }, { 122, "MR. MIME" }, { 233, "PORYGON2" },
-            { 250, "HO-OH" }, { 418, "BUIZEL" }, { 439, "MIME JR." }, { 474, "PORYGON-Z" },
-            { 493, "ARCEUS" }, { 0, "" }, { 494, "" }, { -1, "" } };
-        for (const auto& [species, word] : cases)
-            EXPECT_EQ(TradeDialogue::speciesWord(species), word) << species;
-        for (int species = 1; species <= 493; ++species) {
-            const std::string word = TradeDialogue::speciesWord(species);
-            std::string problem;
-            EXPECT_TRUE(TextCodec::encode(word, problem).has_value()) << word << ": " << problem;
-            EXPECT_LE(TextCodec::encode(word, problem).value_or(Codes(11)).size(), 10u) << word;
-            EXPECT_EQ(
-                std::count(word.begin(), word.end(), ' '), species == 122 || species == 439 ? 1 : 0)
-                << word;
-        }
-    }
-
     // A bank holding `texts`, standing in for the one of D/P's first trade.
     Bytes bankOf(const std::vector<std::string>& texts)
     {
