@@ -164,7 +164,6 @@ contents quendle \
     -e "^/usr/share/metainfo/$app_id\\.metainfo\\.xml\$" \
     -e "^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/$app_id\\.png\$" \
     -e "^/usr/share/icons/hicolor/scalable/apps/$app_id\\.svg\$" \
-    -e '^/usr/share/quendle/screenshots/[a-z-]+\.png$' \
     -e '^/usr/share/man/man1/quendle\.1\.gz$' \
     -e '^/usr/share/doc/quendle/(copyright|changelog\.gz)$'
 contents quendle-trades \
