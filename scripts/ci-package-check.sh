@@ -105,9 +105,14 @@ built=$(sed -n '/^Binary:/s/^Binary: //p' "$changes" | tr ' ' '\n' | sort | past
 [ "$built" = "quendle quendle-dbgsym quendle-trades quendle-trades-dbgsym" ] \
     || fail "the .changes lists the packages '$built'"
 ok "built quendle, quendle-trades and their -dbgsym packages, version $version"
-# The build of the package, for the sample ROM the runs below edit.
-makesample=$(echo "$build"/source/quendle-"$version"/obj-*/tools/quendle-makesample)
-[ -x "$makesample" ] || fail "the package build left no quendle-makesample"
+# The sample ROMs the runs below edit. The package build leaves the stand-in
+# ROMs' tools out, so the sample maker is built from the checkout on its own.
+sample_build="$build/sample-maker"
+{ cmake -S "$root" -B "$sample_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    && cmake --build "$sample_build" --target quendle-makesample; } >"$build/sample-maker.log" 2>&1 \
+    || fail "the sample maker did not build (see $build/sample-maker.log)"
+makesample="$sample_build/tools/quendle-makesample"
+[ -x "$makesample" ] || fail "no quendle-makesample in $sample_build"
 
 step "lintian --pedantic"
 # The .changes brings the four binary packages; debian/ itself is checked
