@@ -2,10 +2,11 @@
 #include "ApplyCommand.h"
 #include "ChangeReport.h"
 #include "CommandFailure.h"
+#include "DocumentPlan.h"
 #include "ImportCommand.h"
 #include "JsonError.h"
 #include "RomHandle.h"
-#include "TradeJson.h"
+#include "RomWords.h"
 
 // std
 #include <algorithm>
@@ -59,6 +60,8 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
         return failure.code();
     }
 
+    // Worked out once, for every game of the batch, not once a ROM.
+    DocumentPlan plan(document, source);
     int worst = kDone;
     for (const std::string& path : options.roms) {
         int code = kDone;
@@ -77,16 +80,12 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
             }
             if (!rom) {
                 if (opening.status == RomHandle::Opening::Status::Refused)
-                    throw CommandFailure(kRefused,
-                        opening.gameCode.empty()
-                            ? std::string("not a ROM of a game this program edits")
-                            : "game code \"" + opening.gameCode
-                                + "\" is not one this program edits");
+                    throw CommandFailure(kRefused, RomWords::notARom(opening.gameCode));
                 throw CommandFailure(kIoFailure,
                     (opening.message.empty() ? std::string() : opening.message + " ")
                         + (opening.error ? opening.error->description : std::string()));
             }
-            ChangeSet changes = TradeJson::plan(document, *rom, source);
+            ChangeSet changes = plan.changes(*rom);
             changes.setDialogue(options.dialogue);
             const CommitResult result = rom->commit(changes, options.dryRun);
             ChangeReport::notices(result, path, err);

@@ -157,15 +157,20 @@ bool TradeRecord::has(RecordField field, const Format& format)
     return f.offset + f.width <= format.size;
 }
 
-TradeRecord::FieldInfo TradeRecord::info(RecordField field, const Format& format)
+const TradeRecord::FieldInfo& TradeRecord::entry(RecordField field, const Format& format)
 {
-    Info f = layout(field);
     if (format.size == kLargeSize) {
         if (field == RecordField::Unused1C)
-            f = kAbility;
-        else if (field == RecordField::Unused44)
-            f = kSheen;
+            return kAbility;
+        if (field == RecordField::Unused44)
+            return kSheen;
     }
+    return layout(field);
+}
+
+TradeRecord::FieldInfo TradeRecord::info(RecordField field, const Format& format)
+{
+    Info f = entry(field, format);
     if (field == RecordField::HeldItem)
         f.maximum = format.lastItem;
     return f;
@@ -184,9 +189,11 @@ std::vector<TradeRecord::FieldInfo> TradeRecord::fields(const Format& format)
 
 std::optional<RecordField> TradeRecord::fieldNamed(std::string_view name, const Format& format)
 {
-    for (const Info& f : fields(format)) {
-        if (f.name == name)
-            return f.field;
+    // Asked for every key of every trade of a document: no copies.
+    for (std::size_t i = 0; i < kLargeFieldCount; ++i) {
+        const auto field = static_cast<RecordField>(i);
+        if (has(field, format) && entry(field, format).name == name)
+            return field;
     }
     return std::nullopt;
 }

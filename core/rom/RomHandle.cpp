@@ -11,6 +11,7 @@
 #include "Personality.h"
 #include "PlaceTable.h"
 #include "RollbackCheck.h"
+#include "RomWords.h"
 #include "SignalHold.h"
 #include "SpeciesWords.h"
 #include "TextCodec.h"
@@ -31,30 +32,6 @@ namespace {
     std::string plural(std::size_t n, const char* one, const char* many)
     {
         return std::to_string(n) + " " + (n == 1 ? one : many);
-    }
-
-    std::string namesUnavailable(const SpanLookup& where, const GameInfo& game)
-    {
-        const std::string why = where.reason.empty() ? std::string() : " (" + where.reason + ")";
-        switch (where.kind) {
-        case SpanLookup::Kind::NoFileTable:
-        case SpanLookup::Kind::NotFound:
-            return "This ROM has no trade names to edit: its message archive "
-                + std::string(game.namesArchive) + " was not found" + why + ".";
-        default:
-            return "The trade names of this ROM cannot be edited: its message archive "
-                + std::string(game.namesArchive) + " is damaged" + why + ".";
-        }
-    }
-
-    std::string tradesUnavailable(const TradeLocation& location, const GameInfo& game)
-    {
-        const std::string file(game.tradeArchive);
-        const std::string why
-            = location.reason.empty() ? std::string() : " (" + location.reason + ")";
-        if (location.kind == TradeLocation::Kind::NotFound)
-            return "This ROM's trade file (" + file + ") was not found" + why + ".";
-        return "This ROM's trade file (" + file + ") is damaged" + why + ".";
     }
 
     // Gives a journal that is not to be applied a name that says so, so that
@@ -408,7 +385,7 @@ const TradeNames::Reading& RomHandle::names()
         return *names_;
     names_ = TradeNames::Reading {};
     if (namesAt_.kind != SpanLookup::Kind::Found)
-        names_->problem = namesUnavailable(namesAt_, *game_);
+        names_->problem = RomWords::names(*game_, namesAt_);
     else
         *names_ = nameRules_.read(*file_, namesAt_.span.offset, namesAt_.span.size);
     return *names_;
@@ -513,7 +490,8 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
     // Every value is judged before any lock is taken or byte written.
     const std::vector<int> trades = changes.trades();
     if (!trades.empty() && !location_.found())
-        return refused(CommitResult::Reason::NoTrades, tradesUnavailable(location_, *game_));
+        return refused(CommitResult::Reason::NoTrades,
+            RomWords::sentence(RomWords::tradeFile(*game_, location_)));
     for (const auto& [key, value] : changes.fields()) {
         (void)value;
         if (!location_.hasTrade(key.first))
@@ -528,7 +506,7 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
             return refused(CommitResult::Reason::Value, "A nature is a number from 0 to 24.");
     }
     if (!changes.names().empty() && namesAt_.kind != SpanLookup::Kind::Found)
-        return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
+        return refused(CommitResult::Reason::NoNames, RomWords::names(*game_, namesAt_));
     for (const auto& [index, text] : changes.names()) {
         if (index >= nameRules_.count())
             return refused(
@@ -587,13 +565,11 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
     {
         std::uint8_t code[TradeTable::kGameCodeLength] {};
         if (sizeNow < TradeTable::kMinimumRomSize)
-            return refused(CommitResult::Reason::NotAccepted,
-                "The file no longer holds the game code of " + gameName_ + ".");
+            return refused(CommitResult::Reason::NotAccepted, RomWords::noLongerHolds(*game_));
         if (auto failure = file_->read(TradeTable::kGameCodeOffset, code, sizeof code))
             return failed(failure, "Nothing was written.");
         if (std::string(code, code + sizeof code) != gameCode_)
-            return refused(CommitResult::Reason::NotAccepted,
-                "The file no longer holds the game code of " + gameName_ + ".");
+            return refused(CommitResult::Reason::NotAccepted, RomWords::noLongerHolds(*game_));
     }
     if (!trades.empty() || !changes.names().empty()) {
         CachedRomFile fresh(*file_);
@@ -613,9 +589,9 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
             && (!tradesMoved || now.trades.found())
             && (!namesMoved || now.names.kind == SpanLookup::Kind::Found);
         if (tradesMoved && !follow)
-            return refused(CommitResult::Reason::Moved, kTradesMoved);
+            return refused(CommitResult::Reason::TradesMoved, {});
         if (namesMoved && !follow)
-            return refused(CommitResult::Reason::Moved, kNamesMoved);
+            return refused(CommitResult::Reason::NamesMoved, {});
         if (tradesMoved)
             location_ = std::move(now.trades);
         if (namesMoved)
@@ -829,12 +805,12 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
     if (changes.names().empty() && spoken.empty())
         return std::nullopt;
     if (!changes.names().empty() && namesAt_.kind != SpanLookup::Kind::Found)
-        return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
+        return refused(CommitResult::Reason::NoNames, RomWords::names(*game_, namesAt_));
     // An archive that cannot be written: the names say so when they were
     // asked for, else the first bank of the dialogue.
     const auto unwritable = [&](const SpanLookup& why) {
         if (!changes.names().empty() || spoken.empty())
-            return refused(CommitResult::Reason::NoNames, namesUnavailable(why, *game_));
+            return refused(CommitResult::Reason::NoNames, RomWords::names(*game_, why));
         const int bank = game_->dialogueOf(spoken.front().trade - 1).banks[0];
         return dialogueRefused(spoken.front().trade, bank,
             "bank " + std::to_string(bank) + " of its message archive "
@@ -850,7 +826,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         return failed(archive.error, "Nothing was written.");
     if (archive.kind != SpanLookup::Kind::Found) {
         if (!changes.names().empty())
-            return refused(CommitResult::Reason::Moved, kNamesMoved);
+            return refused(CommitResult::Reason::NamesMoved, {});
         if (archive.kind != SpanLookup::Kind::Damaged)
             return std::nullopt; // no archive: no dialogue to keep in step
         return unwritable(archive);
@@ -874,7 +850,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
                 = "member " + std::to_string(index) + " of its message archive cannot be read";
             if (trade == 0)
                 return refused(CommitResult::Reason::NoNames,
-                    namesUnavailable(SpanLookup::damaged(why), *game_));
+                    RomWords::names(*game_, SpanLookup::damaged(why)));
             return dialogueRefused(trade, index,
                 "bank " + std::to_string(index) + " of its message archive "
                     + std::string(game_->namesArchive) + " is damaged ("
@@ -928,12 +904,12 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         if (auto stop = readMember(game_->namesBank, 0, names.span, names.before))
             return stop;
         if (!(names.span == namesAt_.span))
-            return refused(CommitResult::Reason::Moved, kNamesMoved);
+            return refused(CommitResult::Reason::NamesMoved, {});
         std::string problem;
         const auto current = nameRules_.decodeNames(names.before, problem);
         if (!current)
             return refused(CommitResult::Reason::NoNames,
-                namesUnavailable(SpanLookup::damaged(problem), *game_));
+                RomWords::names(*game_, SpanLookup::damaged(problem)));
         for (const auto& [index, shown] : changes.expectedNames()) {
             if ((*current)[index] != shown) {
                 CommitResult::Difference difference;
@@ -1043,7 +1019,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         return refused(CommitResult::Reason::NoRoom,
             "The message archive " + std::string(game_->namesArchive) + " must grow to "
                 + std::to_string(grown->size())
-                + " bytes for this, and it cannot move: " + plan.reason + ". Nothing was written.");
+                + " bytes for this, and it cannot move: " + plan.reason + ".");
     // The new copy goes over padding (or past the old end); the old copy
     // stays where it was. The plan read that padding under the commit lock,
     // so it is known without a second read.
@@ -1109,7 +1085,7 @@ CommitResult RomHandle::writeRuns(
                       "nothing, but the ROM has "
                     + std::to_string(journal.file.links)
                     + " names (hard links), and a journal beside one of them is not found "
-                      "through the others. Save into a copy with one name. Nothing was written.");
+                      "through the others. Save into a copy with one name.");
         journal.sizeBefore = sizeBefore;
         journal.sizeAfter = sizeAfter;
         for (const Run& run : runs) {
@@ -1144,8 +1120,7 @@ CommitResult RomHandle::writeRuns(
                 "This save changes " + plural(runs.size(), "place", "places")
                     + " of the ROM, and it needs a rollback journal beside the ROM to be all or "
                       "nothing, but "
-                    + journalPath + " could not be written: " + failure->description
-                    + ". Nothing was written.");
+                    + journalPath + " could not be written: " + failure->description + ".");
             refusal.error = failure;
             return refusal;
         }

@@ -128,12 +128,6 @@ public:
     static constexpr FileSpan kCommitLock { TradeTable::kGameCodeOffset,
         TradeTable::kGameCodeLength };
 
-    static constexpr const char* kNamesMoved
-        = "Another program has rebuilt this ROM since it was read: its message archive has "
-          "moved.";
-    static constexpr const char* kTradesMoved
-        = "Another program has rebuilt this ROM since it was read: its trade file has moved.";
-
 private:
     RomHandle(FileSystem& files, std::string path, std::string journalPath, Access access,
         Options options, const GameInfo& game);
