@@ -1,5 +1,6 @@
 // ours
 #include "TradeRecord.h"
+#include "ByteReader.h"
 #include "Language.h"
 
 // std
@@ -113,12 +114,16 @@ std::optional<TradeRecord> TradeRecord::parse(const std::uint8_t* data, std::siz
 std::uint32_t TradeRecord::value(RecordField field) const
 {
     const Info& f = layout(field);
-    if (f.offset + f.width > size_)
-        return 0;
-    std::uint32_t result = 0;
-    for (std::size_t i = f.width; i-- > 0;)
-        result = (result << 8) | bytes_[f.offset + i];
-    return result;
+    const ByteReader in(bytes_.data(), size_);
+    switch (f.width) {
+    case 1:
+        return in.u8(f.offset).value_or(0);
+    case 2:
+        return in.u16(f.offset).value_or(0);
+    case 4:
+        return in.u32(f.offset).value_or(0);
+    }
+    return 0;
 }
 
 bool TradeRecord::setValue(RecordField field, std::uint32_t value)

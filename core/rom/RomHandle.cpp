@@ -2,12 +2,12 @@
 #include "RomHandle.h"
 #include "CachedRomFile.h"
 #include "CartridgeFileSystem.h"
+#include "CartridgeHeader.h"
 #include "FileMovePlan.h"
 #include "FreeSpace.h"
 #include "GameList.h"
 #include "Journal.h"
 #include "NarcArchive.h"
-#include "NarcRewrite.h"
 #include "Personality.h"
 #include "PlaceTable.h"
 #include "RollbackCheck.h"
@@ -240,16 +240,15 @@ std::unique_ptr<RomHandle> RomHandle::open(
     const std::int64_t size = file->sizeAtOpen();
     CachedRomFile cached(*file);
     std::uint8_t version = 0;
-    if (size >= TradeTable::kMinimumRomSize) {
-        std::uint8_t code[TradeTable::kGameCodeLength] {};
-        if (auto failure = cached.read(TradeTable::kGameCodeOffset, code, sizeof code)) {
+    if (size >= CartridgeHeader::kMinimumRomSize) {
+        CartridgeHeader header;
+        if (auto failure = CartridgeHeader::read(cached, size, CartridgeHeader::kGameCodeOffset,
+                CartridgeHeader::kVersionOffset + 1, header)) {
             out.error = failure;
             return nullptr;
         }
-        out.gameCode.assign(code, code + sizeof code);
-        if (size > TradeTable::kVersionOffset
-            && cached.read(TradeTable::kVersionOffset, &version, 1))
-            version = 0;
+        out.gameCode = header.gameCode().value_or(std::string());
+        version = header.version().value_or(0);
     }
     const GameInfo* game = GameTable::find(out.gameCode);
     if (!game) {
@@ -326,7 +325,7 @@ SpanLookup RomHandle::locateArchive(CartridgeFileSystem& table, const TradeLocat
         return archive;
     // The names and the dialogue are written inside this file: it must not
     // share a byte with the header, the tables or the trades.
-    const FileSpan header { 0, CartridgeFileSystem::kHeaderSpan };
+    const FileSpan header { 0, CartridgeHeader::kSize };
     if (archive.span.overlaps(header) || archive.span.overlaps(table.nameTable())
         || archive.span.overlaps(table.allocationTable()))
         return SpanLookup::damaged("it lies over the ROM's header or file table");
@@ -563,12 +562,13 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
     if (auto failure = file_->size(sizeNow))
         return failed(failure, "Nothing was written.");
     {
-        std::uint8_t code[TradeTable::kGameCodeLength] {};
-        if (sizeNow < TradeTable::kMinimumRomSize)
+        CartridgeHeader header;
+        if (sizeNow < CartridgeHeader::kMinimumRomSize)
             return refused(CommitResult::Reason::NotAccepted, RomWords::noLongerHolds(*game_));
-        if (auto failure = file_->read(TradeTable::kGameCodeOffset, code, sizeof code))
+        if (auto failure = CartridgeHeader::read(*file_, sizeNow, CartridgeHeader::kGameCodeOffset,
+                CartridgeHeader::kMinimumRomSize, header))
             return failed(failure, "Nothing was written.");
-        if (std::string(code, code + sizeof code) != gameCode_)
+        if (header.gameCode() != gameCode_)
             return refused(CommitResult::Reason::NotAccepted, RomWords::noLongerHolds(*game_));
     }
     if (!trades.empty() || !changes.names().empty()) {
@@ -1001,31 +1001,30 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         return refused(CommitResult::Reason::NoRoom,
             "The message archive " + std::string(game_->namesArchive)
                 + " is far larger than any game's; it was not moved.");
-    std::vector<std::uint8_t> whole(static_cast<std::size_t>(archive.span.size));
-    if (auto failure = file_->read(archive.span.offset, whole.data(), whole.size()))
-        return failed(failure, "Nothing was written.");
     std::map<int, std::vector<std::uint8_t>> replaced;
     for (const auto& [index, member] : members)
         replaced[index] = member.after;
-    std::string problem;
-    auto grown = NarcRewrite::replaceMembers(whole, replaced, problem);
-    if (!grown)
-        return unwritable(SpanLookup::damaged(problem));
+    std::vector<std::uint8_t> grown;
+    const SpanLookup laid = narc.laidOut(replaced, grown);
+    if (laid.kind == SpanLookup::Kind::ReadFailed)
+        return failed(laid.error, "Nothing was written.");
+    if (laid.kind != SpanLookup::Kind::Found)
+        return unwritable(laid);
     const FileMovePlan plan
-        = FileMovePlan::make(*file_, sizeNow, fileId, static_cast<std::int64_t>(grown->size()));
+        = FileMovePlan::make(*file_, sizeNow, fileId, static_cast<std::int64_t>(grown.size()));
     if (plan.status == FileMovePlan::Status::ReadFailed)
         return failed(plan.error, "Nothing was written.");
     if (!plan.ok())
         return refused(CommitResult::Reason::NoRoom,
             "The message archive " + std::string(game_->namesArchive) + " must grow to "
-                + std::to_string(grown->size())
+                + std::to_string(grown.size())
                 + " bytes for this, and it cannot move: " + plan.reason + ".");
     // The new copy goes over padding (or past the old end); the old copy
     // stays where it was. The plan read that padding under the commit lock,
     // so it is known without a second read.
     Run moved;
     moved.offset = plan.newSpan.offset;
-    moved.after = std::move(*grown);
+    moved.after = std::move(grown);
     moved.padded = std::clamp<std::int64_t>(sizeNow - plan.newSpan.offset, 0, plan.newSpan.size);
     moved.padding = plan.padding;
     runs.push_back(std::move(moved));
