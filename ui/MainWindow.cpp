@@ -301,8 +301,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::buildMenus()
 {
-    // Fixed: File (Open ROM..., Save ROM, Quit) and Help (About); Save As and
-    // the Trade menu are additions.
+    // Fixed: File (Open ROM..., Save ROM, Quit) and Help (About); the other
+    // items and the Trade menu are additions.
     fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu_->setObjectName(QStringLiteral("mnuFile"));
     openAction_ = fileMenu_->addAction(QStringLiteral("Open ROM..."));
