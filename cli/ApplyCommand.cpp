@@ -2,10 +2,11 @@
 #include "ApplyCommand.h"
 #include "ChangeReport.h"
 #include "CommandFailure.h"
+#include "DocumentPlan.h"
 #include "ImportCommand.h"
 #include "JsonError.h"
 #include "RomHandle.h"
-#include "TradeJson.h"
+#include "RomWords.h"
 
 // std
 #include <algorithm>
@@ -74,6 +75,8 @@ int ApplyCommand::runAlone(
         return failure.code();
     }
 
+    // Worked out once, for every game of the batch, not once a ROM.
+    DocumentPlan plan(document, source);
     int worst = kDone;
     for (const std::string& path : options.roms) {
         int code = kDone;
@@ -92,16 +95,12 @@ int ApplyCommand::runAlone(
             }
             if (!rom) {
                 if (opening.status == RomHandle::Opening::Status::Refused)
-                    throw CommandFailure(kRefused,
-                        opening.gameCode.empty()
-                            ? std::string("not a ROM of a game this program edits")
-                            : "game code \"" + opening.gameCode
-                                + "\" is not one this program edits");
+                    throw CommandFailure(kRefused, RomWords::notARom(opening.gameCode));
                 throw CommandFailure(kIoFailure,
                     (opening.message.empty() ? std::string() : opening.message + " ")
                         + (opening.error ? opening.error->description : std::string()));
             }
-            ChangeSet changes = TradeJson::plan(document, *rom, source);
+            ChangeSet changes = plan.changes(*rom);
             changes.setDialogue(write_.dialogue);
             const CommitResult result = rom->commit(changes, write_.dryRun);
             ChangeReport::notices(result, path, err);

@@ -2,10 +2,10 @@
 #include "CommandLine.h"
 #include "ApplyCommand.h"
 #include "ExitCode.h"
-#include "GameTable.h"
 #include "ImportCommand.h"
 #include "NearestName.h"
 #include "RawCommand.h"
+#include "RomWords.h"
 #include "SetCommand.h"
 #include "ShowCommand.h"
 #include "Version.h"
@@ -48,22 +48,6 @@ namespace {
 
 } // namespace
 
-std::string CommandLine::gameNames()
-{
-    // "Pokémon" is said once, before the first.
-    const std::string_view first = GameTable::begin()->displayName;
-    const std::string_view maker = first.substr(0, first.find(' ') + 1);
-    std::vector<std::string> names;
-    for (const GameInfo* game = GameTable::begin(); game != GameTable::end(); ++game) {
-        std::string_view name = game->displayName;
-        if (name.substr(0, maker.size()) == maker)
-            name.remove_prefix(maker.size());
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            names.emplace_back(name);
-    }
-    return std::string(maker) + listed(names);
-}
-
 const char* CommandLine::firstWord(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -78,7 +62,8 @@ const char* CommandLine::firstWord(int argc, const char* const* argv)
 
 CommandLine::CommandLine(bool& quiet, const char* first)
     : app_(std::make_unique<CLI::App>(
-        "Read and set the in-game trades of " + gameNames() + " ROMs.", "quendle-trades"))
+        "Read and set the in-game trades of " + RomWords::editedGames() + " ROMs.",
+        "quendle-trades"))
 {
     const std::string exitCodes = "Exit status: 0 done; 1 the ROM or the input was refused (not "
                                   "a ROM of these games, no trade file, a bad value); 2 usage "

@@ -57,9 +57,6 @@ public:
     // most likely meant and where to read more.
     std::string failure(const CLI::ParseError& error) const;
 
-    // "Pokémon Diamond, Pearl, Platinum, HeartGold and SoulSilver", from the games table.
-    static std::string gameNames();
-
 private:
     std::unique_ptr<CLI::App> app_;
     std::vector<std::unique_ptr<Command>> commands_;

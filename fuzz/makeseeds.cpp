@@ -1,5 +1,8 @@
 // ours
+#include "BpsEncoder.h"
+#include "ByteSink.h"
 #include "CartridgeBuilder.h"
+#include "CartridgeHeader.h"
 #include "FaultyFileSystem.h"
 #include "FreeSpaceTarget.h"
 #include "GameRomFixture.h"
@@ -7,10 +10,12 @@
 #include "Journal.h"
 #include "LayoutRomFixture.h"
 #include "LittleEndian.h"
+#include "MemoryRomFile.h"
 #include "MessageFile.h"
 #include "MessageTarget.h"
 #include "NarcBuilder.h"
 #include "RomFixture.h"
+#include "RomLayout.h"
 #include "SessionScript.h"
 #include "TextCodec.h"
 #include "TradeTable.h"
@@ -307,7 +312,8 @@ Bytes tableRom(TableFault fault)
 std::vector<std::pair<std::string, Bytes>> fileTableSeeds()
 {
     Bytes noTable = tableRom(TableFault::None);
-    std::fill(noTable.begin() + 0x40, noTable.begin() + 0x50, 0);
+    std::fill(noTable.begin() + quendle::CartridgeHeader::kNameTableField,
+        noTable.begin() + quendle::CartridgeHeader::kFileTableEnd, 0);
     return {
         { "trades", tableRom(TableFault::None) },
         { "moved-trades", tableRom(TableFault::Moved) },
@@ -318,7 +324,8 @@ std::vector<std::pair<std::string, Bytes>> fileTableSeeds()
         { "fat-past-end", tableRom(TableFault::FatPastEnd) },
         { "archive-cut", tableRom(TableFault::ArchiveCut) },
         { "no-table", noTable },
-        { "shorter-than-a-header", Bytes(noTable.begin(), noTable.begin() + 0x4F) },
+        { "shorter-than-a-header",
+            Bytes(noTable.begin(), noTable.begin() + quendle::CartridgeHeader::kFileTableEnd - 1) },
     };
 }
 
@@ -360,8 +367,9 @@ std::vector<std::pair<std::string, Bytes>> freeSpaceSeeds()
     using quendle::LittleEndian;
     const auto padded = spaceRom().build();
     const Bytes rom = padded.toBytes();
-    const std::size_t used = LittleEndian::u32(rom.data() + 0x80);
-    const std::size_t usedEnd = used + 0x88;
+    const std::size_t used
+        = LittleEndian::u32(rom.data() + quendle::CartridgeHeader::kUsedSizeField);
+    const std::size_t usedEnd = used + quendle::RomLayout::kSignatureSize;
 
     Bytes dataInRoom = rom;
     dataInRoom[(usedEnd + 0x1FF) / 0x200 * 0x200 + 0x10] = 0x42;
@@ -373,12 +381,13 @@ std::vector<std::pair<std::string, Bytes>> freeSpaceSeeds()
     Bytes lyingBanner = rom;
     LittleEndian::put16(lyingBanner.data() + 0x800, 7);
     Bytes partEntries = rom;
-    LittleEndian::put32(partEntries.data() + 0x54, 0x30);
+    LittleEndian::put32(partEntries.data() + quendle::CartridgeHeader::kArm9OverlaySizeField, 0x30);
     Bytes fatPastEnd = rom;
     LittleEndian::put32(
         fatPastEnd.data() + padded.allocationTable.offset + kSpaceMessages * 8 + 4, 0x3001);
     Bytes noTable = rom;
-    std::fill(noTable.begin() + 0x40, noTable.begin() + 0x50, 0);
+    std::fill(noTable.begin() + quendle::CartridgeHeader::kNameTableField,
+        noTable.begin() + quendle::CartridgeHeader::kFileTableEnd, 0);
     // Flag 1 adds 4 GiB - 64 KiB: the first ends within the tables' reach, the second past it.
     Bytes nearFourGiB = FreeSpaceTarget::input(kSpaceMessages, 0x1000, rom);
     nearFourGiB[6] = 1;
@@ -466,6 +475,55 @@ std::vector<std::pair<std::string, Bytes>> journalSeeds()
 
 } // namespace
 
+// The patch target: patches as the encoder makes them, of a source as the
+// target builds it from its length and seed, to every kind of target.
+std::vector<std::pair<std::string, Bytes>> patchSeeds()
+{
+    struct Sink : quendle::ByteSink {
+        Result write(const std::uint8_t* data, std::size_t count) override
+        {
+            bytes.insert(bytes.end(), data, data + count);
+            return std::nullopt;
+        }
+        Bytes bytes;
+    };
+    const std::uint16_t length = 3000;
+    const std::uint8_t seed = 9;
+    Bytes source(length);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<std::uint8_t>((i * 7 + seed) ^ (i >> 5));
+    Bytes edited = source;
+    edited[100] ^= 0xFF;
+    Bytes grown = source;
+    grown.insert(grown.end(), source.begin() + 512, source.begin() + 1536);
+    std::fill(grown.begin() + 512, grown.begin() + 1536, 0xFF);
+    const Bytes shorter(source.begin(), source.begin() + 700);
+    struct Made {
+        const char* name;
+        Bytes target;
+        std::vector<quendle::BpsEncoder::Copy> moved;
+    };
+    const Made all[] = {
+        { "same", source, {} },
+        { "one-byte", edited, {} },
+        { "moved-and-padded", grown, { { length, 512, 1024 } } },
+        { "shorter", shorter, {} },
+        { "empty", {}, {} },
+    };
+    std::vector<std::pair<std::string, Bytes>> out;
+    for (const Made& m : all) {
+        quendle::MemoryRomFile from(source);
+        quendle::MemoryRomFile to(m.target);
+        Sink sink;
+        quendle::BpsEncoder(from, source.size(), to, m.target.size(), sink).encode(m.moved);
+        Bytes input { 0, static_cast<std::uint8_t>(length & 0xFF),
+            static_cast<std::uint8_t>(length >> 8), seed };
+        input.insert(input.end(), sink.bytes.begin(), sink.bytes.end());
+        out.emplace_back(m.name, input);
+    }
+    return out;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -477,7 +535,7 @@ int main(int argc, char** argv)
         || !writeAll(root / "message", messageSeeds())
         || !writeAll(root / "filetable", fileTableSeeds())
         || !writeAll(root / "freespace", freeSpaceSeeds())
-        || !writeAll(root / "journal", journalSeeds())) {
+        || !writeAll(root / "journal", journalSeeds()) || !writeAll(root / "patch", patchSeeds())) {
         std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
         return 1;
     }

@@ -132,7 +132,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls()
 {
-    // No layout: every control keeps its place and size whatever the window's.
+    // Fixed: the captions, places and sizes below are the window's look; only
+    // the list of all trades is an addition. No layout: every control keeps
+    // its place and size whatever the window's.
     auto* client = new QWidget(this);
     // Made after the client area, so that it goes after the lists using it.
     auto* listStyle = new DropDownStyle;
@@ -299,6 +301,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::buildMenus()
 {
+    // Fixed: File (Open ROM..., Save ROM, Quit) and Help (About); the other
+    // items and the Trade menu are additions.
     fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu_->setObjectName(QStringLiteral("mnuFile"));
     openAction_ = fileMenu_->addAction(QStringLiteral("Open ROM..."));
@@ -312,6 +316,9 @@ void MainWindow::buildMenus()
     saveAsAction_->setObjectName(QStringLiteral("mnuSaveAs"));
     saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     saveAsAction_->setEnabled(false);
+    savePatchAction_ = fileMenu_->addAction(QStringLiteral("Save as Patch..."));
+    savePatchAction_->setObjectName(QStringLiteral("mnuSavePatch"));
+    savePatchAction_->setEnabled(false);
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("mnuBreak"));
     quitAction_ = fileMenu_->addAction(QStringLiteral("Quit"));
     quitAction_->setObjectName(QStringLiteral("mnuQuit"));
@@ -337,6 +344,7 @@ void MainWindow::buildMenus()
     connect(openAction_, &QAction::triggered, this, &MainWindow::openRom);
     connect(saveAction_, &QAction::triggered, this, &MainWindow::saveRom);
     connect(saveAsAction_, &QAction::triggered, this, &MainWindow::saveRomAs);
+    connect(savePatchAction_, &QAction::triggered, this, &MainWindow::saveRomAsPatch);
     connect(dialogueAction_, &QAction::toggled, this, [this](bool on) { editor_.setDialogue(on); });
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
@@ -357,6 +365,7 @@ void MainWindow::openRom()
     // A new dialog object for every request, so that the dialog never starts
     // from a path an earlier one remembered.
     FileDialog dialog(chooser_);
+    // Fixed: the caption names Diamond and Pearl, whichever game is opened.
     const qint32 flags = 0x1804;
     const QString path
         = dialog.showOpen(this, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."), QString(),
@@ -384,6 +393,20 @@ void MainWindow::saveRomAs()
     updateModifiedMark();
 }
 
+void MainWindow::saveRomAsPatch()
+{
+    FileDialog dialog(chooser_);
+    // Beside the ROM in use, named after it.
+    const QFileInfo current(QFile::decodeName(editor_.activeRomPath().c_str()));
+    const QString path = dialog.showSaveNew(this, QStringLiteral("Save as Patch..."),
+        current.completeBaseName() + QStringLiteral(".bps"), current.absolutePath(),
+        QStringLiteral("BPS patches (*.bps)|*.bps"), QStringLiteral("bps"));
+    if (path.isEmpty())
+        return;
+    editor_.saveRomAsPatch(QFile::encodeName(path).toStdString());
+    updateModifiedMark();
+}
+
 void MainWindow::openRomFile(const QString& path)
 {
     // Asked once the file is known, so that a cancelled dialog costs nothing.
@@ -396,7 +419,7 @@ void MainWindow::openRomFile(const QString& path)
 
 void MainWindow::showRomInTitle()
 {
-    const QString application = QStringLiteral("Pokémon Quendle");
+    const QString application = QStringLiteral("Pokémon Quendle"); // fixed caption
     const std::string& rom = editor_.activeRomPath();
     if (rom.empty()) {
         setWindowTitle(application + QStringLiteral("[*]"));
@@ -676,6 +699,7 @@ void MainWindow::enableEditing()
     heldItem_->setEnabled(true);
     saveAction_->setEnabled(true);
     saveAsAction_->setEnabled(true);
+    savePatchAction_->setEnabled(true);
     requestedSpeciesLabel_->setEnabled(true);
     offeredSpeciesLabel_->setEnabled(true);
     heldItemLabel_->setEnabled(true);

@@ -2,15 +2,16 @@
 #include "RomHandle.h"
 #include "CachedRomFile.h"
 #include "CartridgeFileSystem.h"
+#include "CartridgeHeader.h"
 #include "FileMovePlan.h"
 #include "FreeSpace.h"
 #include "GameList.h"
 #include "Journal.h"
 #include "NarcArchive.h"
-#include "NarcRewrite.h"
 #include "Personality.h"
 #include "PlaceTable.h"
 #include "RollbackCheck.h"
+#include "RomWords.h"
 #include "SignalHold.h"
 #include "SpeciesWords.h"
 #include "TextCodec.h"
@@ -31,30 +32,6 @@ namespace {
     std::string plural(std::size_t n, const char* one, const char* many)
     {
         return std::to_string(n) + " " + (n == 1 ? one : many);
-    }
-
-    std::string namesUnavailable(const SpanLookup& where, const GameInfo& game)
-    {
-        const std::string why = where.reason.empty() ? std::string() : " (" + where.reason + ")";
-        switch (where.kind) {
-        case SpanLookup::Kind::NoFileTable:
-        case SpanLookup::Kind::NotFound:
-            return "This ROM has no trade names to edit: its message archive "
-                + std::string(game.namesArchive) + " was not found" + why + ".";
-        default:
-            return "The trade names of this ROM cannot be edited: its message archive "
-                + std::string(game.namesArchive) + " is damaged" + why + ".";
-        }
-    }
-
-    std::string tradesUnavailable(const TradeLocation& location, const GameInfo& game)
-    {
-        const std::string file(game.tradeArchive);
-        const std::string why
-            = location.reason.empty() ? std::string() : " (" + location.reason + ")";
-        if (location.kind == TradeLocation::Kind::NotFound)
-            return "This ROM's trade file (" + file + ") was not found" + why + ".";
-        return "This ROM's trade file (" + file + ") is damaged" + why + ".";
     }
 
     // Gives a journal that is not to be applied a name that says so, so that
@@ -263,16 +240,15 @@ std::unique_ptr<RomHandle> RomHandle::open(
     const std::int64_t size = file->sizeAtOpen();
     CachedRomFile cached(*file);
     std::uint8_t version = 0;
-    if (size >= TradeTable::kMinimumRomSize) {
-        std::uint8_t code[TradeTable::kGameCodeLength] {};
-        if (auto failure = cached.read(TradeTable::kGameCodeOffset, code, sizeof code)) {
+    if (size >= CartridgeHeader::kMinimumRomSize) {
+        CartridgeHeader header;
+        if (auto failure = CartridgeHeader::read(cached, size, CartridgeHeader::kGameCodeOffset,
+                CartridgeHeader::kVersionOffset + 1, header)) {
             out.error = failure;
             return nullptr;
         }
-        out.gameCode.assign(code, code + sizeof code);
-        if (size > TradeTable::kVersionOffset
-            && cached.read(TradeTable::kVersionOffset, &version, 1))
-            version = 0;
+        out.gameCode = header.gameCode().value_or(std::string());
+        version = header.version().value_or(0);
     }
     const GameInfo* game = GameTable::find(out.gameCode);
     if (!game) {
@@ -349,7 +325,7 @@ SpanLookup RomHandle::locateArchive(CartridgeFileSystem& table, const TradeLocat
         return archive;
     // The names and the dialogue are written inside this file: it must not
     // share a byte with the header, the tables or the trades.
-    const FileSpan header { 0, CartridgeFileSystem::kHeaderSpan };
+    const FileSpan header { 0, CartridgeHeader::kSize };
     if (archive.span.overlaps(header) || archive.span.overlaps(table.nameTable())
         || archive.span.overlaps(table.allocationTable()))
         return SpanLookup::damaged("it lies over the ROM's header or file table");
@@ -408,7 +384,7 @@ const TradeNames::Reading& RomHandle::names()
         return *names_;
     names_ = TradeNames::Reading {};
     if (namesAt_.kind != SpanLookup::Kind::Found)
-        names_->problem = namesUnavailable(namesAt_, *game_);
+        names_->problem = RomWords::names(*game_, namesAt_);
     else
         *names_ = nameRules_.read(*file_, namesAt_.span.offset, namesAt_.span.size);
     return *names_;
@@ -513,7 +489,8 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
     // Every value is judged before any lock is taken or byte written.
     const std::vector<int> trades = changes.trades();
     if (!trades.empty() && !location_.found())
-        return refused(CommitResult::Reason::NoTrades, tradesUnavailable(location_, *game_));
+        return refused(CommitResult::Reason::NoTrades,
+            RomWords::sentence(RomWords::tradeFile(*game_, location_)));
     for (const auto& [key, value] : changes.fields()) {
         (void)value;
         if (!location_.hasTrade(key.first))
@@ -528,7 +505,7 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
             return refused(CommitResult::Reason::Value, "A nature is a number from 0 to 24.");
     }
     if (!changes.names().empty() && namesAt_.kind != SpanLookup::Kind::Found)
-        return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
+        return refused(CommitResult::Reason::NoNames, RomWords::names(*game_, namesAt_));
     for (const auto& [index, text] : changes.names()) {
         if (index >= nameRules_.count())
             return refused(
@@ -585,15 +562,14 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
     if (auto failure = file_->size(sizeNow))
         return failed(failure, "Nothing was written.");
     {
-        std::uint8_t code[TradeTable::kGameCodeLength] {};
-        if (sizeNow < TradeTable::kMinimumRomSize)
-            return refused(CommitResult::Reason::NotAccepted,
-                "The file no longer holds the game code of " + gameName_ + ".");
-        if (auto failure = file_->read(TradeTable::kGameCodeOffset, code, sizeof code))
+        CartridgeHeader header;
+        if (sizeNow < CartridgeHeader::kMinimumRomSize)
+            return refused(CommitResult::Reason::NotAccepted, RomWords::noLongerHolds(*game_));
+        if (auto failure = CartridgeHeader::read(*file_, sizeNow, CartridgeHeader::kGameCodeOffset,
+                CartridgeHeader::kMinimumRomSize, header))
             return failed(failure, "Nothing was written.");
-        if (std::string(code, code + sizeof code) != gameCode_)
-            return refused(CommitResult::Reason::NotAccepted,
-                "The file no longer holds the game code of " + gameName_ + ".");
+        if (header.gameCode() != gameCode_)
+            return refused(CommitResult::Reason::NotAccepted, RomWords::noLongerHolds(*game_));
     }
     if (!trades.empty() || !changes.names().empty()) {
         CachedRomFile fresh(*file_);
@@ -613,9 +589,9 @@ CommitResult RomHandle::transact(const ChangeSet& changes, bool dryRun)
             && (!tradesMoved || now.trades.found())
             && (!namesMoved || now.names.kind == SpanLookup::Kind::Found);
         if (tradesMoved && !follow)
-            return refused(CommitResult::Reason::Moved, kTradesMoved);
+            return refused(CommitResult::Reason::TradesMoved, {});
         if (namesMoved && !follow)
-            return refused(CommitResult::Reason::Moved, kNamesMoved);
+            return refused(CommitResult::Reason::NamesMoved, {});
         if (tradesMoved)
             location_ = std::move(now.trades);
         if (namesMoved)
@@ -829,12 +805,12 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
     if (changes.names().empty() && spoken.empty())
         return std::nullopt;
     if (!changes.names().empty() && namesAt_.kind != SpanLookup::Kind::Found)
-        return refused(CommitResult::Reason::NoNames, namesUnavailable(namesAt_, *game_));
+        return refused(CommitResult::Reason::NoNames, RomWords::names(*game_, namesAt_));
     // An archive that cannot be written: the names say so when they were
     // asked for, else the first bank of the dialogue.
     const auto unwritable = [&](const SpanLookup& why) {
         if (!changes.names().empty() || spoken.empty())
-            return refused(CommitResult::Reason::NoNames, namesUnavailable(why, *game_));
+            return refused(CommitResult::Reason::NoNames, RomWords::names(*game_, why));
         const int bank = game_->dialogueOf(spoken.front().trade - 1).banks[0];
         return dialogueRefused(spoken.front().trade, bank,
             "bank " + std::to_string(bank) + " of its message archive "
@@ -850,7 +826,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         return failed(archive.error, "Nothing was written.");
     if (archive.kind != SpanLookup::Kind::Found) {
         if (!changes.names().empty())
-            return refused(CommitResult::Reason::Moved, kNamesMoved);
+            return refused(CommitResult::Reason::NamesMoved, {});
         if (archive.kind != SpanLookup::Kind::Damaged)
             return std::nullopt; // no archive: no dialogue to keep in step
         return unwritable(archive);
@@ -874,7 +850,7 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
                 = "member " + std::to_string(index) + " of its message archive cannot be read";
             if (trade == 0)
                 return refused(CommitResult::Reason::NoNames,
-                    namesUnavailable(SpanLookup::damaged(why), *game_));
+                    RomWords::names(*game_, SpanLookup::damaged(why)));
             return dialogueRefused(trade, index,
                 "bank " + std::to_string(index) + " of its message archive "
                     + std::string(game_->namesArchive) + " is damaged ("
@@ -928,12 +904,12 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         if (auto stop = readMember(game_->namesBank, 0, names.span, names.before))
             return stop;
         if (!(names.span == namesAt_.span))
-            return refused(CommitResult::Reason::Moved, kNamesMoved);
+            return refused(CommitResult::Reason::NamesMoved, {});
         std::string problem;
         const auto current = nameRules_.decodeNames(names.before, problem);
         if (!current)
             return refused(CommitResult::Reason::NoNames,
-                namesUnavailable(SpanLookup::damaged(problem), *game_));
+                RomWords::names(*game_, SpanLookup::damaged(problem)));
         for (const auto& [index, shown] : changes.expectedNames()) {
             if ((*current)[index] != shown) {
                 CommitResult::Difference difference;
@@ -1025,31 +1001,30 @@ std::optional<CommitResult> RomHandle::planMessages(const ChangeSet& changes,
         return refused(CommitResult::Reason::NoRoom,
             "The message archive " + std::string(game_->namesArchive)
                 + " is far larger than any game's; it was not moved.");
-    std::vector<std::uint8_t> whole(static_cast<std::size_t>(archive.span.size));
-    if (auto failure = file_->read(archive.span.offset, whole.data(), whole.size()))
-        return failed(failure, "Nothing was written.");
     std::map<int, std::vector<std::uint8_t>> replaced;
     for (const auto& [index, member] : members)
         replaced[index] = member.after;
-    std::string problem;
-    auto grown = NarcRewrite::replaceMembers(whole, replaced, problem);
-    if (!grown)
-        return unwritable(SpanLookup::damaged(problem));
+    std::vector<std::uint8_t> grown;
+    const SpanLookup laid = narc.laidOut(replaced, grown);
+    if (laid.kind == SpanLookup::Kind::ReadFailed)
+        return failed(laid.error, "Nothing was written.");
+    if (laid.kind != SpanLookup::Kind::Found)
+        return unwritable(laid);
     const FileMovePlan plan
-        = FileMovePlan::make(*file_, sizeNow, fileId, static_cast<std::int64_t>(grown->size()));
+        = FileMovePlan::make(*file_, sizeNow, fileId, static_cast<std::int64_t>(grown.size()));
     if (plan.status == FileMovePlan::Status::ReadFailed)
         return failed(plan.error, "Nothing was written.");
     if (!plan.ok())
         return refused(CommitResult::Reason::NoRoom,
             "The message archive " + std::string(game_->namesArchive) + " must grow to "
-                + std::to_string(grown->size())
-                + " bytes for this, and it cannot move: " + plan.reason + ". Nothing was written.");
+                + std::to_string(grown.size())
+                + " bytes for this, and it cannot move: " + plan.reason + ".");
     // The new copy goes over padding (or past the old end); the old copy
     // stays where it was. The plan read that padding under the commit lock,
     // so it is known without a second read.
     Run moved;
     moved.offset = plan.newSpan.offset;
-    moved.after = std::move(*grown);
+    moved.after = std::move(grown);
     moved.padded = std::clamp<std::int64_t>(sizeNow - plan.newSpan.offset, 0, plan.newSpan.size);
     moved.padding = plan.padding;
     runs.push_back(std::move(moved));
@@ -1109,7 +1084,7 @@ CommitResult RomHandle::writeRuns(
                       "nothing, but the ROM has "
                     + std::to_string(journal.file.links)
                     + " names (hard links), and a journal beside one of them is not found "
-                      "through the others. Save into a copy with one name. Nothing was written.");
+                      "through the others. Save into a copy with one name.");
         journal.sizeBefore = sizeBefore;
         journal.sizeAfter = sizeAfter;
         for (const Run& run : runs) {
@@ -1144,8 +1119,7 @@ CommitResult RomHandle::writeRuns(
                 "This save changes " + plural(runs.size(), "place", "places")
                     + " of the ROM, and it needs a rollback journal beside the ROM to be all or "
                       "nothing, but "
-                    + journalPath + " could not be written: " + failure->description
-                    + ". Nothing was written.");
+                    + journalPath + " could not be written: " + failure->description + ".");
             refusal.error = failure;
             return refusal;
         }

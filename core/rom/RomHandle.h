@@ -1,6 +1,7 @@
 #pragma once
 
 // ours
+#include "CartridgeHeader.h"
 #include "ChangeSet.h"
 #include "CommitResult.h"
 #include "FileSpan.h"
@@ -125,14 +126,8 @@ public:
     // a time writes a ROM, and a journal found by the holder belongs to a
     // commit that was cut short, never to one still running. A reader that
     // must see no commit halfway (an open, a copy) holds it shared.
-    static constexpr FileSpan kCommitLock { TradeTable::kGameCodeOffset,
-        TradeTable::kGameCodeLength };
-
-    static constexpr const char* kNamesMoved
-        = "Another program has rebuilt this ROM since it was read: its message archive has "
-          "moved.";
-    static constexpr const char* kTradesMoved
-        = "Another program has rebuilt this ROM since it was read: its trade file has moved.";
+    static constexpr FileSpan kCommitLock { CartridgeHeader::kGameCodeOffset,
+        CartridgeHeader::kGameCodeLength };
 
 private:
     RomHandle(FileSystem& files, std::string path, std::string journalPath, Access access,
