@@ -15,8 +15,6 @@
 
 namespace quendle {
 
-class CommandLine;
-
 // quendle-trades: parses the command line and runs the command it names
 // against the ROM opened for it. Data goes to `out`, messages to `err`; the
 // result is the exit code.
