@@ -61,9 +61,8 @@ const char* CommandLine::firstWord(int argc, const char* const* argv)
 }
 
 CommandLine::CommandLine(bool& quiet, const char* first)
-    : app_(std::make_unique<CLI::App>(
-        "Read and set the in-game trades of " + RomWords::editedGames() + " ROMs.",
-        "quendle-trades"))
+    // The description is worded only for the help that shows it.
+    : app_(std::make_unique<CLI::App>(std::string(), "quendle-trades"))
 {
     const std::string exitCodes = "Exit status: 0 done; 1 the ROM or the input was refused (not "
                                   "a ROM of these games, no trade file, a bad value); 2 usage "
@@ -185,8 +184,11 @@ std::optional<int> CommandLine::parse(
             return kUsage;
         }
         // Help and the version.
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            app_->description(
+                "Read and set the in-game trades of " + RomWords::editedGames() + " ROMs.");
             return app_->exit(e, out, err) == 0 ? kDone : kUsage;
+        }
         err << "quendle-trades: " << failure(e) << '\n';
         return kUsage;
     }
