@@ -8,6 +8,7 @@ namespace quendle {
 RecordPlanner::RecordPlanner(const GameInfo& game, const TradeLocation& location)
     : game_(game)
     , location_(location)
+    , fields_(TradeRecord::fields(game.recordFormat()))
 {
 }
 
@@ -36,7 +37,7 @@ std::optional<CommitResult> RecordPlanner::planTrade(const ChangeSet& changes, i
         if (auto stop = pickPersonality(pick->second, trade, after))
             return stop;
     }
-    for (const auto& info : TradeRecord::fields(game_.recordFormat())) {
+    for (const auto& info : fields_) {
         if (before.value(info.field) != after.value(info.field))
             out.fields.push_back(
                 { trade, info.field, before.value(info.field), after.value(info.field), true });
@@ -57,7 +58,7 @@ void RecordPlanner::compare(
     const auto expected = changes.expectedRecords().find(trade);
     if (expected == changes.expectedRecords().end())
         return;
-    for (const auto& info : TradeRecord::fields(game_.recordFormat())) {
+    for (const auto& info : fields_) {
         if (info.offset + info.width > expected->second.second)
             continue;
         const std::uint32_t shown = expected->second.first.value(info.field);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quendle {
 
@@ -49,6 +50,8 @@ private:
 
     const GameInfo& game_;
     const TradeLocation& location_;
+    // The game's fields, listed once for every record of the commit.
+    const std::vector<TradeRecord::FieldInfo> fields_;
     SpeciesChanges speciesChanges_;
 };
 
