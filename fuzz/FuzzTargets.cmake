@@ -11,6 +11,7 @@ if(NOT TARGET quendle_fuzz_targets)
         ${CMAKE_CURRENT_LIST_DIR}/HexTarget.cpp
         ${CMAKE_CURRENT_LIST_DIR}/JournalTarget.cpp
         ${CMAKE_CURRENT_LIST_DIR}/MessageTarget.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PatchTarget.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SessionScript.cpp
         ${CMAKE_CURRENT_LIST_DIR}/SessionTarget.cpp
     )

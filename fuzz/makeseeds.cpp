@@ -1,4 +1,6 @@
 // ours
+#include "BpsEncoder.h"
+#include "ByteSink.h"
 #include "CartridgeBuilder.h"
 #include "FaultyFileSystem.h"
 #include "FreeSpaceTarget.h"
@@ -7,6 +9,7 @@
 #include "Journal.h"
 #include "LayoutRomFixture.h"
 #include "LittleEndian.h"
+#include "MemoryRomFile.h"
 #include "MessageFile.h"
 #include "MessageTarget.h"
 #include "NarcBuilder.h"
@@ -466,6 +469,55 @@ std::vector<std::pair<std::string, Bytes>> journalSeeds()
 
 } // namespace
 
+// The patch target: patches as the encoder makes them, of a source as the
+// target builds it from its length and seed, to every kind of target.
+std::vector<std::pair<std::string, Bytes>> patchSeeds()
+{
+    struct Sink : quendle::ByteSink {
+        Result write(const std::uint8_t* data, std::size_t count) override
+        {
+            bytes.insert(bytes.end(), data, data + count);
+            return std::nullopt;
+        }
+        Bytes bytes;
+    };
+    const std::uint16_t length = 3000;
+    const std::uint8_t seed = 9;
+    Bytes source(length);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<std::uint8_t>((i * 7 + seed) ^ (i >> 5));
+    Bytes edited = source;
+    edited[100] ^= 0xFF;
+    Bytes grown = source;
+    grown.insert(grown.end(), source.begin() + 512, source.begin() + 1536);
+    std::fill(grown.begin() + 512, grown.begin() + 1536, 0xFF);
+    const Bytes shorter(source.begin(), source.begin() + 700);
+    struct Made {
+        const char* name;
+        Bytes target;
+        std::vector<quendle::BpsEncoder::Copy> moved;
+    };
+    const Made all[] = {
+        { "same", source, {} },
+        { "one-byte", edited, {} },
+        { "moved-and-padded", grown, { { length, 512, 1024 } } },
+        { "shorter", shorter, {} },
+        { "empty", {}, {} },
+    };
+    std::vector<std::pair<std::string, Bytes>> out;
+    for (const Made& m : all) {
+        quendle::MemoryRomFile from(source);
+        quendle::MemoryRomFile to(m.target);
+        Sink sink;
+        quendle::BpsEncoder(from, source.size(), to, m.target.size(), sink).encode(m.moved);
+        Bytes input { 0, static_cast<std::uint8_t>(length & 0xFF),
+            static_cast<std::uint8_t>(length >> 8), seed };
+        input.insert(input.end(), sink.bytes.begin(), sink.bytes.end());
+        out.emplace_back(m.name, input);
+    }
+    return out;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -477,7 +529,7 @@ int main(int argc, char** argv)
         || !writeAll(root / "message", messageSeeds())
         || !writeAll(root / "filetable", fileTableSeeds())
         || !writeAll(root / "freespace", freeSpaceSeeds())
-        || !writeAll(root / "journal", journalSeeds())) {
+        || !writeAll(root / "journal", journalSeeds()) || !writeAll(root / "patch", patchSeeds())) {
         std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
         return 1;
     }

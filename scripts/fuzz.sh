@@ -1,7 +1,8 @@
 #!/bin/sh
 # Fuzzes every target for a bounded time, split between them:
 #   scripts/fuzz.sh [SECONDS]        (default 60; the session target gets half,
-#                                     the others share the rest)
+#                                     the others share the rest, the hex text
+#                                     a little)
 # Builds them with clang in build-fuzz (FUZZ_BUILD to change), starts from the
 # committed seeds in fuzz/corpus/<target> and keeps new finds in
 # build-fuzz/corpus/<target>. FUZZ_JOBS=N fuzzes with N processes a target;
@@ -25,13 +26,13 @@ esac
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DQUENDLE_BUILD_FUZZERS=ON -DQUENDLE_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target quendle_fuzz_session quendle_fuzz_hex quendle_fuzz_message \
-    quendle_fuzz_filetable quendle_fuzz_freespace quendle_fuzz_journal
+    quendle_fuzz_filetable quendle_fuzz_freespace quendle_fuzz_journal quendle_fuzz_patch
 
 session_seconds=$((seconds / 2))
 [ "$session_seconds" -ge 1 ] || session_seconds=1
-hex_seconds=$((seconds / 4))
+hex_seconds=$((seconds / 20))
 [ "$hex_seconds" -ge 1 ] || hex_seconds=1
-other_seconds=$(((seconds - session_seconds - hex_seconds) / 4))
+other_seconds=$(((seconds - session_seconds - hex_seconds) / 5))
 [ "$other_seconds" -ge 1 ] || other_seconds=1
 
 # The editor moves a few bytes at a time, so a large allocation is a fault too.
@@ -39,7 +40,7 @@ options="-timeout=10 -malloc_limit_mb=64 -print_final_stats=1"
 [ "$jobs" -gt 1 ] && options="$options -fork=$jobs"
 
 status=0
-for target in session hex message filetable freespace journal; do
+for target in session hex message filetable freespace journal patch; do
     case $target in
     session) limit=$session_seconds ;;
     hex) limit=$hex_seconds ;;

@@ -3,7 +3,7 @@
 
     scripts/gen-game-tables.py OUTPUT_DIR
 
-Run by the build: core/data/games.tsv, places.tsv, items-platinum.txt and
+Run by the build: core/data/games.tsv, species-name-banks.tsv, places.tsv, items-platinum.txt and
 items-hgss.txt become GameRows.inc, PlaceRows.inc and ItemRows.inc in
 OUTPUT_DIR, included by GameTable.cpp, PlaceTable.cpp and GameList.cpp. Every
 row is checked here, so a data file that does not hold together stops the
@@ -115,8 +115,21 @@ def dialogue(path, line, text, count):
 FIXED_TABLE_OFFSET = {"ADAE": 0x3860E54, "APAE": 0x3860E54}
 
 
+def species_banks():
+    """The species-name bank of each game code, with the archive that holds it."""
+    path = DATA / "species-name-banks.tsv"
+    out = {}
+    for line, c in rows(path, 6):
+        code, archive, bank = c[2], c[3], c[4]
+        if code in out:
+            fail(path, line, f"game code {code} is listed twice")
+        out[code] = (archive, number(path, line, bank, "species-name bank", 0, 0xFFFF))
+    return out
+
+
 def games():
     path = DATA / "games.tsv"
+    species = species_banks()
     out = []
     codes = set()
     for line, c in rows(path, 14):
@@ -140,6 +153,10 @@ def games():
         for file in (archive, names):
             if not file or file.startswith("/") or "//" in file or file.endswith("/"):
                 fail(path, line, f"{file!r} is not a path inside the file table")
+        if code not in species:
+            fail(path, line, f"species-name-banks.tsv has no row for {code}")
+        if species[code][0] != names:
+            fail(path, line, f"the species names of {code} are not in its names archive {names}")
         out.append(
             {
                 "game": game,
@@ -159,6 +176,7 @@ def games():
                 "dialogue": dialogue(path, line, banks, count),
                 "inferred": "" if inferred == "-" else inferred,
                 "fixed": FIXED_TABLE_OFFSET.get(code, 0),
+                "species": species[code][1],
             }
         )
     return out
@@ -218,6 +236,7 @@ def render_games(game_rows):
             f"        {{ {{ {banks} }} }},",
             f"        {c_string(g['inferred'])},",
             f"        {g['fixed']:#x},",
+            f"        {g['species']},",
             "    },",
         ]
     out += ["};", ""]

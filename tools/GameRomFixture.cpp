@@ -195,10 +195,13 @@ std::vector<std::uint8_t> GameRomFixture::namesBank(const GameInfo& game)
     return MessageFile::encode(texts, kNamesKey, kStandInSpareBytes);
 }
 
-std::vector<std::uint8_t> GameRomFixture::messageArchive(
-    const GameInfo& game, NarcArchive::HeaderForm form)
+std::vector<std::uint8_t> GameRomFixture::messageArchive(const GameInfo& game,
+    NarcArchive::HeaderForm form, const std::map<int, std::vector<std::uint8_t>>& overrides,
+    bool speciesNames)
 {
-    int last = game.namesBank;
+    int last = speciesNames ? std::max(game.namesBank, game.speciesBank) : game.namesBank;
+    for (const auto& [index, bytes] : overrides)
+        last = std::max(last, index);
     for (int r = 0; r < game.tradeCount; ++r) {
         const DialogueBanks d = game.dialogueOf(r);
         for (int j = 0; j < d.count; ++j)
@@ -209,6 +212,9 @@ std::vector<std::uint8_t> GameRomFixture::messageArchive(
         static_cast<std::size_t>(last + 1), std::vector<std::uint8_t> { 0, 0, 0, 0 });
     members[static_cast<std::size_t>(game.namesBank)] = namesBank(game);
     const GameInfo* english = englishRowOf(game.game);
+    if (english && speciesNames)
+        members[static_cast<std::size_t>(game.speciesBank)]
+            = ShippedFiles::messageBank(game.family, english->speciesBank);
     for (int r = 0; english && r < game.tradeCount; ++r) {
         const DialogueBanks here = game.dialogueOf(r);
         const DialogueBanks shipped = english->dialogueOf(r);
@@ -220,6 +226,8 @@ std::vector<std::uint8_t> GameRomFixture::messageArchive(
                     = std::move(bank);
         }
     }
+    for (const auto& [index, bytes] : overrides)
+        members[static_cast<std::size_t>(index)] = bytes;
     return NarcBuilder::build(members, form);
 }
 
@@ -253,7 +261,9 @@ CartridgeBuilder GameRomFixture::builder(const GameInfo& game, const Options& op
     }
     if (options.withMessageArchive)
         addWithNeighbours(rom, taken, std::string(game.namesArchive),
-            messageArchive(game, options.messageHeader), 20);
+            messageArchive(
+                game, options.messageHeader, options.messageMembers, options.withSpeciesNames),
+            20);
     rom.addFile("graphic/menu.narc", CartridgeBuilder::pattern(0x1000, 2));
     return rom;
 }
@@ -286,7 +296,9 @@ GameRomFixture::Rom GameRomFixture::make(const GameInfo& game, const Options& op
     }
     if (options.withMessageArchive) {
         const std::int64_t at = rom.image.files.at(std::string(game.namesArchive)).span.offset;
-        const Member m = membersOf(messageArchive(game))[static_cast<std::size_t>(game.namesBank)];
+        const Member m
+            = membersOf(messageArchive(game, options.messageHeader, options.messageMembers,
+                options.withSpeciesNames))[static_cast<std::size_t>(game.namesBank)];
         rom.namesFile = { at + m.start, static_cast<std::int64_t>(m.end - m.start) };
     }
     return rom;

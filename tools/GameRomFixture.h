@@ -8,6 +8,7 @@
 
 // std
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ public:
         bool withMessageArchive = true;
         NarcArchive::HeaderForm tradeHeader = NarcArchive::HeaderForm::Games;
         NarcArchive::HeaderForm messageHeader = NarcArchive::HeaderForm::Games;
+        // Whether the message archive holds the species' names; the layout
+        // fixtures leave them out, to keep the places their tests count on.
+        bool withSpeciesNames = true;
+        // Members of the message archive put in place of the fixture's own.
+        std::map<int, std::vector<std::uint8_t>> messageMembers;
     };
 
     struct Rom {
@@ -76,8 +82,12 @@ public:
     // within the row's limits.
     static std::vector<std::string> names(const GameInfo& game);
     static std::vector<std::uint8_t> namesBank(const GameInfo& game);
-    static std::vector<std::uint8_t> messageArchive(
-        const GameInfo& game, NarcArchive::HeaderForm form = NarcArchive::HeaderForm::Games);
+    // The message archive: the names bank, the species' names (the family's
+    // English bank, for every language) and the dialogue banks as the
+    // family ships them in English, with `members` in place of any of them.
+    static std::vector<std::uint8_t> messageArchive(const GameInfo& game,
+        NarcArchive::HeaderForm form = NarcArchive::HeaderForm::Games,
+        const std::map<int, std::vector<std::uint8_t>>& members = {}, bool speciesNames = true);
     // The trade archive as the family ships it, with the header in `form`.
     static std::vector<std::uint8_t> tradeArchive(
         const GameInfo& game, NarcArchive::HeaderForm form = NarcArchive::HeaderForm::Games);

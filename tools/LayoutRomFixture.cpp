@@ -8,6 +8,7 @@ CartridgeBuilder LayoutRomFixture::builder(const GameInfo& game, const Options& 
 {
     GameRomFixture::Options files;
     files.romSize = options.romSize;
+    files.withSpeciesNames = false;
     CartridgeBuilder rom = GameRomFixture::builder(game, files);
     rom.setTableOffsets(kNameTable, CartridgeBuilder::kNextFree);
     CartridgeBuilder::HeaderLayout header;

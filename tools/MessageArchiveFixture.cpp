@@ -2,6 +2,7 @@
 #include "MessageArchiveFixture.h"
 #include "MessageFile.h"
 #include "NarcBuilder.h"
+#include "ShippedFiles.h"
 #include "TextCodec.h"
 #include "TradeTable.h"
 
@@ -68,8 +69,9 @@ std::vector<std::uint8_t> MessageArchiveFixture::archive(Names form)
 {
     // An empty message file: no texts, key 0.
     std::vector<std::vector<std::uint8_t>> members(
-        TradeTable::kTradeNamesMember + 1, std::vector<std::uint8_t> { 0, 0, 0, 0 });
+        kSpeciesNamesMember + 1, std::vector<std::uint8_t> { 0, 0, 0, 0 });
     members[TradeTable::kTradeNamesMember] = namesFile(form);
+    members[kSpeciesNamesMember] = ShippedFiles::file("dp_msg_0362.bin");
     return NarcBuilder::build(members);
 }
 

@@ -11,8 +11,9 @@
 namespace quendle {
 
 // The message archive msgdata/msg.narc for the fixtures and the sample: member
-// 326 holds the eight trade names, every other member is an empty message
-// file. Damaged forms break member 326 in one way each.
+// 326 holds the eight trade names, member 362 the species' names as the game
+// ships them, every other member is an empty message file. Damaged forms
+// break member 326 in one way each.
 class MessageArchiveFixture {
 public:
     enum class Names {
@@ -23,6 +24,7 @@ public:
     };
     static constexpr std::uint16_t kKey = 0x5A3C;
     static constexpr std::size_t kSpareBytes = 24;
+    static constexpr int kSpeciesNamesMember = 362;
 
     static TradeNames::Names shippedNames();
     // Member 326 alone.

@@ -410,12 +410,6 @@ void DetailsDialog::showCapacity()
     }
     const std::string nickname = this->nickname();
     const std::string trainer = trainerName();
-    const auto growth = [](const std::string& now, const std::string& stored) {
-        return static_cast<long long>(TradeNames::length(now))
-            - static_cast<long long>(TradeNames::length(stored));
-    };
-    const long long grownBy
-        = growth(nickname, names_.storedNickname) + growth(trainer, names_.storedTrainerName);
     QStringList problems;
     const auto show = [&](QLabel* label, const QString& subject, const std::string& name,
                           const std::string& stored, std::size_t index) {
@@ -427,8 +421,10 @@ void DetailsDialog::showCapacity()
                 QStringLiteral("%1: %2.").arg(subject, QString::fromStdString(problem)));
             return;
         }
-        const long long left
-            = names_.rules->charactersLeft(index, name, stored, names_.freeCharacters, grownBy);
+        // The game's limit alone: a names file that is full grows, and its
+        // archive with it.
+        const long long left = static_cast<long long>(names_.rules->limit(index))
+            - static_cast<long long>(TradeNames::length(name));
         label->setText(left >= 0 ? QStringLiteral("%1 left").arg(left)
                                  : QStringLiteral("%1 too long").arg(-left));
     };
@@ -462,7 +458,6 @@ bool DetailsDialog::edit(TradeEditor& editor, std::uint16_t publicId, MessageSin
         names.trainerName = editor.trainerName();
         names.storedNickname = (*reading.names)[nicknameAt];
         names.storedTrainerName = (*reading.names)[trainerAt];
-        names.freeCharacters = reading.freeCharacters;
         names.nicknameLimit = rules->limit(nicknameAt);
         names.trainerNameLimit = rules->limit(trainerAt);
         names.rules = rules;

@@ -43,11 +43,9 @@ public:
         // What the fields start with: the unsaved edits, else as read.
         std::string nickname;
         std::string trainerName;
-        // As the file holds them; the free characters count from these.
+        // As the file holds them.
         std::string storedNickname;
         std::string storedTrainerName;
-        // How far all names of the file can still grow together.
-        std::size_t freeCharacters = 0;
         std::size_t nicknameLimit = 0;
         std::size_t trainerNameLimit = 0;
         // The game's rules for them; none when the names are not available.

@@ -59,6 +59,9 @@ struct GameInfo {
     // Where the records lie in a file of this game without a file table; 0
     // when no such place is known, and such a file is refused.
     std::int64_t fixedTableOffset;
+    // Member of the names archive holding the species' names in the game's
+    // language: entry n names species n.
+    int speciesBank;
 
     // The region the version byte names for this game, or none: the byte is
     // unknown, or the game's known dumps do not differ by region.

@@ -2,8 +2,10 @@
 #include "MessagePlanner.h"
 #include "CommitOutcome.h"
 #include "FileMovePlan.h"
+#include "GameList.h"
 #include "NarcRewrite.h"
 #include "RomHandle.h"
+#include "SpeciesWords.h"
 
 // std
 #include <algorithm>
@@ -27,19 +29,19 @@ std::vector<MessagePlanner::Spoken> MessagePlanner::spokenOf(
     if (!changes.dialogue())
         return spoken;
     for (const auto& [trade, records] : species) {
-        const auto word = [](const TradeRecord& record, RecordField field) {
-            return TradeDialogue::speciesWord(static_cast<int>(record.value(field)));
+        // A species outside the list (row 0, a number past it) is not named
+        // in dialogue, so there is nothing to keep in step.
+        const auto listed = [](const TradeRecord& record, RecordField field) {
+            const auto row = static_cast<int>(record.value(field));
+            return row > 0 && GameList::species().hasRow(row);
         };
-        const TradeDialogue::Species before { word(records.first, RecordField::OfferedSpecies),
-            word(records.first, RecordField::RequestedSpecies) };
-        const TradeDialogue::Species after { word(records.second, RecordField::OfferedSpecies),
-            word(records.second, RecordField::RequestedSpecies) };
-        // A species without a word (row 0, a number past the list) is not
-        // named in dialogue, so there is nothing to keep in step.
-        if (after.offered.empty() || after.requested.empty() || before.offered.empty()
-            || before.requested.empty() || game_.dialogueOf(trade - 1).count == 0)
-            continue;
-        spoken.push_back({ trade, before, after });
+        bool named = game_.dialogueOf(trade - 1).count > 0;
+        for (const TradeRecord* record : { &records.first, &records.second }) {
+            named = named && listed(*record, RecordField::OfferedSpecies)
+                && listed(*record, RecordField::RequestedSpecies);
+        }
+        if (named)
+            spoken.push_back({ trade, &records, {}, {} });
     }
     return spoken;
 }
@@ -66,6 +68,8 @@ std::optional<CommitResult> MessagePlanner::plan(const ChangeSet& changes,
         return unwritable(archive);
     }
     if (auto stop = openArchive())
+        return stop;
+    if (auto stop = readSpeciesWords())
         return stop;
     if (names_) {
         if (auto stop = planNames(changes, held, out))
@@ -101,6 +105,38 @@ std::optional<CommitResult> MessagePlanner::openArchive()
     if (opened.kind != SpanLookup::Kind::Found)
         return unwritable(opened);
     return std::nullopt;
+}
+
+std::optional<CommitResult> MessagePlanner::readSpeciesWords()
+{
+    if (spoken_.empty())
+        return std::nullopt;
+    FileSpan span;
+    std::vector<std::uint8_t> bank;
+    if (auto stop = readMember(game_.speciesBank, spoken_.front().trade, span, bank))
+        return stop;
+    std::string problem;
+    const auto words = SpeciesWords::read(bank, problem);
+    const auto word = [&](const TradeRecord& record, RecordField field) {
+        return words->word(static_cast<int>(record.value(field)));
+    };
+    for (Spoken& s : spoken_) {
+        if (!words)
+            break;
+        s.before = { word(s.records->first, RecordField::OfferedSpecies),
+            word(s.records->first, RecordField::RequestedSpecies) };
+        s.after = { word(s.records->second, RecordField::OfferedSpecies),
+            word(s.records->second, RecordField::RequestedSpecies) };
+        if (s.before.offered.empty() || s.before.requested.empty() || s.after.offered.empty()
+            || s.after.requested.empty())
+            problem = "it names fewer species than the trades hold";
+    }
+    if (problem.empty())
+        return std::nullopt;
+    return CommitOutcome::dialogueRefused(spoken_.front().trade, game_.speciesBank,
+        "bank " + std::to_string(game_.speciesBank) + " of its message archive "
+            + std::string(game_.namesArchive) + ", which holds the species' names, cannot be read ("
+            + problem + ").");
 }
 
 std::optional<CommitResult> MessagePlanner::readMember(

@@ -42,9 +42,11 @@ public:
         CommitResult& out, WritePlan& plan);
 
 private:
-    // The trades whose traders name a species that changes.
+    // The trades whose traders name a species that changes. Their words are
+    // the ROM's own, read from its species-name bank.
     struct Spoken {
         int trade;
+        const std::pair<TradeRecord, TradeRecord>* records;
         TradeDialogue::Species before;
         TradeDialogue::Species after;
     };
@@ -61,6 +63,7 @@ private:
     // asked for, else the first bank of the dialogue.
     CommitResult unwritable(const SpanLookup& why) const;
     std::optional<CommitResult> openArchive();
+    std::optional<CommitResult> readSpeciesWords();
     // Member `index`, for the names (`trade` 0) or for what the trader of
     // `trade` says.
     std::optional<CommitResult> readMember(

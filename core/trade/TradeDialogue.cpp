@@ -1,6 +1,6 @@
 // ours
 #include "TradeDialogue.h"
-#include "GameList.h"
+#include "PlaceTable.h"
 #include "TextCharacters.h"
 #include "TextCodec.h"
 
@@ -269,10 +269,19 @@ namespace {
                 wordWidth += widthOf(paragraph[i]);
                 word.push_back(paragraph[i++]);
             }
+            // A word of controls that print nothing (a Yes/No prompt) ends the
+            // text before it: it never starts a line of its own unless it did.
+            const bool bare = wordWidth == 0;
             if (lineEmpty) {
                 line = wordWidth;
                 lineEmpty = false;
-            } else if (line + gap.size() + wordWidth <= width) {
+            } else if (bare && !gapBreaks) {
+                // Its space only while the line still has room for it.
+                if (line + gap.size() <= width) {
+                    out.insert(out.end(), gap.begin(), gap.end());
+                    line += gap.size();
+                }
+            } else if (line + gap.size() + wordWidth <= width && !(bare && gapBreaks)) {
                 out.insert(out.end(), gap.begin(), gap.end());
                 line += gap.size() + wordWidth;
             } else {
@@ -287,6 +296,91 @@ namespace {
         return out;
     }
 
+    bool breaksHere(const Unit& unit)
+    {
+        return isSpace(unit) || isCode(unit, TradeDialogue::kWideSpace);
+    }
+
+    // Characters on the longest line of any text of the bank.
+    std::size_t longestLine(const std::vector<Codes>& texts)
+    {
+        std::size_t longest = 0;
+        for (const Codes& text : texts) {
+            std::size_t line = 0;
+            for (const Unit& unit : unitsOf(text)) {
+                if (isLineBreak(unit) || isParagraph(unit))
+                    line = 0;
+                else
+                    longest = std::max(longest, line += widthOf(unit));
+            }
+        }
+        return longest;
+    }
+
+    // `paragraph` with a break put in only where a line grew past `limit`:
+    // at its last space that keeps the line within it, else before the
+    // character that passes it. Where a break went in, the paragraph's first
+    // break stays of its kind and the later ones scroll, so a box of two
+    // lines still shows them all.
+    Units brokenWhereLong(const Units& paragraph, std::size_t limit)
+    {
+        if (limit == 0 || std::any_of(paragraph.begin(), paragraph.end(), placesCursor))
+            return paragraph;
+        Units out;
+        bool inserted = false;
+        std::size_t line = 0;
+        std::optional<std::size_t> lastSpace; // in `out`
+        std::size_t widthAfterSpace = 0;
+        for (const Unit& unit : paragraph) {
+            if (isLineBreak(unit)) {
+                out.push_back(unit);
+                line = 0;
+                lastSpace.reset();
+                continue;
+            }
+            const std::size_t width = widthOf(unit);
+            if (line > 0 && width > 0 && line + width > limit) {
+                inserted = true;
+                if (lastSpace) {
+                    out[*lastSpace] = { TradeDialogue::kScroll };
+                    line = widthAfterSpace;
+                } else {
+                    out.push_back({ TradeDialogue::kScroll });
+                    line = 0;
+                }
+                lastSpace.reset();
+            }
+            if (breaksHere(unit)) {
+                lastSpace = out.size();
+                widthAfterSpace = 0;
+            } else if (lastSpace) {
+                widthAfterSpace += width;
+            }
+            line += width;
+            out.push_back(unit);
+        }
+        if (!inserted)
+            return paragraph;
+        const auto printed = [](const Unit& u) { return widthOf(u) > 0; };
+        const auto firstPrinted = std::find_if(out.begin(), out.end(), printed);
+        const auto lastPrinted = std::find_if(out.rbegin(), out.rend(), printed).base();
+        std::uint16_t first = TradeDialogue::kLineBreak;
+        for (auto it = paragraph.begin(); it != paragraph.end(); ++it) {
+            if (isLineBreak(*it) && std::any_of(paragraph.begin(), it, printed)) {
+                first = (*it)[0];
+                break;
+            }
+        }
+        bool seen = false;
+        for (auto it = firstPrinted; it < lastPrinted; ++it) {
+            if (isLineBreak(*it)) {
+                *it = { seen ? TradeDialogue::kScroll : first };
+                seen = true;
+            }
+        }
+        return out;
+    }
+
     std::optional<Codes> wordCodes(const std::string& word, std::string& problem)
     {
         std::string why;
@@ -297,39 +391,6 @@ namespace {
     }
 
 } // namespace
-
-std::string TradeDialogue::speciesWord(int species)
-{
-    // Where the list writes a name otherwise than the games' dialogue does.
-    struct Spelling {
-        int species;
-        const char* word;
-    };
-    static constexpr Spelling kSpellings[] = {
-        { 29, "NIDORAN♀" },
-        { 32, "NIDORAN♂" },
-        { 83, "FARFETCH’D" },
-        { 122, "MR. MIME" },
-        { 233, "PORYGON2" },
-        { 250, "HO-OH" },
-        { 439, "MIME JR." },
-        { 474, "PORYGON-Z" },
-    };
-    if (species <= 0 || !GameList::species().hasRow(species))
-        return {};
-    for (const Spelling& s : kSpellings) {
-        if (s.species == species)
-            return s.word;
-    }
-    std::string word(GameList::species().row(species));
-    while (!word.empty() && word.back() == ' ')
-        word.pop_back();
-    for (char& c : word) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return word;
-}
 
 std::size_t TradeDialogue::lineWidth(const GameInfo& game)
 {
@@ -360,12 +421,16 @@ std::optional<TradeDialogue> TradeDialogue::plan(const GameInfo& game, int recor
     }
     TradeDialogue dialogue(std::move(*file));
 
+    // A loan asks for nothing: its texts can only mean the species it lends.
+    const Place* place = PlaceTable::find(game.family, record);
+    const bool loan = place && place->kind == PlaceKind::Loan;
+
     // Both species are renamed in one pass, so a swap of the two stays a swap.
     std::vector<Rename> renames;
     const std::pair<const std::string*, const std::string*> roles[]
         = { { &before.offered, &after.offered }, { &before.requested, &after.requested } };
     for (const auto& [from, to] : roles) {
-        if (*from == *to || from->empty())
+        if (*from == *to || from->empty() || (loan && from == &before.requested))
             continue;
         const auto fromCodes = wordCodes(*from, problem);
         const auto toCodes = wordCodes(*to, problem);
@@ -381,7 +446,7 @@ std::optional<TradeDialogue> TradeDialogue::plan(const GameInfo& game, int recor
             same->ambiguous = same->ambiguous || same->to != *toCodes;
             continue;
         }
-        const bool otherHadIt = before.offered == before.requested;
+        const bool otherHadIt = !loan && before.offered == before.requested;
         renames.push_back({ *fromCodes, *toCodes, otherHadIt && after.offered != after.requested });
     }
     // The longer word first, where one word begins another.
@@ -392,6 +457,8 @@ std::optional<TradeDialogue> TradeDialogue::plan(const GameInfo& game, int recor
 
     const std::size_t width = lineWidth(game);
     const std::vector<Codes>& texts = dialogue.file_.texts();
+    // Where no width rule is known, the bank's own longest line is the limit.
+    const std::size_t limit = width == 0 ? longestLine(texts) : 0;
     for (std::size_t entry = 0; entry < texts.size(); ++entry) {
         std::vector<Units> paragraphs = paragraphsOf(unitsOf(texts[entry]));
         std::vector<std::size_t> matched;
@@ -399,7 +466,7 @@ std::optional<TradeDialogue> TradeDialogue::plan(const GameInfo& game, int recor
             const std::size_t found = matched.size();
             Units changed = renamed(paragraph, renames, matched);
             if (matched.size() > found)
-                paragraph = laidParagraph(changed, width);
+                paragraph = width ? laidParagraph(changed, width) : brokenWhereLong(changed, limit);
         }
         if (matched.empty())
             continue;

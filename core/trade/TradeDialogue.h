@@ -19,7 +19,8 @@ namespace quendle {
 // gives the bank's bytes with the chosen texts replaced. It only reads and
 // makes bytes: placing a bank that grew is the caller's work.
 //
-// The games write species in dialogue as upper-case words ("my ABRA"). A text
+// The games write species in dialogue as upper-case words ("my ABRA"), the
+// ROM's own (SpeciesWords gives them). A text
 // names a species where those codes stand as a whole word: not inside a
 // longer one (MACHOP is not named by MACHOKE, nor PORYGON by PORYGON-Z).
 class TradeDialogue {
@@ -37,6 +38,8 @@ public:
     // Starts a control: command, count of parameters, the parameters.
     static constexpr std::uint16_t kControl = 0xFFFE;
     static constexpr std::uint16_t kSpace = 0x01DE;
+    // The Japanese text's full-width space, where its lines may break too.
+    static constexpr std::uint16_t kWideSpace = 0x0001;
     // A buffer variable prints at most this many characters: the longest
     // Pokémon name or nickname, longer than any trainer name.
     static constexpr std::size_t kVariableWidth = 10;
@@ -60,13 +63,9 @@ public:
         std::string shownAfter;
     };
 
-    // The dialogue's word for a species of the species list, e.g. "MR. MIME"
-    // for "Mr.Mime"; empty for row 0 and numbers outside the list. These are
-    // the English games' words.
-    static std::string speciesWord(int species);
-
-    // Characters to a line of the game's text box; 0 where lines are kept as
-    // they are (Japanese and Korean, which this layout does not know).
+    // Characters to a line of the game's text box; 0 where no width rule is
+    // known (Japanese and Korean): there a line is broken only where it grows
+    // past the longest line of its bank, and nowhere else.
     static std::size_t lineWidth(const GameInfo& game);
 
     // The texts of `bank`, one of the dialogue banks of trade `record`
@@ -78,7 +77,9 @@ public:
     // species for another reason (D/P's poster), or when it names a word that
     // both species had before while they now differ: which one it means
     // cannot be told, and its after-text then takes the offered species' new
-    // word, or the requested one's when only that changes.
+    // word, or the requested one's when only that changes. A loan asks for
+    // nothing, so its texts name the species it lends and only that one is
+    // renamed.
     //
     // None when the bank is not the record's, the bytes are not a message
     // file or a word has no codes; `problem` then says why.
@@ -104,8 +105,10 @@ public:
     // `text` with the words of each paragraph laid anew, greedily, at most
     // `width` characters a line, breaking only at spaces. Paragraph breaks,
     // controls and the breaks and spaces before a paragraph's first word and
-    // after its last stay as they are. A paragraph's first new line break is
-    // of the kind its first one was; the later ones scroll. A paragraph that
+    // after its last stay as they are. A word of controls that print nothing
+    // (a Yes/No prompt) stays on the line of the text it ends, whatever the
+    // width, unless a break stood before it. A paragraph's first new line
+    // break is of the kind its first one was; the later ones scroll. A paragraph that
     // places its words with a cursor control keeps its lines, and so does
     // every paragraph when `width` is 0.
     static Codes laidOut(const Codes& text, std::size_t width);

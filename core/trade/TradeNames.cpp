@@ -85,17 +85,6 @@ std::size_t TradeNames::length(const std::string& name)
     return count;
 }
 
-long long TradeNames::charactersLeft(std::size_t index, const std::string& name,
-    const std::string& stored, std::size_t freeCharacters, long long grownBy) const
-{
-    const long long own
-        = static_cast<long long>(limit(index)) - static_cast<long long>(length(name));
-    const long long fileLeft = static_cast<long long>(freeCharacters) - grownBy;
-    if (name == stored)
-        return std::min(own, std::max(fileLeft, 0LL));
-    return std::min(own, fileLeft);
-}
-
 std::optional<MessageFile> TradeNames::decode(const Bytes& bytes, std::string& problem) const
 {
     auto file = MessageFile::decode(bytes.data(), bytes.size(), problem);

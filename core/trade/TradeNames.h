@@ -98,14 +98,6 @@ public:
     // character as [HHHH], which stays one code as long as the name is kept.
     static std::size_t length(const std::string& name);
 
-    // How many more characters name `index` can take as the user types it:
-    // its own limit, and for a changed name also the room the file has left
-    // once every changed name of the trade is counted (`grownBy`, in codes;
-    // negative when they shrank). A name left as stored is never short of
-    // room that another name took. Negative: that many too long.
-    long long charactersLeft(std::size_t index, const std::string& name, const std::string& stored,
-        std::size_t freeCharacters, long long grownBy) const;
-
 private:
     std::optional<MessageFile> decode(
         const std::vector<std::uint8_t>& bytes, std::string& problem) const;

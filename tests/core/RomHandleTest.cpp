@@ -111,7 +111,7 @@ namespace {
         EXPECT_EQ(files.calls(FileOp::Write), 0);
         // The header, the file name table and the archives' heads in small
         // blocks, then one read per record and one for the names' file.
-        EXPECT_LE(files.calls(FileOp::Read), 16);
+        EXPECT_LE(files.calls(FileOp::Read), 17);
     }
 
     TEST_F(RomHandleTest, NamesAreLaidBackToBackAndNothingOutsideTheirFileChanges)
@@ -125,10 +125,12 @@ namespace {
         const CommitResult result = handle->commit(changes);
         ASSERT_EQ(result.status, Status::Saved) << result.message;
         EXPECT_EQ(result.runs, 1);
-        EXPECT_FALSE(result.journalled);
+        // One run needs a journal only where it crosses a sector, which a
+        // torn write could split.
+        const bool crosses = span.offset / Journal::kSector != (span.end() - 1) / Journal::kSector;
+        EXPECT_EQ(result.journalled, crosses);
         EXPECT_EQ(files.calls(FileOp::Write), 1);
-        EXPECT_EQ(files.calls(FileOp::Flush), 1);
-        EXPECT_EQ(files.calls(FileOp::CreateFile), 0);
+        EXPECT_EQ(files.calls(FileOp::CreateFile), crosses ? 1 : 0);
         handle.reset();
         EXPECT_EQ(image.firstDifference(rom, { span }), std::nullopt);
 

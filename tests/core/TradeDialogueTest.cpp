@@ -261,6 +261,40 @@ namespace {
         EXPECT_EQ(again.ownEntries(), (std::vector<std::size_t> { 11, 12, 15, 16, 17 }));
     }
 
+    // A prompt ends the text it follows: it stays on that line even where the
+    // longer species word fills it, and only the space before it goes.
+    TEST(TradeDialogueTest, APromptStaysOnTheLineOfTheTextItEnds)
+    {
+        const Bytes bank = ShippedFiles::file("hgss_msg_0047.bin");
+        const TradeDialogue dialogue = planned(
+            game("IPKE"), 11, 47, bank, { "RHYHORN", "BONSLY" }, { "METAGROSS", "BONSLY" });
+        for (const std::size_t entry : { 11u, 12u }) {
+            const auto text = std::find_if(dialogue.texts().begin(), dialogue.texts().end(),
+                [&](const TradeDialogue::Text& t) { return t.entry == entry; });
+            ASSERT_NE(text, dialogue.texts().end());
+            const std::string shown = text->shownAfter;
+            EXPECT_NE(
+                shown.find("\\fcould you trade it for my METAGROSS?{0200 0}"), std::string::npos)
+                << shown;
+        }
+    }
+
+    // Kenya's loan asks for nothing: the species his text names is the one he
+    // lends, and it is renamed unasked.
+    TEST(TradeDialogueTest, ALoansTextIsRenamedByDefault)
+    {
+        const Bytes bank = ShippedFiles::file("hgss_msg_0388.bin");
+        const TradeDialogue dialogue = planned(
+            game("IPKE"), 7, 388, bank, { "SPEAROW", "SPEAROW" }, { "PIDGEY", "SPEAROW" });
+        EXPECT_EQ(dialogue.ownEntries(), (std::vector<std::size_t> { 4 }));
+        EXPECT_EQ(
+            dialogue.texts().at(0).shownAfter, "{0103 0, 0} received the PIDGEY with\\nMail!");
+        // Whatever the record asks for is never said.
+        const TradeDialogue asked = planned(
+            game("IPKE"), 7, 388, bank, { "SPEAROW", "SPEAROW" }, { "SPEAROW", "PIDGEY" });
+        EXPECT_TRUE(asked.texts().empty());
+    }
+
     // Every shipped bank, held against the decoded listing: the texts found
     // naming a species are exactly those the listing says name it, and a
     // rewrite keeps every other text stored as it was, every control, every
@@ -334,25 +368,6 @@ namespace {
         }
     }
 
-    TEST(TradeDialogueTest, SpeciesWordsAreTheGamesUpperCase)
-    {
-        const std::pair<int, const char*> cases[] = { { 63, "ABRA" }, { 29, "NIDORAN♀" },
-            { 32, "NIDORAN♂" }, { 83, "FARFETCH’D" }, { 122, "MR. MIME" }, { 233, "PORYGON2" },
-            { 250, "HO-OH" }, { 418, "BUIZEL" }, { 439, "MIME JR." }, { 474, "PORYGON-Z" },
-            { 493, "ARCEUS" }, { 0, "" }, { 494, "" }, { -1, "" } };
-        for (const auto& [species, word] : cases)
-            EXPECT_EQ(TradeDialogue::speciesWord(species), word) << species;
-        for (int species = 1; species <= 493; ++species) {
-            const std::string word = TradeDialogue::speciesWord(species);
-            std::string problem;
-            EXPECT_TRUE(TextCodec::encode(word, problem).has_value()) << word << ": " << problem;
-            EXPECT_LE(TextCodec::encode(word, problem).value_or(Codes(11)).size(), 10u) << word;
-            EXPECT_EQ(
-                std::count(word.begin(), word.end(), ' '), species == 122 || species == 439 ? 1 : 0)
-                << word;
-        }
-    }
-
     // A bank holding `texts`, standing in for the one of D/P's first trade.
     Bytes bankOf(const std::vector<std::string>& texts)
     {
@@ -397,14 +412,36 @@ namespace {
         EXPECT_EQ(both.ownEntries(), (std::vector<std::size_t> { 12, 13, 15, 17 }));
     }
 
-    TEST(TradeDialogueTest, JapaneseLinesAreKeptAsTheyAre)
+    // With no width rule checked against the shipped text, a Japanese or
+    // Korean line is broken only where it grows past the bank's longest line.
+    TEST(TradeDialogueTest, JapaneseAndKoreanLinesBreakOnlyPastTheBanksLongest)
     {
-        const Bytes bank = bankOf({ "my ABRA is here and there is a lot more\\nthan that" });
-        const TradeDialogue dialogue
-            = planned(game("ADAJ"), 0, 66, bank, { "ABRA", "MACHOP" }, { "ALAKAZAM", "MACHOP" });
-        ASSERT_EQ(dialogue.texts().size(), 1u);
-        EXPECT_EQ(dialogue.texts()[0].after,
-            codes("my ALAKAZAM is here and there is a lot more\\nthan that"));
+        struct Case {
+            const char* gameCode;
+            std::vector<std::string> bank;
+            const char* after;
+        };
+        const Case cases[] = {
+            // A longer line elsewhere in the bank: the grown line still fits.
+            { "ADAJ",
+                { "my ABRA is here and there is a lot more\\nthan that",
+                    "a line longer than any other of the bank, by far" },
+                "my ALAKAZAM is here and there is a lot more\\nthan that" },
+            // Past the longest: broken at its last space that fits, and the
+            // break that followed now scrolls.
+            { "ADAK", { "my ABRA is here and there is a lot more\\nthan that" },
+                "my ALAKAZAM is here and there is a lot\\nmore\\fthan that" },
+            { "CPUJ", { "ABRA ABRA ABRA\\nok" }, "ALAKAZAM\\nALAKAZAM\\fALAKAZAM\\fok" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.after);
+            const TradeDialogue dialogue
+                = planned(game(c.gameCode), 0, game(c.gameCode).dialogueOf(0).banks[0],
+                    bankOf(c.bank), { "ABRA", "MACHOP" }, { "ALAKAZAM", "MACHOP" });
+            ASSERT_EQ(dialogue.texts().size(), 1u);
+            EXPECT_EQ(TradeDialogue::shown(dialogue.texts()[0].after),
+                TradeDialogue::shown(codes(c.after)));
+        }
     }
 
     TEST(TradeDialogueTest, BankStaysItsSizeWhileTheTextsFitIt)

@@ -4,6 +4,7 @@
 #include "HexTarget.h"
 #include "JournalTarget.h"
 #include "MessageTarget.h"
+#include "PatchTarget.h"
 #include "SessionTarget.h"
 
 // std
@@ -60,7 +61,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 // Feeds every file of a corpus to a fuzz target's body, without libFuzzer:
-//   fuzz_replay [--trace] session|hex|message|filetable|freespace|journal FILE-OR-FOLDER...
+//   fuzz_replay [--trace] session|hex|message|filetable|freespace|journal|patch FILE-OR-FOLDER...
 // --trace prints each session's commands and messages. Ends with 1 when any
 // input breaks an invariant, 2 on bad arguments.
 int main(int argc, char** argv)
@@ -72,14 +73,14 @@ int main(int argc, char** argv)
         ++first;
     if (argc < first + 2) {
         std::fprintf(stderr,
-            "usage: %s [--trace] session|hex|message|filetable|freespace|journal "
+            "usage: %s [--trace] session|hex|message|filetable|freespace|journal|patch "
             "FILE-OR-FOLDER...\n",
             argv[0]);
         return 2;
     }
     const std::string target = argv[first];
     if (target != "session" && target != "hex" && target != "message" && target != "filetable"
-        && target != "freespace" && target != "journal") {
+        && target != "freespace" && target != "journal" && target != "patch") {
         std::fprintf(stderr, "unknown target %s\n", target.c_str());
         return 2;
     }
@@ -117,6 +118,7 @@ int main(int argc, char** argv)
                 : target == "message"   ? quendle::MessageTarget::run(data, bytes.size())
                 : target == "filetable" ? quendle::FileTableTarget::run(data, bytes.size())
                 : target == "journal"   ? quendle::JournalTarget::run(data, bytes.size())
+                : target == "patch"     ? quendle::PatchTarget::run(data, bytes.size())
                                         : quendle::FreeSpaceTarget::run(data, bytes.size());
         } catch (const std::bad_alloc&) {
             report = "asked for " + std::to_string(refusedAllocation)

@@ -114,13 +114,12 @@ namespace {
         }
     }
 
-    DetailsDialog::Names shippedNames(std::size_t free)
+    DetailsDialog::Names shippedNames()
     {
         DetailsDialog::Names names;
         names.available = true;
         names.nickname = names.storedNickname = "Kazza";
         names.trainerName = names.storedTrainerName = "Hilary";
-        names.freeCharacters = free;
         static const TradeNames diamond(*GameTable::find("ADAE"));
         names.rules = &diamond;
         names.nicknameLimit = diamond.limit(0);
@@ -130,7 +129,7 @@ namespace {
 
     TEST(DetailsDialogTest, ShowsTheRecordWithItsNatureAndShininess)
     {
-        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames(3));
+        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames());
         const std::pair<const char*, int> boxes[]
             = { { "ivHp", 20 }, { "ivAttack", 3 }, { "ivDefense", 31 }, { "ivSpeed", 0 },
                   { "ivSpAtk", 15 }, { "ivSpDef", 7 }, { "secretId", 0 }, { "cool", 10 },
@@ -153,7 +152,7 @@ namespace {
 
     TEST(DetailsDialogTest, TheNatureListAndTheShinyBoxEachKeepTheOtherProperty)
     {
-        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames(3));
+        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames());
         auto* nature = child<QComboBox>(dialog, "nature");
         QTest::keyClick(nature, Qt::Key_Home); // Hardy, row 0
         const std::uint32_t hardy = personality(dialog);
@@ -174,7 +173,7 @@ namespace {
 
     TEST(DetailsDialogTest, TheShinyMarkFollowsTheSecretId)
     {
-        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames(3));
+        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames());
         // The one secret ID that makes the four halves cancel out.
         const auto secretId = static_cast<std::uint16_t>(kPublicId ^ kPersonality);
         typeInto(child<QSpinBox>(dialog, "secretId"), QString::number(secretId));
@@ -191,7 +190,7 @@ namespace {
     {
         TradeRecord record = tradeOne();
         record.setValue(RecordField::Personality, 0xFFFFFFFF); // nature 20, not shiny
-        DetailsDialog dialog(record, allFields(), kPublicId, shippedNames(3));
+        DetailsDialog dialog(record, allFields(), kPublicId, shippedNames());
         auto* nature = child<QComboBox>(dialog, "nature");
         auto* shiny = child<QCheckBox>(dialog, "shiny");
         ASSERT_EQ(nature->currentIndex(), 20);
@@ -215,7 +214,7 @@ namespace {
 
     TEST(DetailsDialogTest, GivesExactlyTheFieldsTheUserChanged)
     {
-        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames(3));
+        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames());
         typeInto(child<QSpinBox>(dialog, "ivAttack"), QStringLiteral("29"));
         typeInto(child<QSpinBox>(dialog, "tough"), QStringLiteral("0"));
         QTest::keyClick(child<QComboBox>(dialog, "language"), Qt::Key_End); // Korean
@@ -251,7 +250,7 @@ namespace {
             { "personality", RecordField::Personality, "-1" },
         };
         for (const Case& c : cases) {
-            DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames(3));
+            DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames());
             typeInto(child<QWidget>(dialog, c.box), QString::fromLatin1(c.typed));
             const std::uint32_t value = dialog.values().value(c.field);
             EXPECT_EQ(TradeRecord::check(c.field, value), std::nullopt) << c.box << " " << c.typed;
@@ -265,7 +264,7 @@ namespace {
         for (RecordField unread :
             { RecordField::IvHp, RecordField::Personality, RecordField::Language })
             known.erase(unread);
-        DetailsDialog dialog(tradeOne(), known, kPublicId, shippedNames(3));
+        DetailsDialog dialog(tradeOne(), known, kPublicId, shippedNames());
         auto* hp = child<QSpinBox>(dialog, "ivHp");
         EXPECT_FALSE(hp->isEnabled());
         EXPECT_EQ(hp->text(), QString());
@@ -290,7 +289,7 @@ namespace {
         record.setValue(RecordField::IvHp, 0xB7B6B5B4);
         record.setValue(RecordField::TrainerGender, 7);
         record.setValue(RecordField::Language, 6);
-        DetailsDialog dialog(record, allFields(), kPublicId, shippedNames(3));
+        DetailsDialog dialog(record, allFields(), kPublicId, shippedNames());
         auto* hp = child<QSpinBox>(dialog, "ivHp");
         EXPECT_EQ(hp->text().toStdString(), "3082204596 (as stored)");
         EXPECT_EQ(child<QComboBox>(dialog, "trainerGender")->currentText().toStdString(),
@@ -311,7 +310,8 @@ namespace {
 
     TEST(DetailsDialogTest, TheRemainingCapacityFollowsTheTyping)
     {
-        // Kazza (5 of 10) and Hilary (6 of 7), three characters free in the file.
+        // Kazza (5 of 10) and Hilary (6 of 7): the game's limits alone count,
+        // as a names file without room grows.
         struct Case {
             const char* nickname;
             const char* trainer;
@@ -320,18 +320,18 @@ namespace {
             const char* note;
         };
         const Case cases[] = {
-            { "Kazza", "Hilary", "3 left", "1 left", "" },
-            { "Kazzaab", "Hilary", "1 left", "1 left", "" },
-            // Only a name the user changed is ever too long; the other keeps 0.
-            { "Kazzaabcd", "Hilary", "1 too long", "0 left", "" },
-            { "Kaz", "Hilary", "5 left", "1 left", "" }, // shorter: room for others
-            { "Kaz", "Hilaryxy", "3 left", "1 too long", "" },
+            { "Kazza", "Hilary", "5 left", "1 left", "" },
+            { "Kazzaab", "Hilary", "3 left", "1 left", "" },
+            { "Kazzaabcd", "Hilary", "1 left", "1 left", "" },
+            { "Kazzaabcde", "Hilary", "0 left", "1 left", "" },
+            { "Kazzaabcdef", "Hilary", "1 too long", "1 left", "" },
+            { "Kaz", "Hilaryxy", "7 left", "1 too long", "" },
             { "Kazza", "Mo", "5 left", "5 left", "" },
             { "K[", "Hilary", "Cannot be written", "1 left",
                 "Nickname: the character \"[\" (U+005B) has no code in the games' text." },
         };
         for (const Case& c : cases) {
-            DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames(3));
+            DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames());
             typeInto(child<QLineEdit>(dialog, "nickname"), QString::fromUtf8(c.nickname));
             typeInto(child<QLineEdit>(dialog, "trainerName"), QString::fromUtf8(c.trainer));
             EXPECT_EQ(text(dialog, "nicknameLeft"), c.nicknameLeft) << c.nickname;
@@ -360,7 +360,7 @@ namespace {
 
     TEST(DetailsDialogTest, EveryControlIsReachedByTabAndHasAnAccessibleName)
     {
-        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames(3));
+        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames());
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -394,12 +394,12 @@ namespace {
 
     TEST(DetailsDialogTest, ValueLabelsAreReadOutWithTheValueTheyShow)
     {
-        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames(3));
+        DetailsDialog dialog(tradeOne(), allFields(), kPublicId, shippedNames());
         using Read = std::pair<std::string, std::string>;
         EXPECT_EQ(readOut(dialog, "natureName"), Read("Quiet", "Nature of the personality value"));
         EXPECT_EQ(
             readOut(dialog, "shinyMark"), Read("Not shiny", "Shininess of the personality value"));
-        EXPECT_EQ(readOut(dialog, "nicknameLeft"), Read("3 left", "Nickname: characters left"));
+        EXPECT_EQ(readOut(dialog, "nicknameLeft"), Read("5 left", "Nickname: characters left"));
         EXPECT_EQ(
             readOut(dialog, "trainerNameLeft"), Read("1 left", "Trainer name: characters left"));
 
@@ -409,8 +409,8 @@ namespace {
         QTest::mouseClick(child<QCheckBox>(dialog, "shiny"), Qt::LeftButton);
         EXPECT_EQ(readOut(dialog, "shinyMark").first, "★ Shiny");
         typeInto(child<QLineEdit>(dialog, "nickname"), QStringLiteral("Kazzamm"));
-        EXPECT_EQ(readOut(dialog, "nicknameLeft").first, "1 left");
-        typeInto(child<QLineEdit>(dialog, "nickname"), QStringLiteral("Kazzaabcd"));
+        EXPECT_EQ(readOut(dialog, "nicknameLeft").first, "3 left");
+        typeInto(child<QLineEdit>(dialog, "nickname"), QStringLiteral("Kazzaabcdef"));
         EXPECT_EQ(readOut(dialog, "nicknameLeft").first, "1 too long");
         EXPECT_EQ(readOut(dialog, "nicknameLeft").first, text(dialog, "nicknameLeft"));
     }
