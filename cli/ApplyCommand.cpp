@@ -5,6 +5,7 @@
 #include "ImportCommand.h"
 #include "JsonError.h"
 #include "RomHandle.h"
+#include "RomWords.h"
 #include "TradeJson.h"
 
 // std
@@ -79,11 +80,7 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
             }
             if (!rom) {
                 if (opening.status == RomHandle::Opening::Status::Refused)
-                    throw CommandFailure(kRefused,
-                        opening.gameCode.empty()
-                            ? std::string("not a ROM of a game this program edits")
-                            : "game code \"" + opening.gameCode
-                                + "\" is not one this program edits");
+                    throw CommandFailure(kRefused, RomWords::notARom(opening.gameCode));
                 throw CommandFailure(kIoFailure,
                     (opening.message.empty() ? std::string() : opening.message + " ")
                         + (opening.error ? opening.error->description : std::string()));

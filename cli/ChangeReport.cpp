@@ -86,26 +86,31 @@ int ChangeReport::exitCode(const CommitResult& result)
 
 std::string ChangeReport::failure(const CommitResult& result, const std::string& path)
 {
+    // The core's message is the detail of a refusal; what it came to is said
+    // here, from the values alone.
+    const auto detail = [&](const std::string& outcome) {
+        return result.message.empty() ? outcome : result.message + " " + outcome;
+    };
     switch (result.status) {
     case CommitResult::Status::Refused:
         switch (result.reason) {
         case CommitResult::Reason::NotAccepted:
             return path + " no longer holds the game code it was opened with. Nothing was written.";
-        case CommitResult::Reason::Moved:
-            return result.message + " Nothing was written; run the command again.";
+        case CommitResult::Reason::TradesMoved:
+            return "Another program has rebuilt this ROM since it was read: its trade file has "
+                   "moved. Nothing was written; run the command again.";
+        case CommitResult::Reason::NamesMoved:
+            return "Another program has rebuilt this ROM since it was read: its message archive "
+                   "has moved. Nothing was written; run the command again.";
         case CommitResult::Reason::NamesTooLong:
-            return "The names do not fit: " + result.message + " Nothing was written.";
+            return "The names do not fit: " + detail("Nothing was written.");
         case CommitResult::Reason::Dialogue:
-            return result.message
-                + " Nothing was written; to change the trade and leave what its trader says as it "
-                  "is, run the command again with --no-dialogue.";
+            return detail("Nothing was written; to change the trade and leave what its trader "
+                          "says as it is, run the command again with --no-dialogue.");
         default:
             break;
         }
-        return result.message
-            + (result.message.find("Nothing was written") == std::string::npos
-                    ? " Nothing was written."
-                    : "");
+        return detail("Nothing was written.");
     case CommitResult::Status::Conflict:
         return "the ROM changed while the command ran. Nothing was written.";
     case CommitResult::Status::Failed:

@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "ListMatch.h"
 #include "Personality.h"
+#include "RomWords.h"
 #include "TradeTable.h"
 
 // std
@@ -307,7 +308,7 @@ ChangeSet TradeJson::plan(const json& document, RomHandle& rom, const std::strin
         if (!document.contains("trades") || !document["trades"].is_array())
             errors.push_back("\"trades\" must be a list of trades");
         else if (!rom.location().found())
-            errors.push_back("the ROM has no trades to change");
+            errors.push_back(RomWords::tradeFile(rom.game(), rom.location()));
         else {
             for (const json& entry : document["trades"])
                 planTrade(entry, rom, seen, changes, errors);

@@ -7,9 +7,9 @@
 #include "ImportCommand.h"
 #include "RawCommand.h"
 #include "RomCopy.h"
+#include "RomWords.h"
 #include "SetCommand.h"
 #include "ShowCommand.h"
-#include "TradeTable.h"
 #include "Version.h"
 
 // std
@@ -452,13 +452,9 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
     const std::string nothing
         = access == RomHandle::Access::Read ? "Nothing was read." : "Nothing was read or written.";
     if (!handle) {
-        if (opening.status == RomHandle::Opening::Status::Refused) {
-            const std::string why = opening.gameCode.empty()
-                ? "it holds no game code"
-                : "its game code is \"" + opening.gameCode + "\", not ADAE or APAE";
+        if (opening.status == RomHandle::Opening::Status::Refused)
             throw CommandFailure(
-                kRefused, path + " is not a Pokémon Diamond or Pearl ROM: " + why + ". " + nothing);
-        }
+                kRefused, path + " is " + RomWords::notARom(opening.gameCode) + ". " + nothing);
         std::string text = opening.message;
         if (opening.error)
             text += (text.empty() ? "" : " ") + opening.error->description;
@@ -467,20 +463,14 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
     if (!needTrades)
         return handle;
     const TradeLocation& location = handle->location();
-    const std::string tradeFile(TradeTable::kTradeFilePath);
-    const std::string reason
-        = location.reason.empty() ? std::string() : " (" + location.reason + ")";
     switch (location.kind) {
     case TradeLocation::Kind::FixedOffsets:
     case TradeLocation::Kind::FileTable:
         break;
     case TradeLocation::Kind::NotFound:
-        throw CommandFailure(kRefused,
-            path + ": the trade file " + tradeFile + " was not found" + reason
-                + ". Nothing was read or changed.");
     case TradeLocation::Kind::Damaged:
         throw CommandFailure(kRefused,
-            path + ": the trade file " + tradeFile + " is damaged" + reason
+            path + ": " + RomWords::tradeFile(handle->game(), location)
                 + ". Nothing was read or changed.");
     case TradeLocation::Kind::ReadFailed:
         throw CommandFailure(kIoFailure, location.error ? location.error->description : path);

@@ -39,7 +39,7 @@ void TradeEditor::finish(std::unique_ptr<RomHandle> rom)
         report(*failure);
 }
 
-std::unique_ptr<RomHandle> TradeEditor::openActive(RomHandle::Access access, const char* refusal)
+std::unique_ptr<RomHandle> TradeEditor::openActive(RomHandle::Access access)
 {
     RomHandle::Opening opening;
     const std::string& path = access == RomHandle::Access::ReadWrite && !writePath_.empty()
@@ -50,7 +50,10 @@ std::unique_ptr<RomHandle> TradeEditor::openActive(RomHandle::Access access, con
     if (rom)
         return rom;
     if (opening.status == RomHandle::Opening::Status::Refused && !opening.error) {
-        view_.showMessage(refusal, MessageIcon::Warning, {});
+        view_.showMessage(access == RomHandle::Access::ReadWrite
+                ? WindowWords::noLongerAccepted(*game_)
+                : WindowWords::noLongerARom(*game_),
+            MessageIcon::Warning, {});
     } else if (opening.error) {
         FileError error = *opening.error;
         if (!opening.message.empty())
@@ -121,14 +124,9 @@ bool TradeEditor::foundOrSay(const TradeLocation& location)
     case TradeLocation::Kind::FileTable:
         return true;
     case TradeLocation::Kind::NotFound:
-        view_.showMessage(kTradeFileMissing, MessageIcon::Warning, {});
-        break;
     case TradeLocation::Kind::Damaged:
         // What is wrong helps a user who rebuilt the ROM find the tool at fault.
-        view_.showMessage(location.reason.empty()
-                ? std::string(kTradeFileDamaged)
-                : std::string(kTradeFileDamaged) + "\n\nWhat is wrong: " + location.reason + ".",
-            MessageIcon::Warning, {});
+        view_.showMessage(WindowWords::tradeFile(*game_, location), MessageIcon::Warning, {});
         break;
     case TradeLocation::Kind::ReadFailed:
         report(location.error.value_or(FileError::make(FileError::DeviceIoError, activeRomPath_)));
@@ -225,7 +223,7 @@ void TradeEditor::selectTrade(int trade)
     if (trade < 1 || trade > count)
         return;
     if (activeRomPath_.empty()) {
-        view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
+        view_.showMessage(WindowWords::openRomFirst(), MessageIcon::Warning, {});
         view_.showSelectedTrade(selectedTrade_);
         return;
     }
@@ -237,7 +235,7 @@ void TradeEditor::selectTrade(int trade)
         view_.showSelectedTrade(selectedTrade_);
         return;
     }
-    auto rom = openActive(RomHandle::Access::Read, kNoLongerARom);
+    auto rom = openActive(RomHandle::Access::Read);
     if (!rom) {
         // As a failed read: the trade is chosen, and nothing of it is known.
         view_.showPlaceName(placeName(trade));
@@ -337,10 +335,10 @@ TradeNames::Reading TradeEditor::readNames()
 {
     TradeNames::Reading reading;
     if (activeRomPath_.empty()) {
-        reading.problem = kOpenRomFirst;
+        reading.problem = WindowWords::openRomFirst();
         return reading;
     }
-    auto rom = openActive(RomHandle::Access::Read, kNoLongerARom);
+    auto rom = openActive(RomHandle::Access::Read);
     if (!rom) {
         reading.problem = "The names could not be read.";
         return reading;
@@ -431,7 +429,7 @@ bool TradeEditor::saveRom()
 bool TradeEditor::writeShown(Written& out)
 {
     if (activeRomPath_.empty()) {
-        view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
+        view_.showMessage(WindowWords::openRomFirst(), MessageIcon::Warning, {});
         return false;
     }
     // Without a trade file there is no trade to choose: say why, not "choose".
@@ -492,7 +490,7 @@ bool TradeEditor::writeShown(Written& out)
     }
 
     for (;;) {
-        auto rom = openActive(RomHandle::Access::ReadWrite, kNoLongerAccepted);
+        auto rom = openActive(RomHandle::Access::ReadWrite);
         if (!rom)
             return false;
         // Rebuilt since the trade was read: what is shown belongs elsewhere.
@@ -519,7 +517,7 @@ bool TradeEditor::writeShown(Written& out)
             changes.dropExpectations();
             continue;
         case OutsideChangeAnswer::ShowCurrent:
-            if (auto again = openActive(RomHandle::Access::Read, kNoLongerARom))
+            if (auto again = openActive(RomHandle::Access::Read))
                 showCurrent(*again, trade);
             return false;
         case OutsideChangeAnswer::Cancel:
@@ -589,7 +587,7 @@ bool TradeEditor::saveRomAs(const std::string& target)
     if (target.empty())
         return false;
     if (activeRomPath_.empty()) {
-        view_.showMessage(kOpenRomFirst, MessageIcon::Warning, {});
+        view_.showMessage(WindowWords::openRomFirst(), MessageIcon::Warning, {});
         return false;
     }
     RomCopy copy(files_, activeRomPath_, target, options_.lockWait);
@@ -599,7 +597,7 @@ bool TradeEditor::saveRomAs(const std::string& target)
         return false;
     }
     // Opened first so that a save cut short is rolled back before the copy.
-    if (auto rom = openActive(RomHandle::Access::Read, kNoLongerARom))
+    if (auto rom = openActive(RomHandle::Access::Read))
         finish(std::move(rom));
     else
         return false;
@@ -723,31 +721,16 @@ bool TradeEditor::reportCommit(const CommitResult& result)
     case CommitResult::Reason::PastEnd:
         report(FileError::make(FileError::WritePastEnd, activeRomPath_));
         break;
-    case CommitResult::Reason::NotAccepted:
-        view_.showMessage(kNoLongerAccepted, MessageIcon::Warning, {});
+    default:
+        view_.showMessage(WindowWords::refusal(result, *game_), MessageIcon::Warning, {});
         break;
-    case CommitResult::Reason::Moved:
-        view_.showMessage(result.message == RomHandle::kNamesMoved
-                ? std::string(RomHandle::kNamesMoved)
-                    + " Nothing was saved. Choose the trade again."
-                : std::string(kTradeFileMoved),
-            MessageIcon::Warning, {});
-        if (auto rom = openActive(RomHandle::Access::Read, kNoLongerARom))
+    }
+    // Rebuilt since it was read: the trades are where the file has them now.
+    if (result.reason == CommitResult::Reason::TradesMoved
+        || result.reason == CommitResult::Reason::NamesMoved) {
+        if (auto rom = openActive(RomHandle::Access::Read))
             location_ = rom->location();
         forgetTrade();
-        break;
-    case CommitResult::Reason::Dialogue:
-        view_.showMessage(result.message
-                + " Nothing was saved. To save the trade and leave what its trader says as it is, "
-                  "turn off Trade > Also change what the trader says.",
-            MessageIcon::Warning, {});
-        break;
-    default:
-        view_.showMessage(result.message
-                + (result.message.find("Nothing was") == std::string::npos ? " Nothing was saved."
-                                                                           : ""),
-            MessageIcon::Warning, {});
-        break;
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "TradeRecord.h"
 #include "TradeTable.h"
 #include "TradeView.h"
+#include "WindowWords.h"
 
 // std
 #include <array>
@@ -26,29 +27,18 @@ namespace quendle {
 // and ends with one result: what to show, or one message.
 class TradeEditor {
 public:
+    // The window's fixed messages.
     static constexpr const char* kUnsupportedRom = "Unsupported ROM";
     static constexpr const char* kIdOutOfRange = "Please enter an ID number between 0 and 65536.";
     static constexpr const char* kSaved = "Trade Data Saved";
+    // Its own, where the fixed ones say nothing.
     static constexpr const char* kChooseTrade = "Choose a trade before saving. Nothing was saved.";
-    static constexpr const char* kNoLongerAccepted
-        = "The file no longer holds the game code of Pokémon Diamond or Pearl. Nothing was saved.";
-    static constexpr const char* kOpenRomFirst = "Open a Pokémon Diamond or Pearl ROM first.";
     static constexpr const char* kNothingToSave
         = "The trade's values could not be read and none was changed. Nothing was saved.";
-    static constexpr const char* kTradeFileMissing
-        = "This ROM's trade file (fielddata/pokemon_trade/fld_trade.narc) was not found. "
-          "Nothing was read or changed.";
-    static constexpr const char* kTradeFileDamaged
-        = "This ROM's trade file (fielddata/pokemon_trade/fld_trade.narc) is damaged. "
-          "Nothing was read or changed.";
-    static constexpr const char* kTradeFileMoved
-        = "Another program has rebuilt this ROM since the trade was read: its trade file has "
-          "moved. Nothing was saved. Choose the trade again.";
+    static constexpr const char* kTradeFileMoved = WindowWords::kTradeFileMoved;
     static constexpr const char* kSizeChanged
         = "The file changed size while saving. Another program is using it; the trade may not "
           "have been saved as shown.";
-    static constexpr const char* kNoLongerARom
-        = "The file no longer holds the game code of Pokémon Diamond or Pearl. Nothing was read.";
 
     explicit TradeEditor(TradeView& view, FileSystem& files = PosixFileSystem::instance(),
         RomHandle::Options options = {});
@@ -150,7 +140,9 @@ private:
     // "Trade Data Saved", and with `committed` what the trader's words became.
     void saySaved(bool committed);
     bool foundOrSay(const TradeLocation& location);
-    std::unique_ptr<RomHandle> openActive(RomHandle::Access access, const char* refusal);
+    // The ROM in use, or nothing after saying why; a ROM that no longer holds
+    // its game code is told in the words of a Save or of a read.
+    std::unique_ptr<RomHandle> openActive(RomHandle::Access access);
     void sayNotices(const RomHandle::Opening& opening);
     // Closes a handle that only read, telling a failure as every other.
     void finish(std::unique_ptr<RomHandle> rom);

@@ -1,5 +1,6 @@
 // ours
 #include "CommandLine.h"
+#include "RomWords.h"
 #include "Version.h"
 
 // Qt
@@ -26,8 +27,8 @@ CommandLine::CommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     // Qt's own options are single-dash words ("-style fusion").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        QStringLiteral("Editor for the in-game trades of Pokémon Diamond and Pearl ROMs."));
+    parser.setApplicationDescription(QString::fromStdString(
+        "Editor for the in-game trades of ROMs of " + RomWords::editedGames() + "."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),

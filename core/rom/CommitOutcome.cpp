@@ -38,29 +38,6 @@ CommitResult CommitOutcome::dialogueRefused(int trade, int bank, const std::stri
     return out;
 }
 
-std::string CommitOutcome::namesUnavailable(const SpanLookup& where, const GameInfo& game)
-{
-    const std::string why = where.reason.empty() ? std::string() : " (" + where.reason + ")";
-    switch (where.kind) {
-    case SpanLookup::Kind::NoFileTable:
-    case SpanLookup::Kind::NotFound:
-        return "This ROM has no trade names to edit: its message archive "
-            + std::string(game.namesArchive) + " was not found" + why + ".";
-    default:
-        return "The trade names of this ROM cannot be edited: its message archive "
-            + std::string(game.namesArchive) + " is damaged" + why + ".";
-    }
-}
-
-std::string CommitOutcome::tradesUnavailable(const TradeLocation& location, const GameInfo& game)
-{
-    const std::string file(game.tradeArchive);
-    const std::string why = location.reason.empty() ? std::string() : " (" + location.reason + ")";
-    if (location.kind == TradeLocation::Kind::NotFound)
-        return "This ROM's trade file (" + file + ") was not found" + why + ".";
-    return "This ROM's trade file (" + file + ") is damaged" + why + ".";
-}
-
 std::string CommitOutcome::plural(std::size_t n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);

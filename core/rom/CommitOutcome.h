@@ -2,9 +2,6 @@
 
 // ours
 #include "CommitResult.h"
-#include "GameTable.h"
-#include "SpanLookup.h"
-#include "TradeLocation.h"
 
 // std
 #include <cstddef>
@@ -26,9 +23,6 @@ public:
     // cannot be kept in step with its species; the programs each add how to
     // save the trade without it.
     static CommitResult dialogueRefused(int trade, int bank, const std::string& why);
-
-    static std::string namesUnavailable(const SpanLookup& where, const GameInfo& game);
-    static std::string tradesUnavailable(const TradeLocation& location, const GameInfo& game);
 
     static std::string plural(std::size_t n, const char* one, const char* many);
 };

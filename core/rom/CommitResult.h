@@ -14,8 +14,9 @@
 
 namespace quendle {
 
-// What one commit came to. It names exactly what was written (or, for a dry
-// run, what would be), and says "nothing was written" only when nothing was.
+// What one commit came to, as values: exactly what was written (or, for a dry
+// run, what would be), or why nothing was. Each program words these in its
+// own terms; none reads `message` to decide what happened.
 struct CommitResult {
     enum class Status {
         Saved, // written and flushed
@@ -33,7 +34,8 @@ struct CommitResult {
         NamesTooLong, // the names don't fit their file
         PastEnd, // a record or a run lies past the file's end
         NotAccepted, // the file no longer holds the game code it was opened with
-        Moved, // another program rebuilt the ROM: its archives moved
+        TradesMoved, // another program rebuilt the ROM: its trade file moved
+        NamesMoved, // another program rebuilt the ROM: its message archive moved
         NoJournal, // a write of several runs, and no journal can be made beside the ROM
         SizeChanged, // for Failed: written, but another program changed the file's size
         NoRoom, // a file must grow and the ROM has no room for it
@@ -65,7 +67,10 @@ struct CommitResult {
 
     Status status = Status::Failed;
     Reason reason = Reason::None;
-    std::string message; // for the user: why it was refused or how it failed
+    // For the user: the detail of a refusal (which value, which name, which
+    // file), or how a failure left the ROM. A refusal's never says what that
+    // means for the file: each program adds that in its own words.
+    std::string message;
     std::optional<FileError> error;
     // For Failed: whether any byte of the ROM may differ from before.
     bool romChanged = false;

@@ -83,7 +83,7 @@ std::optional<CommitResult> JournalledWrite::writeJournal(const WritePlan& plan)
         return CommitOutcome::refused(CommitResult::Reason::NoJournal,
             needs + "the ROM has " + std::to_string(journal.file.links)
                 + " names (hard links), and a journal beside one of them is not found through "
-                  "the others. Save into a copy with one name. Nothing was written.");
+                  "the others. Save into a copy with one name.");
     journal.sizeBefore = plan.sizeBefore();
     journal.sizeAfter = plan.sizeAfter();
     for (const WritePlan::Run& run : runs) {
@@ -116,8 +116,7 @@ std::optional<CommitResult> JournalledWrite::writeJournal(const WritePlan& plan)
     if (named)
         files_.removeFile(journalPath_);
     CommitResult refusal = CommitOutcome::refused(CommitResult::Reason::NoJournal,
-        needs + journalPath_ + " could not be written: " + failure->description
-            + ". Nothing was written.");
+        needs + journalPath_ + " could not be written: " + failure->description + ".");
     refusal.error = failure;
     return refusal;
 }

@@ -5,6 +5,7 @@
 #include "GameList.h"
 #include "NarcRewrite.h"
 #include "RomHandle.h"
+#include "RomWords.h"
 #include "SpeciesWords.h"
 
 // std
@@ -56,13 +57,13 @@ std::optional<CommitResult> MessagePlanner::plan(const ChangeSet& changes,
         return std::nullopt;
     if (names_ && namesAt_.kind != SpanLookup::Kind::Found)
         return CommitOutcome::refused(
-            CommitResult::Reason::NoNames, CommitOutcome::namesUnavailable(namesAt_, game_));
+            CommitResult::Reason::NoNames, RomWords::names(game_, namesAt_));
     const SpanLookup& archive = lookup_.archive();
     if (archive.kind == SpanLookup::Kind::ReadFailed)
         return CommitOutcome::unwritten(archive.error);
     if (archive.kind != SpanLookup::Kind::Found) {
         if (names_)
-            return CommitOutcome::refused(CommitResult::Reason::Moved, RomHandle::kNamesMoved);
+            return CommitOutcome::refused(CommitResult::Reason::NamesMoved, {});
         if (archive.kind != SpanLookup::Kind::Damaged)
             return std::nullopt; // no archive: no dialogue to keep in step
         return unwritable(archive);
@@ -85,8 +86,7 @@ std::optional<CommitResult> MessagePlanner::plan(const ChangeSet& changes,
 CommitResult MessagePlanner::unwritable(const SpanLookup& why) const
 {
     if (names_ || spoken_.empty())
-        return CommitOutcome::refused(
-            CommitResult::Reason::NoNames, CommitOutcome::namesUnavailable(why, game_));
+        return CommitOutcome::refused(CommitResult::Reason::NoNames, RomWords::names(game_, why));
     const int bank = game_.dialogueOf(spoken_.front().trade - 1).banks[0];
     return CommitOutcome::dialogueRefused(spoken_.front().trade, bank,
         "bank " + std::to_string(bank) + " of its message archive "
@@ -150,8 +150,8 @@ std::optional<CommitResult> MessagePlanner::readMember(
         const std::string why
             = "member " + std::to_string(index) + " of its message archive cannot be read";
         if (trade == 0)
-            return CommitOutcome::refused(CommitResult::Reason::NoNames,
-                CommitOutcome::namesUnavailable(SpanLookup::damaged(why), game_));
+            return CommitOutcome::refused(
+                CommitResult::Reason::NoNames, RomWords::names(game_, SpanLookup::damaged(why)));
         return CommitOutcome::dialogueRefused(trade, index,
             "bank " + std::to_string(index) + " of its message archive "
                 + std::string(game_.namesArchive) + " is damaged ("
@@ -176,14 +176,14 @@ std::optional<CommitResult> MessagePlanner::planNames(
     if (auto stop = readMember(game_.namesBank, 0, names.span, names.before))
         return stop;
     if (!(names.span == namesAt_.span))
-        return CommitOutcome::refused(CommitResult::Reason::Moved, RomHandle::kNamesMoved);
+        return CommitOutcome::refused(CommitResult::Reason::NamesMoved, {});
     TradeNames::Reading fresh;
     if (!decoded)
         fresh = rules_.decoded(names.before);
     const TradeNames::Reading& reading = decoded ? *held : fresh;
     if (!reading.names)
         return CommitOutcome::refused(CommitResult::Reason::NoNames,
-            CommitOutcome::namesUnavailable(SpanLookup::damaged(reading.problem), game_));
+            RomWords::names(game_, SpanLookup::damaged(reading.problem)));
     const TradeNames::Names& current = *reading.names;
     for (const auto& [index, shown] : changes.expectedNames()) {
         if (current[index] != shown) {
@@ -291,7 +291,7 @@ std::optional<CommitResult> MessagePlanner::layOut(CommitResult& out, WritePlan&
         return CommitOutcome::refused(CommitResult::Reason::NoRoom,
             "The message archive " + std::string(game_.namesArchive) + " must grow to "
                 + std::to_string(grown->size())
-                + " bytes for this, and it cannot move: " + move.reason + ". Nothing was written.");
+                + " bytes for this, and it cannot move: " + move.reason + ".");
     // The new copy goes over padding (or past the old end); the old copy
     // stays where it was. The plan read that padding under the commit lock,
     // so it is known without a second read.

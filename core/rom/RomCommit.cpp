@@ -6,6 +6,7 @@
 #include "MessagePlanner.h"
 #include "Personality.h"
 #include "RecordPlanner.h"
+#include "RomWords.h"
 #include "TradeTable.h"
 
 // std
@@ -100,8 +101,8 @@ std::optional<CommitResult> RomCommit::judge() const
             CommitResult::Reason::Value, "There is no trade " + std::to_string(trade) + ".");
     };
     if (!trades_.empty() && !location.found())
-        return CommitOutcome::refused(
-            CommitResult::Reason::NoTrades, CommitOutcome::tradesUnavailable(location, game));
+        return CommitOutcome::refused(CommitResult::Reason::NoTrades,
+            RomWords::sentence(RomWords::tradeFile(game, location)));
     for (const auto& [key, value] : changes_.fields()) {
         (void)value;
         if (!location.hasTrade(key.first))
@@ -116,7 +117,7 @@ std::optional<CommitResult> RomCommit::judge() const
     }
     if (!changes_.names().empty() && rom_.namesAt_.kind != SpanLookup::Kind::Found)
         return CommitOutcome::refused(
-            CommitResult::Reason::NoNames, CommitOutcome::namesUnavailable(rom_.namesAt_, game));
+            CommitResult::Reason::NoNames, RomWords::names(game, rom_.namesAt_));
     for (const auto& [index, text] : changes_.names()) {
         if (index >= rom_.nameRules_.count())
             return CommitOutcome::refused(
@@ -190,8 +191,8 @@ std::optional<CommitResult> RomCommit::reread()
     if (auto failure = file.size(sizeNow_))
         return CommitOutcome::unwritten(failure);
     const auto notAccepted = [&] {
-        return CommitOutcome::refused(CommitResult::Reason::NotAccepted,
-            "The file no longer holds the game code of " + rom_.gameName_ + ".");
+        return CommitOutcome::refused(
+            CommitResult::Reason::NotAccepted, RomWords::noLongerHolds(*rom_.game_));
     };
     if (sizeNow_ < TradeTable::kMinimumRomSize)
         return notAccepted();
@@ -222,9 +223,9 @@ std::optional<CommitResult> RomCommit::follow(RomLookup& now)
         && (!tradesMoved || now.trades().found())
         && (!namesMoved || now.names().kind == SpanLookup::Kind::Found);
     if (tradesMoved && !follow)
-        return CommitOutcome::refused(CommitResult::Reason::Moved, RomHandle::kTradesMoved);
+        return CommitOutcome::refused(CommitResult::Reason::TradesMoved, {});
     if (namesMoved && !follow)
-        return CommitOutcome::refused(CommitResult::Reason::Moved, RomHandle::kNamesMoved);
+        return CommitOutcome::refused(CommitResult::Reason::NamesMoved, {});
     if (!tradesMoved && !namesMoved)
         return std::nullopt;
     if (tradesMoved)

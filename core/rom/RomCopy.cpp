@@ -118,6 +118,20 @@ RomCopy::Result RomCopy::begin()
     return std::nullopt;
 }
 
+RomCopy::Result RomCopy::beginNew()
+{
+    if (!checked_) {
+        if (const std::string why = refusal(); !why.empty())
+            return FileError::make(FileError::BadFileName, why);
+    }
+    files_.removeFile(Journal::pathFor(part_));
+    files_.removeFile(part_);
+    if (auto failure = files_.createFile(part_, {}))
+        return failure;
+    made_ = true;
+    return std::nullopt;
+}
+
 RomCopy::Result RomCopy::finish()
 {
     // Whatever took the name since the check, only a file is replaced.

@@ -38,6 +38,9 @@ public:
     // Makes the copy (refused as refusal() says); its path, for the commit,
     // is part().
     Result begin();
+    // Makes an empty part instead, for a file written from scratch (a patch,
+    // a patched ROM); the ROM is not read.
+    Result beginNew();
     const std::string& part() const { return part_; }
     // Gives the copy the target's name and flushes the folder.
     Result finish();

@@ -7,6 +7,7 @@
 #include "PlaceTable.h"
 #include "RomCommit.h"
 #include "RomLookup.h"
+#include "RomWords.h"
 #include "TradeTable.h"
 
 // std
@@ -252,7 +253,7 @@ const TradeNames::Reading& RomHandle::names()
         return *names_;
     names_ = TradeNames::Reading {};
     if (namesAt_.kind != SpanLookup::Kind::Found)
-        names_->problem = CommitOutcome::namesUnavailable(namesAt_, *game_);
+        names_->problem = RomWords::names(*game_, namesAt_);
     else
         *names_ = nameRules_.read(*file_, namesAt_.span.offset, namesAt_.span.size);
     return *names_;

@@ -133,12 +133,6 @@ public:
     static constexpr FileSpan kCommitLock { TradeTable::kGameCodeOffset,
         TradeTable::kGameCodeLength };
 
-    static constexpr const char* kNamesMoved
-        = "Another program has rebuilt this ROM since it was read: its message archive has "
-          "moved.";
-    static constexpr const char* kTradesMoved
-        = "Another program has rebuilt this ROM since it was read: its trade file has moved.";
-
 private:
     friend class RomCommit;
 

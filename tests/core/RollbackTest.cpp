@@ -330,7 +330,8 @@ namespace {
         EXPECT_EQ(result.status, Status::Refused);
         EXPECT_EQ(result.reason, CommitResult::Reason::NoJournal);
         EXPECT_NE(result.message.find("hard links"), std::string::npos) << result.message;
-        EXPECT_NE(result.message.find("Nothing was written"), std::string::npos);
+        // The programs say that nothing was written; the detail does not.
+        EXPECT_EQ(result.message.find("Nothing was"), std::string::npos) << result.message;
         EXPECT_EQ(whole(rom), before);
         EXPECT_FALSE(exists(journal));
         EXPECT_FALSE(exists(Journal::pathFor(second)));

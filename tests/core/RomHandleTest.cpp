@@ -402,7 +402,7 @@ namespace {
                     EXPECT_EQ(result.error->number, FileError::FileInUse);
                 } else {
                     EXPECT_EQ(result.status, Status::Refused);
-                    EXPECT_EQ(result.reason, Reason::Moved);
+                    EXPECT_EQ(result.reason, Reason::NamesMoved);
                 }
                 EXPECT_FALSE(result.wrote());
                 EXPECT_EQ(moved.firstDifference(rom), std::nullopt);
@@ -715,7 +715,10 @@ namespace {
             const CommitResult result = handle->commit(threeRuns());
             EXPECT_EQ(result.status, c.status);
             EXPECT_FALSE(result.wrote());
-            EXPECT_NE(result.message.find("Nothing was written"), std::string::npos)
+            // A failure says how it left the ROM; a refusal's detail leaves
+            // that to the programs, which say it once.
+            EXPECT_EQ(result.message.find("Nothing was written") != std::string::npos,
+                c.status == Status::Failed)
                 << result.message;
             EXPECT_EQ(files.calls(FileOp::Write), 0);
             EXPECT_FALSE(journalLeft());

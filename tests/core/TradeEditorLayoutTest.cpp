@@ -91,10 +91,12 @@ namespace {
             other.selectTrade(1);
             ASSERT_EQ(fresh.messages.size(), 1u);
             const std::string& said = fresh.messages[0].text;
-            const std::string expected = layout == Layout::NoTradeFile
-                ? TradeEditor::kTradeFileMissing
-                : TradeEditor::kTradeFileDamaged;
+            const std::string expected
+                = std::string(
+                      "The Pokémon Diamond trade file fielddata/pokemon_trade/fld_trade.narc ")
+                + (layout == Layout::NoTradeFile ? "was not found" : "is damaged");
             EXPECT_EQ(said.substr(0, expected.size()), expected);
+            EXPECT_EQ(said.substr(said.size() - 30), ". Nothing was read or changed.");
             EXPECT_EQ(fresh.shownTrade, std::nullopt);
             fresh.messages.clear();
             fresh.rows = { 1, 2, 3 };

@@ -4,6 +4,7 @@
 #include "FaultyFileSystem.h"
 #include "RomFixture.h"
 #include "ScratchDir.h"
+#include "WindowWords.h"
 
 // std
 #include <cerrno>
@@ -349,20 +350,22 @@ namespace {
         editor.saveRom();
         EXPECT_EQ(files.calls(FileOp::Open), 0);
         ASSERT_EQ(view.messages.size(), 2u);
-        EXPECT_EQ(view.messages[0].text, TradeEditor::kOpenRomFirst);
-        EXPECT_EQ(view.messages[1].text, TradeEditor::kOpenRomFirst);
+        EXPECT_EQ(view.messages[0].text, WindowWords::openRomFirst());
+        EXPECT_EQ(view.messages[1].text, WindowWords::openRomFirst());
         EXPECT_EQ(snapshot(rom), before);
     }
 
     TEST_F(TradeEditorTest, SaveChecksTheGameCodeAgain)
     {
+        const std::string kNoLongerDiamond
+            = "The file no longer holds the game code of Pokémon Diamond. Nothing was saved.";
         openAccepted(rom);
         editor.selectTrade(1);
         ASSERT_TRUE(RomFixture::writeBytes(rom, 12, { 'N', 'O', 'P', 'E' }));
         const Bytes before = snapshot(rom);
         setRows(1, 1, 1, "1");
         editor.saveRom();
-        EXPECT_TRUE(view.saw(TradeEditor::kNoLongerAccepted));
+        EXPECT_TRUE(view.saw(kNoLongerDiamond));
         EXPECT_FALSE(view.saw(TradeEditor::kSaved));
         EXPECT_EQ(snapshot(rom), before);
 
@@ -370,7 +373,7 @@ namespace {
         ASSERT_EQ(::truncate(rom.c_str(), 10), 0);
         view.messages.clear();
         editor.saveRom();
-        EXPECT_TRUE(view.saw(TradeEditor::kNoLongerAccepted));
+        EXPECT_TRUE(view.saw(kNoLongerDiamond));
         EXPECT_EQ(RomFixture::fileSize(rom), 10);
     }
 

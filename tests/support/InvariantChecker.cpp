@@ -1,6 +1,7 @@
 // ours
 #include "InvariantChecker.h"
 #include "GameTable.h"
+#include "WindowWords.h"
 
 // std
 #include <cmath>
@@ -395,11 +396,12 @@ void InvariantChecker::checkSelect(
     // and the model says so and chooses nothing (it may know it from the
     // open, before the file changed again).
     const auto saysNoTradeFile = [&] {
+        if (!editor_.game() || editor_.location().found())
+            return false;
+        const std::string text = WindowWords::tradeFile(*editor_.game(), editor_.location());
         for (const auto& m : messages) {
-            for (const char* text :
-                { TradeEditor::kTradeFileMissing, TradeEditor::kTradeFileDamaged })
-                if (m.text.rfind(text, 0) == 0)
-                    return true;
+            if (m.text == text)
+                return true;
         }
         return false;
     };
