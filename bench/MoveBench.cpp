@@ -1,4 +1,5 @@
 // ours
+#include "CartridgeHeader.h"
 #include "CartridgeImage.h"
 #include "ChangeSet.h"
 #include "MessageArchiveFixture.h"
@@ -43,7 +44,6 @@ namespace {
 
     constexpr int kBatch = 2;
     constexpr int kRoundsFactor = 4;
-    constexpr std::int64_t kHeaderSize = 0x200;
     // 326 other members of this size make an archive of about 1.5 MiB.
     constexpr std::size_t kFullMemberSize = 4824;
 
@@ -105,7 +105,7 @@ namespace {
             moved_ = moved;
             newArchive_ = read(moved);
             newEntry_ = read(entry_);
-            newHeader_ = read({ 0, kHeaderSize });
+            newHeader_ = read({ 0, CartridgeHeader::kSize });
         }
         Span moved() const { return moved_; }
         const Bytes& newArchive() const { return newArchive_; }
@@ -117,7 +117,7 @@ namespace {
             const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
             if (fd < 0)
                 throw std::runtime_error("cannot open " + path_);
-            for (const Span span : { Span { 0, kHeaderSize }, entry_, moved_ }) {
+            for (const Span span : { Span { 0, CartridgeHeader::kSize }, entry_, moved_ }) {
                 const auto count = static_cast<std::size_t>(span.size);
                 if (::pwrite(fd, master_.data() + span.offset, count, span.offset)
                     != static_cast<ssize_t>(count))
@@ -244,7 +244,7 @@ namespace {
         auto program = eachFromTheStart(r, [&r] { moveNames(r.path()); });
         Bytes old(static_cast<std::size_t>(r.oldArchive().size));
         Bytes padding(static_cast<std::size_t>(r.moved().size));
-        Bytes before(static_cast<std::size_t>(kHeaderSize + r.entry().size + 5));
+        Bytes before(static_cast<std::size_t>(CartridgeHeader::kSize + r.entry().size + 5));
         auto floor = eachFromTheStart(r, [&] {
             const auto syncFolder = [&folder] {
                 const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -266,14 +266,14 @@ namespace {
             };
             get(old.data(), r.oldArchive().size, r.oldArchive().offset);
             benchmark::DoNotOptimize(old.data());
-            get(before.data(), kHeaderSize, 0);
-            get(before.data() + kHeaderSize, r.entry().size, r.entry().offset);
+            get(before.data(), CartridgeHeader::kSize, 0);
+            get(before.data() + CartridgeHeader::kSize, r.entry().size, r.entry().offset);
             get(padding.data(), r.moved().size, r.moved().offset);
             const auto odd = std::find_if(padding.begin(), padding.end(),
                 [&padding](std::uint8_t b) { return b != padding.front(); });
             if (odd != padding.end())
                 throw std::runtime_error("the new copy does not go over padding");
-            std::uint8_t* fill = before.data() + kHeaderSize + r.entry().size;
+            std::uint8_t* fill = before.data() + CartridgeHeader::kSize + r.entry().size;
             fill[0] = padding.front();
             for (int i = 0; i < 4; ++i)
                 fill[1 + i] = static_cast<std::uint8_t>(padding.size() >> (8 * i));

@@ -1,6 +1,7 @@
 // ours
 #include "BenchRom.h"
 #include "BenchView.h"
+#include "CartridgeHeader.h"
 #include "PairedBench.h"
 #include "TradeEditor.h"
 #include "TradeTable.h"
@@ -163,7 +164,8 @@ namespace {
         TradeEditor editor(view);
         auto program = PairedBench::timed(kOpenBatch, [&] { openEditor(editor, view); });
         auto floor = PairedBench::timed(kOpenBatch, [&] {
-            std::uint8_t header[TradeTable::kGameCodeOffset + TradeTable::kGameCodeLength];
+            std::uint8_t
+                header[CartridgeHeader::kGameCodeOffset + CartridgeHeader::kGameCodeLength];
             const int fd = openOrThrow(O_RDONLY);
             if (::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header))
                 throw std::runtime_error("pread failed");

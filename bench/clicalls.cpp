@@ -8,7 +8,9 @@
 
 // ours
 #include "BenchRom.h"
+#include "CartridgeHeader.h"
 #include "ChildProcess.h"
+#include "LittleEndian.h"
 #include "SystemCallTrace.h"
 
 // std
@@ -54,7 +56,7 @@ std::uint32_t le32(const std::string& path, std::int64_t at)
     file.seekg(at);
     unsigned char b[4] {};
     file.read(reinterpret_cast<char*>(b), 4);
-    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    return quendle::LittleEndian::u32(b);
 }
 
 // An exported document with a new ID for every trade, as a build script
@@ -84,8 +86,8 @@ std::string countCalls(const std::string& rom, const std::string& document, int 
     const std::string journal = rom + ".quendle-journal";
     const std::string folder = rom.substr(0, rom.rfind('/'));
     const std::string bench = quendle::ChildProcess::besideSelf("");
-    const std::int64_t fnt = le32(rom, 0x40);
-    const std::int64_t fntSize = le32(rom, 0x44);
+    const std::int64_t fnt = le32(rom, quendle::CartridgeHeader::kNameTableField);
+    const std::int64_t fntSize = le32(rom, quendle::CartridgeHeader::kNameTableSizeField);
 
     std::vector<Row> rows;
     const auto add

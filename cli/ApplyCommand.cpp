@@ -2,11 +2,11 @@
 #include "ApplyCommand.h"
 #include "ChangeReport.h"
 #include "CommandFailure.h"
+#include "DocumentPlan.h"
 #include "ImportCommand.h"
 #include "JsonError.h"
 #include "RomHandle.h"
 #include "RomWords.h"
-#include "TradeJson.h"
 
 // std
 #include <algorithm>
@@ -60,6 +60,8 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
         return failure.code();
     }
 
+    // Worked out once, for every game of the batch, not once a ROM.
+    DocumentPlan plan(document, source);
     int worst = kDone;
     for (const std::string& path : options.roms) {
         int code = kDone;
@@ -85,7 +87,7 @@ int ApplyCommand::run(FileSystem& files, const Options& options, std::istream& i
                     (opening.message.empty() ? std::string() : opening.message + " ")
                         + (opening.error ? opening.error->description : std::string()));
             }
-            ChangeSet changes = TradeJson::plan(document, *rom, source);
+            ChangeSet changes = plan.changes(*rom);
             changes.setDialogue(options.dialogue);
             const CommitResult result = rom->commit(changes, options.dryRun);
             ChangeReport::notices(result, path, err);

@@ -19,7 +19,12 @@ namespace {
         std::uint32_t length;
     };
 
-// kFoldRuns, sorted by code point, and kFoldText.
+    struct SeparatorRun {
+        char32_t first;
+        char32_t last;
+    };
+
+// kFoldRuns, sorted by code point, kFoldText, and kSeparatorRuns, sorted.
 #include "FoldTable.inc"
 
     // Enough to pick from without burying the message.
@@ -97,19 +102,53 @@ namespace {
         return c <= static_cast<long>(candidate->last) ? candidate : nullptr;
     }
 
+    bool isSeparator(long c)
+    {
+        const auto end = std::end(kSeparatorRuns);
+        const auto run = std::upper_bound(std::begin(kSeparatorRuns), end, c,
+            [](long value, const SeparatorRun& r) { return value < static_cast<long>(r.first); });
+        return run != std::begin(kSeparatorRuns) && c <= static_cast<long>(std::prev(run)->last);
+    }
+
+    // A folded text without its spaces and punctuation.
+    std::string squeeze(std::string_view text)
+    {
+        std::string out;
+        out.reserve(text.size());
+        for (std::size_t at = 0; at < text.size();) {
+            const auto [c, length] = decode(text, at);
+            if (c == 0x2640)
+                out += 'f';
+            else if (c == 0x2642)
+                out += 'm';
+            else if (c < 0 || !isSeparator(c))
+                out.append(text.substr(at, length));
+            at += length;
+        }
+        return out;
+    }
+
     bool isApostrophe(long c)
     {
         // Left and right single quotation marks, the modifier letter apostrophe.
         return c == 0x2018 || c == 0x2019 || c == 0x02BC;
     }
 
-    std::string listed(const GameList& list, const std::vector<int>& rows)
+    std::string_view trimmed(std::string_view text)
+    {
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        return text;
+    }
+
+    std::string listed(const std::vector<std::string_view>& list, const std::vector<int>& rows)
     {
         std::string text;
         for (std::size_t i = 0; i < rows.size() && i < kMostCandidates; ++i) {
             if (!text.empty())
                 text += ", ";
-            text += std::to_string(rows[i]) + " " + ListMatch::shown(list, rows[i]);
+            text += std::to_string(rows[i]) + " ";
+            text += trimmed(list[static_cast<std::size_t>(rows[i])]);
         }
         if (rows.size() > kMostCandidates)
             text += " and " + std::to_string(rows.size() - kMostCandidates) + " more";
@@ -139,10 +178,7 @@ namespace {
 
 std::string ListMatch::shown(const GameList& list, int row)
 {
-    std::string_view text = list.row(row);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return std::string(text);
+    return std::string(trimmed(list.row(row)));
 }
 
 std::string ListMatch::folded(std::string_view text)
@@ -171,6 +207,18 @@ std::string ListMatch::folded(std::string_view text)
     return out.substr(first, last - first + 1);
 }
 
+std::string ListMatch::squeezed(std::string_view text) { return squeeze(folded(text)); }
+
+bool ListMatch::sameName(std::string_view a, std::string_view b)
+{
+    const std::string first = folded(a);
+    const std::string second = folded(b);
+    if (first == second)
+        return true;
+    const std::string key = squeeze(first);
+    return !key.empty() && key == squeeze(second);
+}
+
 std::size_t ListMatch::distance(std::string_view a, std::string_view b)
 {
     const std::vector<long> from = codePoints(a);
@@ -193,6 +241,17 @@ std::size_t ListMatch::distance(std::string_view a, std::string_view b)
 ListMatch::Result ListMatch::find(
     const GameList& list, std::string_view what, std::string_view text)
 {
+    std::vector<std::string_view> rows;
+    rows.reserve(static_cast<std::size_t>(list.rowCount()));
+    for (int row = 0; row < list.rowCount(); ++row)
+        rows.push_back(list.row(row));
+    return find(rows, what, text);
+}
+
+ListMatch::Result ListMatch::find(
+    const std::vector<std::string_view>& list, std::string_view what, std::string_view text)
+{
+    const int count = static_cast<int>(list.size());
     Result result;
     const std::string wanted = folded(text);
     if (wanted.empty()) {
@@ -201,28 +260,43 @@ ListMatch::Result ListMatch::find(
     }
     if (allDigits(wanted)) {
         const long long number = wanted.size() > 9 ? -1 : std::stoll(wanted);
-        if (list.hasRow(number)) {
+        if (number >= 0 && number < count) {
             result.row = static_cast<int>(number);
             return result;
         }
         result.error = "the " + std::string(what) + " list has no row " + wanted + " (rows 0 to "
-            + std::to_string(list.rowCount() - 1) + ")";
+            + std::to_string(count - 1) + ")";
         return result;
     }
     std::vector<std::string> names;
     std::vector<int> exact;
-    std::vector<int> partial;
-    for (int row = 0; row < list.rowCount(); ++row) {
-        names.push_back(folded(list.row(row)));
-        const std::string& name = names.back();
-        if (name == wanted)
-            exact.push_back(row);
-        else if (name.find(wanted) != std::string::npos)
-            partial.push_back(row);
+    for (std::string_view row : list) {
+        names.push_back(folded(row));
+        if (names.back() == wanted)
+            exact.push_back(static_cast<int>(names.size() - 1));
     }
     if (exact.size() == 1) {
         result.row = exact.front();
         return result;
+    }
+    // Spelled otherwise: the rows again without spaces and punctuation.
+    const std::string key = squeeze(wanted);
+    std::vector<std::string> keys;
+    std::vector<int> partial;
+    if (exact.empty()) {
+        for (int row = 0; row < count; ++row) {
+            const std::string& name = names[static_cast<std::size_t>(row)];
+            keys.push_back(squeeze(name));
+            if (!key.empty() && keys.back() == key)
+                exact.push_back(row);
+            else if (name.find(wanted) != std::string::npos
+                || (!key.empty() && keys.back().find(key) != std::string::npos))
+                partial.push_back(row);
+        }
+        if (exact.size() == 1) {
+            result.row = exact.front();
+            return result;
+        }
     }
     const std::string quoted = "\"" + std::string(text) + "\"";
     const std::string missed = "no " + std::string(what) + " is named " + quoted;
@@ -231,7 +305,8 @@ ListMatch::Result ListMatch::find(
             + std::string(what) + " list: " + listed(list, exact) + "; give the row number";
     } else if (!partial.empty()) {
         result.error = missed + "; rows that contain it: " + listed(list, partial);
-    } else if (const auto close = nearest(names, wanted); !close.empty()) {
+    } else if (const auto close = key.empty() ? nearest(names, wanted) : nearest(keys, key);
+               !close.empty()) {
         result.error = missed + "; the nearest: " + listed(list, close);
     } else {
         result.error = missed;

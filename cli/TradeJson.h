@@ -30,13 +30,15 @@ public:
     // Trades the document leaves out are not changed, nor are fields it
     // leaves out, gives as null or gives as the ROM held them when read: a
     // field counts as changed only when the document says otherwise.
+    // For one ROM; a batch keeps a DocumentPlan for all of them.
     static ChangeSet plan(
         const nlohmann::ordered_json& document, RomHandle& rom, const std::string& source);
 
+    // Whether the field is given as {"value", "name"}.
+    static bool hasNames(RecordField field);
+
 private:
     static nlohmann::ordered_json trade(RomHandle& rom, int trade);
-    static void planTrade(const nlohmann::ordered_json& entry, RomHandle& rom,
-        std::vector<int>& seen, ChangeSet& changes, std::vector<std::string>& errors);
 };
 
 } // namespace quendle

@@ -3,6 +3,7 @@
 #include "IdNumber.h"
 #include "PlaceTable.h"
 #include "RomCopy.h"
+#include "RomPatch.h"
 
 // std
 #include <vector>
@@ -632,6 +633,59 @@ bool TradeEditor::saveRomAs(const std::string& target)
         keepWritten(*written);
     saySaved(written.has_value());
     return true;
+}
+
+bool TradeEditor::saveRomAsPatch(const std::string& target)
+{
+    if (target.empty())
+        return false;
+    if (activeRomPath_.empty()) {
+        view_.showMessage(WindowWords::openRomFirst(), MessageIcon::Warning, {});
+        return false;
+    }
+    // The edits are made in a copy beside the patch, which never takes a name.
+    RomCopy edited(files_, activeRomPath_, target + ".quendle-edited", options_.lockWait);
+    if (const std::string why = edited.refusal(); !why.empty()) {
+        view_.showMessage(
+            "The patch was not saved as " + target + ": " + why + ".", MessageIcon::Warning, {});
+        return false;
+    }
+    if (auto rom = openActive(RomHandle::Access::Read))
+        finish(std::move(rom));
+    else
+        return false;
+    if (auto failure = edited.begin()) {
+        failure->description += " " + target + " was not written.";
+        report(*failure);
+        return false;
+    }
+    if (selectedTrade_ && location_.found()) {
+        writePath_ = edited.part();
+        Written shown;
+        const bool ok = writeShown(shown);
+        writePath_.clear();
+        if (!ok)
+            return false;
+    }
+    const RomPatch::Outcome made
+        = RomPatch::make(files_, activeRomPath_, edited.part(), target, options_.lockWait);
+    switch (made.status) {
+    case RomPatch::Status::Done:
+        view_.showMessage(
+            WindowWords::patchSaved(target, activeRomPath_), MessageIcon::Information, {});
+        return true;
+    case RomPatch::Status::Refused:
+        view_.showMessage("The patch was not saved as " + target + ": " + made.problem + ".",
+            MessageIcon::Warning, {});
+        return false;
+    case RomPatch::Status::Failed:
+        break;
+    }
+    FileError error = made.error.value_or(FileError::make(FileError::PathFileAccessError, target));
+    error.description
+        += " " + target + (made.written ? " may not have reached the disk." : " was not written.");
+    report(error);
+    return false;
 }
 
 void TradeEditor::showCurrent(RomHandle& rom, int trade)

@@ -55,6 +55,11 @@ public:
     // the new file becomes the ROM in use. Empty means the dialog was
     // cancelled. The ROM in use is only read.
     bool saveRomAs(const std::string& target);
+    // The shown trade's changes as a BPS patch at `target` against the ROM in
+    // use as it is on disk, made in a copy that is removed after. The ROM,
+    // the window's edits and the ROM in use stay as they are. Empty means the
+    // dialog was cancelled.
+    bool saveRomAsPatch(const std::string& target);
     // Whether a Save that changes a trade's species also changes what its
     // trader says (the default).
     void setDialogue(bool on) { dialogue_ = on; }

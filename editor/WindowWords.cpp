@@ -53,4 +53,10 @@ std::string WindowWords::refusal(const CommitResult& result, const GameInfo& gam
     return joined(result.message, "Nothing was saved.");
 }
 
+std::string WindowWords::patchSaved(const std::string& patch, const std::string& rom)
+{
+    return "The changes of the trade shown were saved as a patch in " + patch + ". " + rom
+        + " is as it was, and the changes are still to be saved in it.";
+}
+
 } // namespace quendle

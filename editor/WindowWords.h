@@ -33,6 +33,8 @@ public:
     // A refused Save of a ROM of `game`. A record past the file's end is told
     // as an error box instead, and has no words here.
     static std::string refusal(const CommitResult& result, const GameInfo& game);
+    // The shown changes were saved as a patch against `rom`.
+    static std::string patchSaved(const std::string& patch, const std::string& rom);
 };
 
 } // namespace quendle

@@ -1,7 +1,9 @@
 // ours
 #include "FileTableTarget.h"
 #include "CartridgeFileSystem.h"
+#include "CartridgeHeader.h"
 #include "GameTable.h"
+#include "LittleEndian.h"
 #include "NarcArchive.h"
 #include "TradeLocator.h"
 #include "TradeTable.h"
@@ -9,18 +11,18 @@
 
 // std
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace quendle {
 
 namespace {
 
-    std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+    using Bytes = std::vector<std::uint8_t>;
+
+    std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::int64_t at)
     {
-        return static_cast<std::uint32_t>(bytes[at])
-            | static_cast<std::uint32_t>(bytes[at + 1]) << 8
-            | static_cast<std::uint32_t>(bytes[at + 2]) << 16
-            | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+        return LittleEndian::u32(bytes.data() + at);
     }
 
     // The plain model of "the header names a file table inside the file".
@@ -28,10 +30,49 @@ namespace {
     // all four numbers are 0; any other is a table, sound or damaged.
     bool namesATable(const std::vector<std::uint8_t>& bytes)
     {
-        if (bytes.size() < 0x50)
+        using H = CartridgeHeader;
+        if (bytes.size() < static_cast<std::size_t>(H::kFileTableEnd))
             return false;
-        return le32(bytes, 0x40) != 0 || le32(bytes, 0x44) != 0 || le32(bytes, 0x48) != 0
-            || le32(bytes, 0x4C) != 0;
+        return le32(bytes, H::kNameTableField) != 0 || le32(bytes, H::kNameTableSizeField) != 0
+            || le32(bytes, H::kAllocationTableField) != 0
+            || le32(bytes, H::kAllocationTableSizeField) != 0;
+    }
+
+    // Laying out anew judges the archive as a write in place does; what it
+    // lays out is an archive again, with every member kept but the replaced
+    // one, and the header's form kept.
+    std::string checkLaidOut(NarcArchive& archive, const Bytes& bytes)
+    {
+        const SpanLookup writable = archive.writable();
+        const Bytes replacement(3, 0xA5);
+        std::map<int, Bytes> replaced;
+        if (archive.memberCount() > 0)
+            replaced[0] = replacement;
+        Bytes laid;
+        const SpanLookup result = archive.laidOut(replaced, laid);
+        if ((result.kind == SpanLookup::Kind::Found) != (writable.kind == SpanLookup::Kind::Found))
+            return "laying out and writing in place judge an archive differently\n";
+        if (result.kind != SpanLookup::Kind::Found)
+            return {};
+        WatchedRomFile file(laid);
+        NarcArchive again(file, { 0, static_cast<std::int64_t>(laid.size()) });
+        if (again.open().kind != SpanLookup::Kind::Found)
+            return "an archive laid out anew does not open\n";
+        if (again.memberCount() != archive.memberCount()
+            || again.headerForm() != archive.headerForm())
+            return "an archive laid out anew has other members or another header\n";
+        const auto of = [](const Bytes& in, FileSpan span) {
+            return Bytes(in.begin() + span.offset, in.begin() + span.end());
+        };
+        for (int k = 0; k < std::min(archive.memberCount(), 8); ++k) {
+            const SpanLookup before = archive.member(k);
+            const SpanLookup after = again.member(k);
+            if (before.kind != SpanLookup::Kind::Found || after.kind != SpanLookup::Kind::Found)
+                return "a member of a sound archive cannot be read\n";
+            if (of(laid, after.span) != (k == 0 ? replacement : of(bytes, before.span)))
+                return "member " + std::to_string(k) + " changed when the archive was laid out\n";
+        }
+        return file.outside ? "a read of the laid out archive left it\n" : std::string();
     }
 
 } // namespace
@@ -51,11 +92,15 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
     // The game is part of the input: the one its code names, or else one
     // picked by the code's first byte, so every row's paths and counts are
     // tried against lying tables.
-    const GameInfo* game = size >= 16
-        ? GameTable::find(std::string_view(reinterpret_cast<const char*>(data) + 12, 4))
+    using H = CartridgeHeader;
+    const GameInfo* game = size >= static_cast<std::size_t>(H::kMinimumRomSize)
+        ? GameTable::find(std::string_view(
+            reinterpret_cast<const char*>(data) + H::kGameCodeOffset, H::kGameCodeLength))
         : nullptr;
     if (!game)
-        game = GameTable::begin() + (size > 12 ? data[12] : 0) % GameTable::count();
+        game = GameTable::begin()
+            + (size > static_cast<std::size_t>(H::kGameCodeOffset) ? data[H::kGameCodeOffset] : 0)
+                % GameTable::count();
 
     WatchedRomFile file(bytes);
     const TradeLocation location = TradeLocator::locate(file, fileSize, *game);
@@ -89,8 +134,7 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
     if (location.kind == TradeLocation::Kind::FileTable) {
         for (int trade = 1; trade <= location.count; ++trade) {
             const std::int64_t at = location.recordOffset(trade);
-            expect(
-                at >= CartridgeFileSystem::kHeaderSize && at + TradeTable::kRecordSize <= fileSize,
+            expect(at >= CartridgeHeader::kSize && at + TradeTable::kRecordSize <= fileSize,
                 "trade " + std::to_string(trade)
                     + "'s record lies outside the file or in its header");
             for (int other = 1; other < trade; ++other) {
@@ -125,9 +169,12 @@ std::string FileTableTarget::run(const std::uint8_t* data, std::size_t size)
             if (member.kind == SpanLookup::Kind::Found)
                 expect(found.span.contains(member.span), "a member lies outside its archive");
         }
+        report += checkLaidOut(archive, bytes);
     }
     expect(!again.outside, "a look-up read outside the file");
-    expect(again.reads() <= 2 + 5 * (1 + 5 + 8), "the look-ups made too many reads");
+    // Per archive: its four headers, up to eight members, the member table
+    // once for writable() and the whole archive once to lay it out.
+    expect(again.reads() <= 2 + 5 * (1 + 5 + 8 + 2), "the look-ups made too many reads");
     return report;
 }
 

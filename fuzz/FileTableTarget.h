@@ -12,9 +12,10 @@ namespace quendle {
 // header, the tables and the archive are whatever the fuzzer makes of them.
 // Checks that no read leaves the file, that a few small reads suffice, that
 // a found location holds four records inside the file that share no bytes
-// with each other or the header, and that a table naming no file inside the
-// file gives the fixed offsets. Gives a report of what went wrong, empty
-// when nothing did.
+// with each other or the header, that a table naming no file inside the
+// file gives the fixed offsets, and that an archive laid out anew is judged
+// as a write in place is and keeps every member it did not replace. Gives a report of what went
+// wrong, empty when nothing did.
 //
 //   input = the ROM's bytes (at most kMaxSize; the rest is ignored)
 class FileTableTarget {

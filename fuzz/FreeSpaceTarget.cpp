@@ -1,8 +1,10 @@
 // ours
 #include "FreeSpaceTarget.h"
+#include "CartridgeHeader.h"
 #include "Checksum.h"
 #include "FileMovePlan.h"
 #include "HexNumber.h"
+#include "LittleEndian.h"
 #include "MemoryRomFile.h"
 #include "RomLayout.h"
 #include "WatchedRomFile.h"
@@ -18,12 +20,12 @@ namespace {
     constexpr std::uint64_t kFourGiB = std::uint64_t { 1 } << 32;
     constexpr std::uint64_t kAlignment = 0x200;
 
-    std::uint64_t le(const Bytes& bytes, std::size_t at, int count)
+    using H = CartridgeHeader;
+
+    std::uint64_t le(const Bytes& bytes, std::uint64_t at, int count)
     {
-        std::uint64_t value = 0;
-        for (int i = count - 1; i >= 0; --i)
-            value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
-        return value;
+        const std::uint8_t* p = bytes.data() + at;
+        return count == 2 ? LittleEndian::u16(p) : LittleEndian::u32(p);
     }
 
     std::uint64_t roundUp(std::uint64_t value, std::uint64_t alignment)
@@ -46,23 +48,27 @@ namespace {
         explicit Model(const Bytes& rom)
         {
             const std::uint64_t size = rom.size();
-            if (size < 0x200) {
+            if (size < H::kSize) {
                 inside = false;
                 return;
             }
-            add(0, 0x200, size);
-            for (const auto& [offsetAt, sizeAt] :
-                { std::pair { 0x20, 0x2C }, { 0x30, 0x3C }, { 0x50, 0x54 }, { 0x58, 0x5C } }) {
+            add(0, H::kSize, size);
+            for (const auto& [offsetAt, sizeAt] : { std::pair { H::kArm9Field, H::kArm9SizeField },
+                     { H::kArm7Field, H::kArm7SizeField },
+                     { H::kArm9OverlayField, H::kArm9OverlaySizeField },
+                     { H::kArm7OverlayField, H::kArm7OverlaySizeField } }) {
                 if (le(rom, sizeAt, 4) != 0)
                     add(le(rom, offsetAt, 4), le(rom, sizeAt, 4), size);
             }
-            const std::uint64_t fat = le(rom, 0x48, 4);
-            const std::uint64_t fatSize = le(rom, 0x4C, 4);
-            if (le(rom, 0x40, 4) || le(rom, 0x44, 4) || fat || fatSize) {
-                add(le(rom, 0x40, 4), le(rom, 0x44, 4), size);
+            const std::uint64_t fat = le(rom, H::kAllocationTableField, 4);
+            const std::uint64_t fatSize = le(rom, H::kAllocationTableSizeField, 4);
+            const std::uint64_t fnt = le(rom, H::kNameTableField, 4);
+            const std::uint64_t fntSize = le(rom, H::kNameTableSizeField, 4);
+            if (fnt || fntSize || fat || fatSize) {
+                add(fnt, fntSize, size);
                 add(fat, fatSize, size);
             }
-            if (const std::uint64_t banner = le(rom, 0x68, 4); banner != 0) {
+            if (const std::uint64_t banner = le(rom, H::kBannerField, 4); banner != 0) {
                 const std::uint64_t version = banner + 2 <= size ? le(rom, banner, 2) : 0;
                 const std::uint64_t bannerSize = version == 1 ? 0x840
                     : version == 2                            ? 0x940
@@ -73,11 +79,11 @@ namespace {
                     inside = false;
                 add(banner, std::max<std::uint64_t>(bannerSize, 2), size);
             }
-            const std::uint64_t used = le(rom, 0x80, 4);
+            const std::uint64_t used = le(rom, H::kUsedSizeField, 4);
             if (used > size)
                 inside = false;
             else if (used < size)
-                add(used, std::min<std::uint64_t>(0x88, size - used), size);
+                add(used, std::min<std::uint64_t>(RomLayout::kSignatureSize, size - used), size);
             if (fat + fatSize <= size) {
                 for (std::uint64_t at = fat; at + 8 <= fat + fatSize; at += 8) {
                     const std::uint64_t start = le(rom, at, 4);
@@ -231,9 +237,10 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
     if (usedEnd < std::min(slotEnd, oldEnd))
         expect(plan.padding == 0x00 || plan.padding == 0xFF, "the padding is no padding");
 
-    Bytes header(rom.begin(), rom.begin() + 0x200);
+    Bytes header(rom.begin(), rom.begin() + H::kSize);
     int entries = 0;
-    const std::uint64_t entryAt = le(rom, 0x48, 4) + std::uint64_t { fileId } * 8;
+    const std::uint64_t entryAt
+        = le(rom, H::kAllocationTableField, 4) + std::uint64_t { fileId } * 8;
     for (const auto& write : plan.writes) {
         const auto offset = static_cast<std::uint64_t>(write.offset);
         const std::uint64_t count = write.bytes.size();
@@ -252,8 +259,9 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
             }
             break;
         case FileMovePlan::Write::Kind::Header:
-            expect((offset == 0x14 && count == 1) || (offset == 0x80 && count == 4)
-                    || (offset == 0x15E && count == 2),
+            expect((offset == H::kCapacityField && count == 1)
+                    || (offset == H::kUsedSizeField && count == 4)
+                    || (offset == H::kChecksumField && count == 2),
                 "a header write at " + HexNumber::text(offset) + " of " + std::to_string(count)
                     + " bytes");
             if (offset + count <= header.size())
@@ -274,15 +282,15 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
     }
     expect(entries == 1, "the plan writes " + std::to_string(entries) + " table entries");
 
-    expect(Checksum::crc16(header.data(), 0x15E) == le(header, 0x15E, 2),
+    expect(Checksum::crc16(header.data(), H::kChecksumField) == le(header, H::kChecksumField, 2),
         "the header's checksum is not its CRC-16");
-    const std::uint64_t usedAfter = le(header, 0x80, 4);
+    const std::uint64_t usedAfter = le(header, H::kUsedSizeField, 4);
     expect(usedAfter >= start + static_cast<std::uint64_t>(newSize) && usedAfter <= sizeAfter,
         "the used size " + HexNumber::text(usedAfter)
             + " does not cover the new file within the ROM");
     const std::uint64_t needed = plan.grows() ? sizeAfter : usedAfter;
-    const std::uint8_t before = rom[0x14];
-    const std::uint8_t after = header[0x14];
+    const std::uint8_t before = rom[H::kCapacityField];
+    const std::uint8_t after = header[H::kCapacityField];
     expect(capacity(after) >= needed, "the capacity does not hold the ROM");
     expect(after == before
             || (after > before && capacity(static_cast<std::uint8_t>(after - 1)) < needed),

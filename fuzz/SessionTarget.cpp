@@ -1,5 +1,6 @@
 // ours
 #include "SessionTarget.h"
+#include "CartridgeHeader.h"
 #include "FuzzInput.h"
 #include "InvariantChecker.h"
 #include "RomFixture.h"
@@ -191,8 +192,8 @@ std::string SessionTarget::run(const std::uint8_t* data, std::size_t size, std::
             const std::string& path = files[in.below(fileCount)];
             const std::string code = readCode(in);
             checker->changeOnDisk({ path }, [&] {
-                if (RomFixture::fileSize(path) >= TradeTable::kMinimumRomSize)
-                    RomFixture::writeBytes(path, TradeTable::kGameCodeOffset,
+                if (RomFixture::fileSize(path) >= CartridgeHeader::kMinimumRomSize)
+                    RomFixture::writeBytes(path, CartridgeHeader::kGameCodeOffset,
                         std::vector<std::uint8_t>(code.begin(), code.end()));
             });
             break;

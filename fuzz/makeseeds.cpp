@@ -2,6 +2,7 @@
 #include "BpsEncoder.h"
 #include "ByteSink.h"
 #include "CartridgeBuilder.h"
+#include "CartridgeHeader.h"
 #include "FaultyFileSystem.h"
 #include "FreeSpaceTarget.h"
 #include "GameRomFixture.h"
@@ -14,6 +15,7 @@
 #include "MessageTarget.h"
 #include "NarcBuilder.h"
 #include "RomFixture.h"
+#include "RomLayout.h"
 #include "SessionScript.h"
 #include "TextCodec.h"
 #include "TradeTable.h"
@@ -310,7 +312,8 @@ Bytes tableRom(TableFault fault)
 std::vector<std::pair<std::string, Bytes>> fileTableSeeds()
 {
     Bytes noTable = tableRom(TableFault::None);
-    std::fill(noTable.begin() + 0x40, noTable.begin() + 0x50, 0);
+    std::fill(noTable.begin() + quendle::CartridgeHeader::kNameTableField,
+        noTable.begin() + quendle::CartridgeHeader::kFileTableEnd, 0);
     return {
         { "trades", tableRom(TableFault::None) },
         { "moved-trades", tableRom(TableFault::Moved) },
@@ -321,7 +324,8 @@ std::vector<std::pair<std::string, Bytes>> fileTableSeeds()
         { "fat-past-end", tableRom(TableFault::FatPastEnd) },
         { "archive-cut", tableRom(TableFault::ArchiveCut) },
         { "no-table", noTable },
-        { "shorter-than-a-header", Bytes(noTable.begin(), noTable.begin() + 0x4F) },
+        { "shorter-than-a-header",
+            Bytes(noTable.begin(), noTable.begin() + quendle::CartridgeHeader::kFileTableEnd - 1) },
     };
 }
 
@@ -363,8 +367,9 @@ std::vector<std::pair<std::string, Bytes>> freeSpaceSeeds()
     using quendle::LittleEndian;
     const auto padded = spaceRom().build();
     const Bytes rom = padded.toBytes();
-    const std::size_t used = LittleEndian::u32(rom.data() + 0x80);
-    const std::size_t usedEnd = used + 0x88;
+    const std::size_t used
+        = LittleEndian::u32(rom.data() + quendle::CartridgeHeader::kUsedSizeField);
+    const std::size_t usedEnd = used + quendle::RomLayout::kSignatureSize;
 
     Bytes dataInRoom = rom;
     dataInRoom[(usedEnd + 0x1FF) / 0x200 * 0x200 + 0x10] = 0x42;
@@ -376,12 +381,13 @@ std::vector<std::pair<std::string, Bytes>> freeSpaceSeeds()
     Bytes lyingBanner = rom;
     LittleEndian::put16(lyingBanner.data() + 0x800, 7);
     Bytes partEntries = rom;
-    LittleEndian::put32(partEntries.data() + 0x54, 0x30);
+    LittleEndian::put32(partEntries.data() + quendle::CartridgeHeader::kArm9OverlaySizeField, 0x30);
     Bytes fatPastEnd = rom;
     LittleEndian::put32(
         fatPastEnd.data() + padded.allocationTable.offset + kSpaceMessages * 8 + 4, 0x3001);
     Bytes noTable = rom;
-    std::fill(noTable.begin() + 0x40, noTable.begin() + 0x50, 0);
+    std::fill(noTable.begin() + quendle::CartridgeHeader::kNameTableField,
+        noTable.begin() + quendle::CartridgeHeader::kFileTableEnd, 0);
     // Flag 1 adds 4 GiB - 64 KiB: the first ends within the tables' reach, the second past it.
     Bytes nearFourGiB = FreeSpaceTarget::input(kSpaceMessages, 0x1000, rom);
     nearFourGiB[6] = 1;

@@ -1,7 +1,9 @@
 // ours
 #include "CartridgeBuilder.h"
+#include "CartridgeHeader.h"
 #include "Checksum.h"
 #include "LittleEndian.h"
+#include "RomLayout.h"
 
 // std
 #include <algorithm>
@@ -212,17 +214,21 @@ CartridgeImage CartridgeBuilder::build() const
         : allocationTableOffset_;
     image.allocationTable = { fatOffset, static_cast<std::int64_t>(idCount) * 8 };
 
-    std::vector<std::uint8_t> header(headerLayout_ ? 0x200 : 0x50);
+    std::vector<std::uint8_t> header(static_cast<std::size_t>(
+        headerLayout_ ? CartridgeHeader::kSize : CartridgeHeader::kFileTableEnd));
     std::copy(title_.begin(), title_.end(), header.begin());
-    header[0x1E] = versionByte_;
-    for (std::size_t i = 0; i < gameCode_.size() && i < 4; ++i)
-        header[12 + i] = static_cast<std::uint8_t>(gameCode_[i]);
-    LittleEndian::put32(header.data() + 0x40, static_cast<std::uint32_t>(image.nameTable.offset));
-    LittleEndian::put32(header.data() + 0x44, static_cast<std::uint32_t>(image.nameTable.size));
-    LittleEndian::put32(
-        header.data() + 0x48, static_cast<std::uint32_t>(image.allocationTable.offset));
-    LittleEndian::put32(
-        header.data() + 0x4C, static_cast<std::uint32_t>(image.allocationTable.size));
+    header[CartridgeHeader::kVersionOffset] = versionByte_;
+    for (std::size_t i = 0; i < gameCode_.size() && i < CartridgeHeader::kGameCodeLength; ++i)
+        header[CartridgeHeader::kGameCodeOffset + static_cast<std::int64_t>(i)]
+            = static_cast<std::uint8_t>(gameCode_[i]);
+    LittleEndian::put32(header.data() + CartridgeHeader::kNameTableField,
+        static_cast<std::uint32_t>(image.nameTable.offset));
+    LittleEndian::put32(header.data() + CartridgeHeader::kNameTableSizeField,
+        static_cast<std::uint32_t>(image.nameTable.size));
+    LittleEndian::put32(header.data() + CartridgeHeader::kAllocationTableField,
+        static_cast<std::uint32_t>(image.allocationTable.offset));
+    LittleEndian::put32(header.data() + CartridgeHeader::kAllocationTableSizeField,
+        static_cast<std::uint32_t>(image.allocationTable.size));
     lay(0, header, "the header");
     lay(image.nameTable.offset, std::move(names), "the file name table");
     std::int64_t cursor = image.allocationTable.end();
@@ -239,14 +245,18 @@ CartridgeImage CartridgeBuilder::build() const
         const HeaderLayout& pieces = *headerLayout_;
         const struct {
             FileSpan span;
-            std::size_t offsetField;
-            std::size_t sizeField;
+            std::int64_t offsetField;
+            std::int64_t sizeField;
             const char* what;
         } binaries[] = {
-            { pieces.arm9, 0x20, 0x2C, "the ARM9 binary" },
-            { pieces.arm7, 0x30, 0x3C, "the ARM7 binary" },
-            { pieces.arm9Overlays, 0x50, 0x54, "the ARM9 overlay table" },
-            { pieces.arm7Overlays, 0x58, 0x5C, "the ARM7 overlay table" },
+            { pieces.arm9, CartridgeHeader::kArm9Field, CartridgeHeader::kArm9SizeField,
+                "the ARM9 binary" },
+            { pieces.arm7, CartridgeHeader::kArm7Field, CartridgeHeader::kArm7SizeField,
+                "the ARM7 binary" },
+            { pieces.arm9Overlays, CartridgeHeader::kArm9OverlayField,
+                CartridgeHeader::kArm9OverlaySizeField, "the ARM9 overlay table" },
+            { pieces.arm7Overlays, CartridgeHeader::kArm7OverlayField,
+                CartridgeHeader::kArm7OverlaySizeField, "the ARM7 overlay table" },
         };
         std::uint32_t seed = 0xB1000;
         for (const auto& binary : binaries) {
@@ -263,7 +273,8 @@ CartridgeImage CartridgeBuilder::build() const
         if (pieces.banner != 0) {
             auto banner = pattern(static_cast<std::size_t>(bannerSize(pieces.bannerVersion)), 0xBA);
             LittleEndian::put16(banner.data(), pieces.bannerVersion);
-            LittleEndian::put32(header.data() + 0x68, static_cast<std::uint32_t>(pieces.banner));
+            LittleEndian::put32(header.data() + CartridgeHeader::kBannerField,
+                static_cast<std::uint32_t>(pieces.banner));
             placed.push_back(lay(pieces.banner, std::move(banner), "the banner"));
         }
     }
@@ -328,24 +339,27 @@ void CartridgeBuilder::finishHeader(CartridgeImage& image, std::vector<std::uint
     const std::int64_t used = pieces.usedSize ? *pieces.usedSize : lastEnd;
     if (used > romSize_)
         throw std::logic_error("the used size lies past the end of the ROM");
-    LittleEndian::put32(header.data() + 0x80, static_cast<std::uint32_t>(used));
+    LittleEndian::put32(
+        header.data() + CartridgeHeader::kUsedSizeField, static_cast<std::uint32_t>(used));
     std::uint8_t capacity = 0;
     while (capacity < 15 && (std::int64_t { 0x20000 } << capacity) < romSize_)
         ++capacity;
-    header[0x14] = pieces.capacity.value_or(capacity);
-    LittleEndian::put16(header.data() + 0x15E, Checksum::crc16(header.data(), 0x15E));
+    header[CartridgeHeader::kCapacityField] = pieces.capacity.value_or(capacity);
+    LittleEndian::put16(header.data() + CartridgeHeader::kChecksumField,
+        Checksum::crc16(header.data(), CartridgeHeader::kChecksumField));
     image.put(0, header);
 
     std::int64_t tail = lastEnd;
     if (pieces.signature) {
-        if (used + 0x88 > romSize_)
+        constexpr std::int64_t kSignature = RomLayout::kSignatureSize;
+        if (used + kSignature > romSize_)
             throw std::logic_error("the signature does not fit in the ROM");
         for (const FileSpan& span : taken) {
-            if (span.overlaps({ used, 0x88 }))
+            if (span.overlaps({ used, kSignature }))
                 throw std::logic_error("the signature overlaps another piece");
         }
-        image.put(used, pattern(0x88, 0x516));
-        tail = std::max(tail, used + 0x88);
+        image.put(used, pattern(static_cast<std::size_t>(kSignature), 0x516));
+        tail = std::max(tail, used + kSignature);
     }
     if (pieces.tailPadding && tail < romSize_)
         image.put(tail,

@@ -1,6 +1,7 @@
 #pragma once
 
 // ours
+#include "CartridgeHeader.h"
 #include "CartridgeImage.h"
 
 // std
@@ -13,8 +14,8 @@
 
 namespace quendle {
 
-// Lays out a ROM with a real file system: the game code at 12, the header's
-// table fields at 0x40 to 0x4F, a file name table with the directories the
+// Lays out a ROM with a real file system: the header's game code and table
+// fields where CartridgeHeader puts them, a file name table with the directories the
 // files' paths name, a file allocation table, and each file's bytes at the
 // offset chosen for it. The overlays' ids come first, as in the games, so a
 // reader that takes the first file id for 0 finds the wrong file.
@@ -45,11 +46,11 @@ public:
         FileSpan arm7Overlays;
         std::int64_t banner = 0; // 0 for none
         std::uint16_t bannerVersion = 1; // 1, 2, 3 or 0x0103
-        // The used ROM size at 0x80; by default the end of the last piece laid.
+        // The used ROM size; by default the end of the last piece laid.
         std::optional<std::uint32_t> usedSize;
-        // 0x88 bytes of their own right after the used size.
+        // The signature area's bytes of their own right after the used size.
         bool signature = false;
-        // The capacity code at 0x14; by default the smallest chip that holds the ROM.
+        // The capacity code; by default the smallest chip that holds the ROM.
         std::optional<std::uint8_t> capacity;
         // Fills everything after the last piece (and the signature) to the end.
         std::optional<std::uint8_t> tailPadding;
@@ -58,12 +59,13 @@ public:
     explicit CartridgeBuilder(
         std::string_view gameCode = "ADAE", std::int64_t romSize = kDefaultRomSize);
 
-    // Where the tables go; by default the FNT at 0x200 and the FAT right after.
+    // Where the tables go; by default the FNT right after the header
+    // and the FAT right after it.
     CartridgeBuilder& setTableOffsets(std::int64_t nameTable, std::int64_t allocationTable);
     // Files with ids before the named ones (default 2), each a few bytes of its own.
     CartridgeBuilder& setOverlayCount(int count);
-    // The header's title at 0x00, NUL-padded to 12 bytes (by default the
-    // letters a to l), and its version byte at 0x1E (by default 0).
+    // The header's title, NUL-padded to 12 bytes (by default the letters a
+    // to l), and its version byte (by default 0).
     CartridgeBuilder& setTitle(std::string_view title);
     CartridgeBuilder& setVersionByte(std::uint8_t version);
     CartridgeBuilder& setHeaderLayout(const HeaderLayout& layout);
@@ -114,7 +116,7 @@ private:
     std::string title_ = "abcdefghijkl";
     std::uint8_t versionByte_ = 0;
     std::int64_t romSize_;
-    std::int64_t nameTableOffset_ = 0x200;
+    std::int64_t nameTableOffset_ = CartridgeHeader::kSize;
     std::int64_t allocationTableOffset_ = kNextFree;
     int overlays_ = 2;
     std::vector<Directory> directories_;

@@ -55,16 +55,19 @@ namespace {
     // lay them out lies.
     std::vector<Member> membersOf(const std::vector<std::uint8_t>& narc)
     {
-        const std::uint32_t btaf = 16;
+        using N = NarcArchive;
+        const std::uint32_t btaf = N::kHeaderSize;
         const std::uint32_t btafSize = LittleEndian::u32(narc.data() + btaf + 4);
-        const std::uint32_t count = LittleEndian::u16(narc.data() + btaf + 8);
+        const std::uint32_t count = LittleEndian::u16(narc.data() + btaf + N::kSectionHeaderSize);
         const std::uint32_t btnf = btaf + btafSize;
         const std::uint32_t gmif = btnf + LittleEndian::u32(narc.data() + btnf + 4);
+        const std::uint32_t data = gmif + N::kSectionHeaderSize;
         std::vector<Member> members;
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint8_t* entry = narc.data() + btaf + 12 + 8 * i;
+            const std::uint8_t* entry
+                = narc.data() + btaf + N::kMemberTableHeaderSize + N::kMemberEntrySize * i;
             members.push_back(
-                { gmif + 8 + LittleEndian::u32(entry), gmif + 8 + LittleEndian::u32(entry + 4) });
+                { data + LittleEndian::u32(entry), data + LittleEndian::u32(entry + 4) });
         }
         return members;
     }

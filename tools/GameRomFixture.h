@@ -38,7 +38,7 @@ public:
 
     struct Options {
         std::int64_t romSize = CartridgeBuilder::kDefaultRomSize;
-        // The header byte at 0x1E; by default the row's first known value.
+        // The header's version byte; by default the row's first known value.
         std::optional<std::uint8_t> versionByte;
         // Where the trade archive goes; empty for the row's path. Without
         // it, the file table has no trade archive at all.

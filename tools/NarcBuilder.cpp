@@ -52,11 +52,11 @@ std::vector<std::uint8_t> NarcBuilder::build(
     put16(out, swapped ? 0xFEFF : 0xFFFE);
     put16(out, swapped ? 0x0001 : 0x0100);
     put32(out, static_cast<std::uint32_t>(dataOffset(members.size()) + data.size()));
-    put16(out, 16);
-    put16(out, 3);
+    put16(out, NarcArchive::kHeaderSize);
+    put16(out, 3); // sections
 
     putMagic(out, "BTAF");
-    put32(out, 12 + 8 * count);
+    put32(out, NarcArchive::kMemberTableHeaderSize + NarcArchive::kMemberEntrySize * count);
     put16(out, count);
     put16(out, 0);
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -66,13 +66,13 @@ std::vector<std::uint8_t> NarcBuilder::build(
 
     // A name table with only its root: the members have no names.
     putMagic(out, "BTNF");
-    put32(out, 16);
+    put32(out, kNameSectionSize);
     put32(out, 4);
     put16(out, 0);
     put16(out, 1);
 
     putMagic(out, "GMIF");
-    put32(out, static_cast<std::uint32_t>(8 + data.size()));
+    put32(out, static_cast<std::uint32_t>(NarcArchive::kSectionHeaderSize + data.size()));
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }

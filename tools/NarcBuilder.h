@@ -20,7 +20,15 @@ public:
     static std::vector<std::uint8_t> build(const std::vector<std::vector<std::uint8_t>>& members,
         NarcArchive::HeaderForm form = NarcArchive::HeaderForm::Games);
     // Where member data starts in an archive of `members` members.
-    static std::size_t dataOffset(std::size_t members) { return 16 + 12 + 8 * members + 16 + 8; }
+    static std::size_t dataOffset(std::size_t members)
+    {
+        return NarcArchive::kHeaderSize + NarcArchive::kMemberTableHeaderSize
+            + NarcArchive::kMemberEntrySize * members + kNameSectionSize
+            + NarcArchive::kSectionHeaderSize;
+    }
+
+private:
+    static constexpr std::size_t kNameSectionSize = 16; // its header and an empty root
 };
 
 } // namespace quendle

@@ -5,7 +5,9 @@
 //
 // A code point folds to: its full case folding, decomposed canonically (NFD),
 // without its nonspacing marks, composed again (NFC). The table lists every
-// code point whose fold is not itself, in runs of neighbours that fold alike.
+// code point whose fold is not itself, in runs of neighbours that fold alike,
+// and the runs of spaces and punctuation (general categories Z and P), which a
+// looser match leaves out.
 // The program reads it with no library at all: ICU, linked in, would add more
 // to the start of every command than the command itself costs.
 
@@ -106,6 +108,16 @@ int main(int argc, char** argv)
             runs.push_back({ c, c, folded });
     }
 
+    std::vector<Run> separators;
+    for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+        if (!(U_GET_GC_MASK(c) & (U_GC_Z_MASK | U_GC_P_MASK)))
+            continue;
+        if (!separators.empty() && separators.back().last + 1 == c)
+            separators.back().last = c;
+        else
+            separators.push_back({ c, c, {} });
+    }
+
     std::string text;
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out) {
@@ -131,7 +143,13 @@ int main(int argc, char** argv)
         std::fprintf(out, "\n    %s", literal(text.substr(i, 16)).c_str());
     if (text.empty())
         std::fprintf(out, " \"\"");
-    std::fprintf(out, ";\n");
+    std::fprintf(out,
+        ";\n\n// Spaces and punctuation, first to last.\nconstexpr SeparatorRun kSeparatorRuns[] = "
+        "{\n");
+    for (const Run& run : separators)
+        std::fprintf(out, "    { 0x%X, 0x%X },\n", static_cast<unsigned>(run.first),
+            static_cast<unsigned>(run.last));
+    std::fprintf(out, "};\n");
     if (std::fclose(out) != 0) {
         std::perror(argv[1]);
         return 1;

@@ -312,6 +312,9 @@ void MainWindow::buildMenus()
     saveAsAction_->setObjectName(QStringLiteral("mnuSaveAs"));
     saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     saveAsAction_->setEnabled(false);
+    savePatchAction_ = fileMenu_->addAction(QStringLiteral("Save as Patch..."));
+    savePatchAction_->setObjectName(QStringLiteral("mnuSavePatch"));
+    savePatchAction_->setEnabled(false);
     fileMenu_->addSeparator()->setObjectName(QStringLiteral("mnuBreak"));
     quitAction_ = fileMenu_->addAction(QStringLiteral("Quit"));
     quitAction_->setObjectName(QStringLiteral("mnuQuit"));
@@ -337,6 +340,7 @@ void MainWindow::buildMenus()
     connect(openAction_, &QAction::triggered, this, &MainWindow::openRom);
     connect(saveAction_, &QAction::triggered, this, &MainWindow::saveRom);
     connect(saveAsAction_, &QAction::triggered, this, &MainWindow::saveRomAs);
+    connect(savePatchAction_, &QAction::triggered, this, &MainWindow::saveRomAsPatch);
     connect(dialogueAction_, &QAction::toggled, this, [this](bool on) { editor_.setDialogue(on); });
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
@@ -381,6 +385,20 @@ void MainWindow::saveRomAs()
         return;
     editor_.saveRomAs(QFile::encodeName(path).toStdString());
     showRomInTitle();
+    updateModifiedMark();
+}
+
+void MainWindow::saveRomAsPatch()
+{
+    FileDialog dialog(chooser_);
+    // Beside the ROM in use, named after it.
+    const QFileInfo current(QFile::decodeName(editor_.activeRomPath().c_str()));
+    const QString path = dialog.showSaveNew(this, QStringLiteral("Save as Patch..."),
+        current.completeBaseName() + QStringLiteral(".bps"), current.absolutePath(),
+        QStringLiteral("BPS patches (*.bps)|*.bps"), QStringLiteral("bps"));
+    if (path.isEmpty())
+        return;
+    editor_.saveRomAsPatch(QFile::encodeName(path).toStdString());
     updateModifiedMark();
 }
 
@@ -676,6 +694,7 @@ void MainWindow::enableEditing()
     heldItem_->setEnabled(true);
     saveAction_->setEnabled(true);
     saveAsAction_->setEnabled(true);
+    savePatchAction_->setEnabled(true);
     requestedSpeciesLabel_->setEnabled(true);
     offeredSpeciesLabel_->setEnabled(true);
     heldItemLabel_->setEnabled(true);

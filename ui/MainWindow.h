@@ -79,6 +79,7 @@ private:
     void chooseTrade(int trade);
     void saveRom();
     void saveRomAs();
+    void saveRomAsPatch();
     void showAbout();
     void showDetails();
     // Before the shown trade is left: true when it may be, after saving or
@@ -132,6 +133,7 @@ private:
     QAction* openAction_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* saveAsAction_ = nullptr;
+    QAction* savePatchAction_ = nullptr;
     QAction* dialogueAction_ = nullptr;
     QAction* quitAction_ = nullptr;
     QMenu* tradeMenu_ = nullptr;

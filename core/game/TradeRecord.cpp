@@ -1,5 +1,6 @@
 // ours
 #include "TradeRecord.h"
+#include "ByteReader.h"
 #include "Language.h"
 
 // std
@@ -113,12 +114,16 @@ std::optional<TradeRecord> TradeRecord::parse(const std::uint8_t* data, std::siz
 std::uint32_t TradeRecord::value(RecordField field) const
 {
     const Info& f = layout(field);
-    if (f.offset + f.width > size_)
-        return 0;
-    std::uint32_t result = 0;
-    for (std::size_t i = f.width; i-- > 0;)
-        result = (result << 8) | bytes_[f.offset + i];
-    return result;
+    const ByteReader in(bytes_.data(), size_);
+    switch (f.width) {
+    case 1:
+        return in.u8(f.offset).value_or(0);
+    case 2:
+        return in.u16(f.offset).value_or(0);
+    case 4:
+        return in.u32(f.offset).value_or(0);
+    }
+    return 0;
 }
 
 bool TradeRecord::setValue(RecordField field, std::uint32_t value)
@@ -157,15 +162,20 @@ bool TradeRecord::has(RecordField field, const Format& format)
     return f.offset + f.width <= format.size;
 }
 
-TradeRecord::FieldInfo TradeRecord::info(RecordField field, const Format& format)
+const TradeRecord::FieldInfo& TradeRecord::entry(RecordField field, const Format& format)
 {
-    Info f = layout(field);
     if (format.size == kLargeSize) {
         if (field == RecordField::Unused1C)
-            f = kAbility;
-        else if (field == RecordField::Unused44)
-            f = kSheen;
+            return kAbility;
+        if (field == RecordField::Unused44)
+            return kSheen;
     }
+    return layout(field);
+}
+
+TradeRecord::FieldInfo TradeRecord::info(RecordField field, const Format& format)
+{
+    Info f = entry(field, format);
     if (field == RecordField::HeldItem)
         f.maximum = format.lastItem;
     return f;
@@ -184,9 +194,11 @@ std::vector<TradeRecord::FieldInfo> TradeRecord::fields(const Format& format)
 
 std::optional<RecordField> TradeRecord::fieldNamed(std::string_view name, const Format& format)
 {
-    for (const Info& f : fields(format)) {
-        if (f.name == name)
-            return f.field;
+    // Asked for every key of every trade of a document: no copies.
+    for (std::size_t i = 0; i < kLargeFieldCount; ++i) {
+        const auto field = static_cast<RecordField>(i);
+        if (has(field, format) && entry(field, format).name == name)
+            return field;
     }
     return std::nullopt;
 }

@@ -173,6 +173,8 @@ public:
 private:
     // Where a field lies, whatever the format.
     static const FieldInfo& layout(RecordField field);
+    // The field's entry in a format's records, before the format's own limits.
+    static const FieldInfo& entry(RecordField field, const Format& format);
 
     Bytes bytes_ {};
     std::size_t size_ = kSize;

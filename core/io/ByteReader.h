@@ -48,6 +48,12 @@ public:
             return std::nullopt;
         return LittleEndian::u32(data_ + at);
     }
+    std::optional<std::uint64_t> u64(std::uint64_t at) const
+    {
+        if (!has(at, 8))
+            return std::nullopt;
+        return LittleEndian::u64(data_ + at);
+    }
     // A pointer to `count` bytes at `at`, or null when they don't all lie inside.
     const std::uint8_t* bytes(std::uint64_t at, std::uint64_t count) const
     {

@@ -17,6 +17,10 @@ public:
         return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
             | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
     }
+    static std::uint64_t u64(const std::uint8_t* p)
+    {
+        return static_cast<std::uint64_t>(u32(p + 4)) << 32 | u32(p);
+    }
     static void put16(std::uint8_t* p, std::uint16_t value)
     {
         p[0] = static_cast<std::uint8_t>(value);

@@ -1,8 +1,8 @@
 // ours
 #include "CartridgeFileSystem.h"
 #include "ByteReader.h"
+#include "CartridgeHeader.h"
 #include "HexNumber.h"
-#include "LittleEndian.h"
 
 // std
 #include <algorithm>
@@ -12,8 +12,6 @@
 namespace quendle {
 
 namespace {
-
-    std::uint32_t le32(const std::uint8_t* p) { return LittleEndian::u32(p); }
 
     constexpr int kMaxNameLength = 0x7F;
     constexpr std::uint8_t kDirectoryBit = 0x80;
@@ -57,15 +55,18 @@ SpanLookup CartridgeFileSystem::load()
         return loadResult_;
     loaded_ = true;
     loadResult_ = [this]() -> SpanLookup {
-        if (fileSize_ < kHeaderSize)
+        if (fileSize_ < CartridgeHeader::kFileTableEnd)
             return SpanLookup::noFileTable("the file is shorter than a ROM header");
-        std::array<std::uint8_t, 16> fields {};
-        if (auto failure = file_.read(kNameTableField, fields.data(), fields.size()))
+        CartridgeHeader header;
+        if (auto failure = CartridgeHeader::read(file_, fileSize_, CartridgeHeader::kNameTableField,
+                CartridgeHeader::kFileTableEnd, header))
             return SpanLookup::readFailed(*failure);
-        const std::uint64_t fntOffset = le32(&fields[0]);
-        const std::uint64_t fntSize = le32(&fields[4]);
-        const std::uint64_t fatOffset = le32(&fields[8]);
-        const std::uint64_t fatSize = le32(&fields[12]);
+        const auto fnt = header.nameTable().value_or(CartridgeHeader::Place {});
+        const auto fat = header.allocationTable().value_or(CartridgeHeader::Place {});
+        const std::uint64_t fntOffset = fnt.offset;
+        const std::uint64_t fntSize = fnt.size;
+        const std::uint64_t fatOffset = fat.offset;
+        const std::uint64_t fatSize = fat.size;
         if (fntOffset == 0 && fntSize == 0 && fatOffset == 0 && fatSize == 0)
             return SpanLookup::noFileTable("the header names no file table");
         // A table that the header names but that can't be where it says is a
@@ -79,8 +80,8 @@ SpanLookup CartridgeFileSystem::load()
         nameTable_ = { static_cast<std::int64_t>(fntOffset), static_cast<std::int64_t>(fntSize) };
         allocationTable_
             = { static_cast<std::int64_t>(fatOffset), static_cast<std::int64_t>(fatSize) };
-        const FileSpan header { 0, kHeaderSpan };
-        if (nameTable_.overlaps(header) || allocationTable_.overlaps(header))
+        const FileSpan headerSpan { 0, CartridgeHeader::kSize };
+        if (nameTable_.overlaps(headerSpan) || allocationTable_.overlaps(headerSpan))
             return SpanLookup::damaged("the header's file table lies over the header itself");
         if (nameTable_.overlaps(allocationTable_))
             return SpanLookup::damaged("the file name table and the file allocation table overlap");
@@ -209,8 +210,9 @@ SpanLookup CartridgeFileSystem::fileSpan(std::uint32_t fileId)
     if (auto failure = file_.read(allocationTable_.offset + static_cast<std::int64_t>(fileId) * 8,
             entry.data(), entry.size()))
         return SpanLookup::readFailed(*failure);
-    const std::int64_t start = le32(&entry[0]);
-    const std::int64_t end = le32(&entry[4]);
+    const ByteReader in(entry.data(), entry.size());
+    const std::int64_t start = *in.u32(0);
+    const std::int64_t end = *in.u32(4);
     if (end < start)
         return SpanLookup::damaged("file " + std::to_string(fileId) + " ends before it starts");
     if (end > fileSize_)

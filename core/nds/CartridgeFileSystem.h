@@ -20,12 +20,6 @@ namespace quendle {
 // kMaxNameTableSize bytes); each look-up then reads one 8-byte FAT entry.
 class CartridgeFileSystem {
 public:
-    static constexpr std::int64_t kNameTableField = 0x40; // u32 offset, u32 size
-    static constexpr std::int64_t kAllocationTableField = 0x48; // u32 offset, u32 size
-    // A file shorter than this has no file table at all.
-    static constexpr std::int64_t kHeaderSize = 0x50;
-    // The header proper: no table and no file the program writes lies in it.
-    static constexpr std::int64_t kHeaderSpan = 0x200;
     static constexpr std::int64_t kMaxNameTableSize = 1 << 20;
     static constexpr int kMaxDirectories = 0x1000; // ids 0xF000 to 0xFFFF
     static constexpr std::uint16_t kFirstDirectoryId = 0xF000;

@@ -1,6 +1,6 @@
 // ours
 #include "FileMovePlan.h"
-#include "Checksum.h"
+#include "CartridgeHeader.h"
 #include "FreeSpace.h"
 #include "HexNumber.h"
 #include "LittleEndian.h"
@@ -8,7 +8,6 @@
 
 // std
 #include <algorithm>
-#include <array>
 
 namespace quendle {
 
@@ -33,6 +32,32 @@ namespace {
     std::int64_t roundUp(std::int64_t value, std::int64_t alignment)
     {
         return (value + alignment - 1) / alignment * alignment;
+    }
+
+    // The header as it will be, so that the checksum covers the new fields:
+    // the capacity raised until it holds `needed` bytes, the used size, and
+    // the checksum, each written over what the header holds now.
+    void addHeaderWrites(FileMovePlan& plan, const CartridgeHeader& before, std::int64_t needed)
+    {
+        plan.capacityBefore = plan.capacityAfter = before.capacityCode().value_or(0);
+        while (capacity(plan.capacityAfter) < needed)
+            ++plan.capacityAfter;
+        // RomLayout read the whole header, so the new one can be made.
+        const CartridgeHeader after = *before.withUsedSize(plan.capacityAfter, plan.usedSizeAfter);
+        plan.checksumAfter = after.checksum().value_or(0);
+        auto headerWrite = [&](std::int64_t at, std::size_t count) {
+            FileMovePlan::Write field;
+            field.offset = at;
+            const auto from = static_cast<std::ptrdiff_t>(at);
+            const auto to = from + static_cast<std::ptrdiff_t>(count);
+            field.bytes.assign(after.bytes().begin() + from, after.bytes().begin() + to);
+            field.before.assign(before.bytes().begin() + from, before.bytes().begin() + to);
+            plan.writes.push_back(std::move(field));
+        };
+        if (plan.capacityAfter != plan.capacityBefore)
+            headerWrite(CartridgeHeader::kCapacityField, 1);
+        headerWrite(CartridgeHeader::kUsedSizeField, 4);
+        headerWrite(CartridgeHeader::kChecksumField, 2);
     }
 
     FileMovePlan refused(FileMovePlan plan, std::string why)
@@ -126,28 +151,7 @@ FileMovePlan FileMovePlan::make(
     LittleEndian::put32(entry.before.data() + 4, static_cast<std::uint32_t>(plan.oldSpan.end()));
     plan.writes.push_back(std::move(entry));
 
-    // The header as it will be, so that the checksum covers the new fields.
-    const auto& before = layout.header();
-    auto header = before;
-    plan.capacityBefore = plan.capacityAfter = before[RomLayout::kCapacityField];
-    const std::int64_t needed = plan.grows() ? plan.sizeAfter : usedAfter;
-    while (capacity(plan.capacityAfter) < needed)
-        ++plan.capacityAfter;
-    header[RomLayout::kCapacityField] = plan.capacityAfter;
-    LittleEndian::put32(header.data() + RomLayout::kUsedSizeField, plan.usedSizeAfter);
-    plan.checksumAfter = Checksum::crc16(header.data(), RomLayout::kChecksumField);
-    LittleEndian::put16(header.data() + RomLayout::kChecksumField, plan.checksumAfter);
-    auto headerWrite = [&](std::int64_t at, std::size_t count) {
-        Write field;
-        field.offset = at;
-        field.bytes.assign(header.begin() + at, header.begin() + at + count);
-        field.before.assign(before.begin() + at, before.begin() + at + count);
-        plan.writes.push_back(std::move(field));
-    };
-    if (plan.capacityAfter != plan.capacityBefore)
-        headerWrite(RomLayout::kCapacityField, 1);
-    headerWrite(RomLayout::kUsedSizeField, 4);
-    headerWrite(RomLayout::kChecksumField, 2);
+    addHeaderWrites(plan, layout.header(), plan.grows() ? plan.sizeAfter : usedAfter);
 
     // Past the old end the ROM has no bytes yet: what the file leaves of
     // its aligned room, and the way to it, become padding like the rest.

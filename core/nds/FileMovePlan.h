@@ -21,8 +21,8 @@ class RomLayout;
 //
 // The grown file goes into the free space after the last used byte, on the
 // table's 0x200 alignment. Its allocation entry is pointed there, the used
-// ROM size (0x80) raised to cover it, the capacity (0x14) raised only when
-// the ROM outgrows it, and the header's CRC-16 (0x15E) worked out anew.
+// ROM size raised to cover it, the capacity raised only when the ROM
+// outgrows it, and the header's CRC-16 worked out anew.
 // The old copy stays where it was, and so does every other byte. The bytes
 // from the last used byte to the end of the aligned new file must be one
 // run of padding (0xFF or 0x00) as far as the file reaches; where it ends

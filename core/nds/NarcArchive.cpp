@@ -1,13 +1,13 @@
 // ours
 #include "NarcArchive.h"
+#include "ByteReader.h"
 #include "LittleEndian.h"
-#include "NarcMemberTable.h"
 
 // std
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace quendle {
 
@@ -19,6 +19,11 @@ namespace {
     constexpr std::uint16_t kByteOrderMark = 0xFFFE;
     constexpr std::uint16_t kSwappedByteOrderMark = 0xFEFF;
     constexpr std::uint16_t kSectionCount = 3;
+    constexpr std::uint8_t kPadding = 0xFF;
+
+    std::size_t aligned(std::size_t size) { return (size + 3) / 4 * 4; }
+
+    std::string unread() { return "the archive was not read"; }
 
 } // namespace
 
@@ -34,12 +39,12 @@ SpanLookup NarcArchive::readSection(std::int64_t at, const char* magic, std::int
     const std::string name(magic, 4);
     if (at > limit || limit - at < minimumSize)
         return SpanLookup::damaged("the archive ends before its " + name + " section");
-    std::array<std::uint8_t, 8> head {};
+    std::array<std::uint8_t, kSectionHeaderSize> head {};
     if (auto failure = file_.read(at, head.data(), head.size()))
         return SpanLookup::readFailed(*failure);
     if (std::memcmp(head.data(), magic, 4) != 0)
         return SpanLookup::damaged("the archive has no " + name + " section where it belongs");
-    const std::int64_t size = LittleEndian::u32(&head[4]);
+    const std::int64_t size = *ByteReader(head.data(), head.size()).u32(4);
     if (size < minimumSize || size > limit - at)
         return SpanLookup::damaged("the archive's " + name + " section does not fit in it");
     section = { at, size };
@@ -53,17 +58,16 @@ SpanLookup NarcArchive::open()
     headerForm_ = HeaderForm::Games;
     if (archive_.offset < 0 || archive_.size < kHeaderSize)
         return SpanLookup::damaged("the archive is shorter than its header");
-    std::array<std::uint8_t, kHeaderSize> header {};
-    if (auto failure = file_.read(archive_.offset, header.data(), header.size()))
+    std::array<std::uint8_t, kHeaderSize> bytes {};
+    if (auto failure = file_.read(archive_.offset, bytes.data(), bytes.size()))
         return SpanLookup::readFailed(*failure);
-    if (std::memcmp(header.data(), "NARC", 4) != 0)
+    const ByteReader header(bytes.data(), bytes.size());
+    const std::uint16_t mark = *header.u16(4);
+    if (std::memcmp(bytes.data(), "NARC", 4) != 0
+        || (mark != kByteOrderMark && mark != kSwappedByteOrderMark))
         return SpanLookup::damaged("the file is not a NARC archive");
-    const std::uint16_t mark = LittleEndian::u16(&header[4]);
-    if (mark != kByteOrderMark && mark != kSwappedByteOrderMark)
-        return SpanLookup::damaged("the file is not a NARC archive");
-    const std::int64_t claimedSize = LittleEndian::u32(&header[8]);
-    if (LittleEndian::u16(&header[12]) != kHeaderSize
-        || LittleEndian::u16(&header[14]) != kSectionCount)
+    const std::int64_t claimedSize = *header.u32(8);
+    if (*header.u16(12) != kHeaderSize || *header.u16(14) != kSectionCount)
         return SpanLookup::damaged("the archive's header is not the one of a NARC archive");
     if (claimedSize < kHeaderSize || claimedSize > archive_.size)
         return SpanLookup::damaged("the archive claims to be larger than its file");
@@ -77,7 +81,7 @@ SpanLookup NarcArchive::open()
     std::array<std::uint8_t, 4> countBytes {};
     if (auto failure = file_.read(members.offset + kSectionHeaderSize, countBytes.data(), 4))
         return SpanLookup::readFailed(*failure);
-    const int count = LittleEndian::u16(&countBytes[0]);
+    const int count = *ByteReader(countBytes.data(), countBytes.size()).u16(0);
     if (kMemberTableHeaderSize + count * kMemberEntrySize > members.size)
         return SpanLookup::damaged("the archive's member table is too short for its "
             + std::to_string(count) + " members");
@@ -93,7 +97,8 @@ SpanLookup NarcArchive::open()
 
     count_ = count;
     headerForm_ = mark == kByteOrderMark ? HeaderForm::Games : HeaderForm::Swapped;
-    entries_ = members.offset + kMemberTableHeaderSize;
+    members_ = members;
+    names_ = names;
     data_ = { image.offset + kSectionHeaderSize, image.size - kSectionHeaderSize };
     open_ = true;
     return SpanLookup::found(data_);
@@ -102,34 +107,132 @@ SpanLookup NarcArchive::open()
 SpanLookup NarcArchive::member(int index)
 {
     if (!open_)
-        return SpanLookup::damaged("the archive was not read");
+        return SpanLookup::damaged(unread());
     if (index < 0 || index >= count_)
         return SpanLookup::notFound("the archive has no member " + std::to_string(index));
-    std::array<std::uint8_t, kMemberEntrySize> entry {};
-    if (auto failure = file_.read(entries_ + index * kMemberEntrySize, entry.data(), entry.size()))
+    std::array<std::uint8_t, kMemberEntrySize> bytes {};
+    if (auto failure
+        = file_.read(members_.offset + kMemberTableHeaderSize + index * kMemberEntrySize,
+            bytes.data(), bytes.size()))
         return SpanLookup::readFailed(*failure);
-    const std::int64_t start = LittleEndian::u32(&entry[0]);
-    const std::int64_t end = LittleEndian::u32(&entry[4]);
+    const ByteReader entry(bytes.data(), bytes.size());
+    const std::int64_t start = *entry.u32(0);
+    const std::int64_t end = *entry.u32(4);
     if (end < start || end > data_.size)
         return SpanLookup::damaged(
             "member " + std::to_string(index) + " of the archive lies outside its data");
     return SpanLookup::found({ data_.offset + start, end - start });
 }
 
+std::string NarcArchive::unwritable(const std::uint8_t* table) const
+{
+    struct Member {
+        std::uint32_t start;
+        std::uint32_t end;
+        int index;
+    };
+    const auto count = static_cast<std::size_t>(count_);
+    const ByteReader entries(table, count * kMemberEntrySize);
+    std::vector<Member> members;
+    members.reserve(count);
+    for (int i = 0; i < count_; ++i) {
+        const std::uint32_t start = *entries.u32(static_cast<std::uint64_t>(i) * kMemberEntrySize);
+        const std::uint32_t end
+            = *entries.u32(static_cast<std::uint64_t>(i) * kMemberEntrySize + 4);
+        if (end < start || end > data_.size)
+            return "member " + std::to_string(i) + " of the archive lies outside its data";
+        // An empty member holds no byte another could share.
+        if (end > start)
+            members.push_back({ start, end, i });
+    }
+    // Sorted by start, a member overlaps another exactly when it starts
+    // before the furthest end of those before it.
+    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+        return a.start != b.start ? a.start < b.start : a.index < b.index;
+    });
+    const Member* furthest = nullptr;
+    for (const Member& member : members) {
+        if (furthest && member.start < furthest->end) {
+            const auto [first, second] = std::minmax(furthest->index, member.index);
+            return "members " + std::to_string(first) + " and " + std::to_string(second)
+                + " of the archive overlap";
+        }
+        if (!furthest || member.end > furthest->end)
+            furthest = &member;
+    }
+    return {};
+}
+
 SpanLookup NarcArchive::writable()
 {
     if (!open_)
-        return SpanLookup::damaged("the archive was not read");
-    std::vector<std::uint8_t> table(static_cast<std::size_t>(count_ * kMemberEntrySize));
+        return SpanLookup::damaged(unread());
+    Bytes table(static_cast<std::size_t>(count_ * kMemberEntrySize));
     if (!table.empty()) {
-        if (auto failure = file_.read(entries_, table.data(), table.size()))
+        if (auto failure
+            = file_.read(members_.offset + kMemberTableHeaderSize, table.data(), table.size()))
             return SpanLookup::readFailed(*failure);
     }
-    const std::string problem = NarcMemberTable::unwritable(
-        table.data(), static_cast<std::size_t>(count_), static_cast<std::uint64_t>(data_.size));
-    if (!problem.empty())
+    if (std::string problem = unwritable(table.data()); !problem.empty())
         return SpanLookup::damaged(problem);
     return SpanLookup::found(data_);
+}
+
+SpanLookup NarcArchive::laidOut(const std::map<int, Bytes>& replaced, Bytes& out)
+{
+    out.clear();
+    if (!open_)
+        return SpanLookup::damaged(unread());
+    for (const auto& [index, bytes] : replaced) {
+        if (index < 0 || index >= count_)
+            return SpanLookup::damaged("the archive has no member " + std::to_string(index));
+    }
+    // Everything up to the end of the data, in one read: an archive is
+    // megabytes, and each copy of it costs.
+    Bytes whole(static_cast<std::size_t>(data_.end() - archive_.offset));
+    if (auto failure = file_.read(archive_.offset, whole.data(), whole.size()))
+        return SpanLookup::readFailed(*failure);
+    const auto at
+        = [&](std::int64_t offset) { return static_cast<std::size_t>(offset - archive_.offset); };
+    const std::size_t table = at(members_.offset + kMemberTableHeaderSize);
+    if (std::string problem = unwritable(whole.data() + table); !problem.empty())
+        return SpanLookup::damaged(problem);
+
+    // Member `i` as it will be: its replacement, or its own bytes.
+    const ByteReader in(whole.data(), whole.size());
+    const auto member = [&](int i) -> std::pair<const std::uint8_t*, std::size_t> {
+        if (const auto found = replaced.find(i); found != replaced.end())
+            return { found->second.data(), found->second.size() };
+        const std::size_t entry = table + static_cast<std::size_t>(i) * kMemberEntrySize;
+        const std::uint32_t start = *in.u32(entry);
+        return { in.bytes(at(data_.offset) + start, *in.u32(entry + 4) - start),
+            *in.u32(entry + 4) - start };
+    };
+    std::size_t dataLength = 0;
+    for (int i = 0; i < count_; ++i)
+        dataLength = aligned(dataLength) + member(i).second;
+    dataLength = aligned(dataLength);
+
+    // The header, the member table and the names as they were, then the data.
+    const std::size_t gmif = at(names_.end());
+    out.reserve(gmif + kSectionHeaderSize + dataLength);
+    out.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(gmif));
+    out.insert(out.end(), { 'G', 'M', 'I', 'F', 0, 0, 0, 0 });
+    const std::size_t newData = out.size();
+    for (int i = 0; i < count_; ++i) {
+        const auto [from, size] = member(i);
+        out.resize(newData + aligned(out.size() - newData), kPadding);
+        const auto start = static_cast<std::uint32_t>(out.size() - newData);
+        out.insert(out.end(), from, from + size);
+        std::uint8_t* entry = out.data() + table + static_cast<std::size_t>(i) * kMemberEntrySize;
+        LittleEndian::put32(entry, start);
+        LittleEndian::put32(entry + 4, static_cast<std::uint32_t>(out.size() - newData));
+    }
+    out.resize(newData + dataLength, kPadding);
+    LittleEndian::put32(
+        out.data() + gmif + 4, static_cast<std::uint32_t>(kSectionHeaderSize + dataLength));
+    LittleEndian::put32(out.data() + 8, static_cast<std::uint32_t>(out.size()));
+    return SpanLookup::found(archive_);
 }
 
 } // namespace quendle

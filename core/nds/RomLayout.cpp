@@ -38,11 +38,6 @@ FileSpan RomLayout::fileSpan(std::uint32_t id) const
     return { start, static_cast<std::int64_t>(entries_[id * 2 + 1]) - start };
 }
 
-std::uint32_t RomLayout::usedRomSize() const
-{
-    return ByteReader(header_.data(), header_.size()).u32(kUsedSizeField).value_or(0);
-}
-
 bool RomLayout::damaged(std::string why)
 {
     status_ = Status::Damaged;
@@ -74,106 +69,101 @@ RomLayout RomLayout::read(RomFile& file, std::int64_t fileSize)
 {
     RomLayout layout;
     layout.fileSize_ = fileSize;
-    if (fileSize < kHeaderSize) {
+    if (fileSize < CartridgeHeader::kSize) {
         layout.damaged("the file is shorter than a cartridge header");
         return layout;
     }
-    if (auto failure = file.read(0, layout.header_.data(), layout.header_.size())) {
+    if (auto failure
+        = CartridgeHeader::read(file, fileSize, 0, CartridgeHeader::kSize, layout.header_)) {
         layout.failed(*failure);
         return layout;
     }
-    const ByteReader header(layout.header_.data(), layout.header_.size());
-    auto field = [&](std::int64_t at) -> std::uint64_t { return header.u32(at).value_or(0); };
+    layout.addPiece("the header", 0, CartridgeHeader::kSize);
+    if (layout.addBinaries() && layout.addFileTable() && layout.addBanner(file)
+        && layout.addSignatureArea() && layout.allocationTable_.size > 0)
+        layout.readAllocationTable(file);
+    return layout;
+}
 
-    layout.addPiece("the header", 0, kHeaderSize);
+bool RomLayout::addBinaries()
+{
     struct Named {
         const char* what;
-        std::int64_t offsetAt;
-        std::int64_t sizeAt;
+        std::optional<CartridgeHeader::Place> place;
         std::int64_t entrySize;
     };
     const Named named[] = {
-        { "the ARM9 binary", kArm9Field, kArm9Field + 0xC, 1 },
-        { "the ARM7 binary", kArm7Field, kArm7Field + 0xC, 1 },
-        { "the ARM9 overlay table", kArm9OverlayField, kArm9OverlayField + 4, kOverlayEntrySize },
-        { "the ARM7 overlay table", kArm7OverlayField, kArm7OverlayField + 4, kOverlayEntrySize },
+        { "the ARM9 binary", header_.arm9(), 1 },
+        { "the ARM7 binary", header_.arm7(), 1 },
+        { "the ARM9 overlay table", header_.arm9Overlays(), kOverlayEntrySize },
+        { "the ARM7 overlay table", header_.arm7Overlays(), kOverlayEntrySize },
     };
     for (const Named& piece : named) {
-        const std::uint64_t size = field(piece.sizeAt);
-        if (size % static_cast<std::uint64_t>(piece.entrySize) != 0) {
-            layout.damaged(std::string(piece.what) + " is " + HexNumber::text(size)
+        // The whole header was read, so every field is there.
+        const CartridgeHeader::Place place = piece.place.value_or(CartridgeHeader::Place {});
+        if (place.size % static_cast<std::uint64_t>(piece.entrySize) != 0)
+            return damaged(std::string(piece.what) + " is " + HexNumber::text(place.size)
                 + " bytes long, which is no whole number of " + std::to_string(piece.entrySize)
                 + "-byte entries");
-            return layout;
-        }
         // A piece of no bytes uses nothing, wherever its offset points.
-        if (size != 0 && !layout.addPiece(piece.what, field(piece.offsetAt), size))
-            return layout;
+        if (place.size != 0 && !addPiece(piece.what, place.offset, place.size))
+            return false;
     }
+    return true;
+}
 
-    const std::uint64_t fntOffset = field(kNameTableField);
-    const std::uint64_t fntSize = field(kNameTableField + 4);
-    const std::uint64_t fatOffset = field(kAllocationTableField);
-    const std::uint64_t fatSize = field(kAllocationTableField + 4);
-    if (fntOffset != 0 || fntSize != 0 || fatOffset != 0 || fatSize != 0) {
-        if (fntSize == 0 || fatSize == 0) {
-            layout.damaged("the header gives its file table a size of 0");
-            return layout;
-        }
-        if (fatSize % kAllocationEntrySize != 0) {
-            layout.damaged("the file allocation table is " + HexNumber::text(fatSize)
-                + " bytes long, which is no whole number of entries");
-            return layout;
-        }
-        if (fatSize / kAllocationEntrySize > kMaxFileCount) {
-            layout.damaged("the file allocation table claims " + std::to_string(fatSize / 8)
-                + " files, more than a ROM can name");
-            return layout;
-        }
-        if (!layout.addPiece("the file name table", fntOffset, fntSize)
-            || !layout.addPiece("the file allocation table", fatOffset, fatSize))
-            return layout;
-        layout.allocationTable_
-            = { static_cast<std::int64_t>(fatOffset), static_cast<std::int64_t>(fatSize) };
-    }
+bool RomLayout::addFileTable()
+{
+    const auto fnt = header_.nameTable().value_or(CartridgeHeader::Place {});
+    const auto fat = header_.allocationTable().value_or(CartridgeHeader::Place {});
+    if (fnt.offset == 0 && fnt.size == 0 && fat.offset == 0 && fat.size == 0)
+        return true;
+    if (fnt.size == 0 || fat.size == 0)
+        return damaged("the header gives its file table a size of 0");
+    if (fat.size % kAllocationEntrySize != 0)
+        return damaged("the file allocation table is " + HexNumber::text(fat.size)
+            + " bytes long, which is no whole number of entries");
+    if (fat.size / kAllocationEntrySize > kMaxFileCount)
+        return damaged("the file allocation table claims " + std::to_string(fat.size / 8)
+            + " files, more than a ROM can name");
+    if (!addPiece("the file name table", fnt.offset, fnt.size)
+        || !addPiece("the file allocation table", fat.offset, fat.size))
+        return false;
+    allocationTable_
+        = { static_cast<std::int64_t>(fat.offset), static_cast<std::int64_t>(fat.size) };
+    return true;
+}
 
-    if (const std::uint64_t banner = field(kBannerField); banner != 0) {
-        if (banner + 2 > static_cast<std::uint64_t>(fileSize)) {
-            layout.damaged("the header puts the banner at " + HexNumber::text(banner)
-                + ", past the end of the ROM");
-            return layout;
-        }
-        std::uint16_t version = 0;
-        if (auto failure = file.readU16(static_cast<std::int64_t>(banner), version)) {
-            layout.failed(*failure);
-            return layout;
-        }
-        const auto size = bannerSize(version);
-        if (!size) {
-            layout.damaged("the banner at " + HexNumber::text(banner) + " has version "
-                + HexNumber::text(version) + ", which no banner has");
-            return layout;
-        }
-        if (!layout.addPiece("the banner", banner, static_cast<std::uint64_t>(*size)))
-            return layout;
-    }
+bool RomLayout::addBanner(RomFile& file)
+{
+    const std::uint64_t banner = header_.banner().value_or(0);
+    if (banner == 0)
+        return true;
+    if (banner + 2 > static_cast<std::uint64_t>(fileSize_))
+        return damaged("the header puts the banner at " + HexNumber::text(banner)
+            + ", past the end of the ROM");
+    std::uint16_t version = 0;
+    if (auto failure = file.readU16(static_cast<std::int64_t>(banner), version))
+        return failed(*failure);
+    const auto size = bannerSize(version);
+    if (!size)
+        return damaged("the banner at " + HexNumber::text(banner) + " has version "
+            + HexNumber::text(version) + ", which no banner has");
+    return addPiece("the banner", banner, static_cast<std::uint64_t>(*size));
+}
 
-    const std::uint64_t used = field(kUsedSizeField);
-    if (used > static_cast<std::uint64_t>(fileSize)) {
-        layout.damaged("the header says the ROM uses " + HexNumber::text(used)
-            + " bytes, more than the " + HexNumber::text(static_cast<std::uint64_t>(fileSize))
-            + " the file holds");
-        return layout;
-    }
+bool RomLayout::addSignatureArea()
+{
+    const std::uint64_t used = usedRomSize();
+    const auto size = static_cast<std::uint64_t>(fileSize_);
+    if (used > size)
+        return damaged("the header says the ROM uses " + HexNumber::text(used)
+            + " bytes, more than the " + HexNumber::text(size) + " the file holds");
     // A trimmed dump may end before the signature area, or inside it.
-    const std::uint64_t signatureEnd
-        = std::min(used + kSignatureSize, static_cast<std::uint64_t>(fileSize));
+    const std::uint64_t signatureEnd = std::min(used + kSignatureSize, size);
     if (signatureEnd > used)
-        layout.addPiece("the signature area after the used ROM size", used, signatureEnd - used);
-
-    if (layout.allocationTable_.size > 0)
-        layout.readAllocationTable(file);
-    return layout;
+        addPiece("the signature area after the used ROM size", used, signatureEnd - used);
+    return true;
 }
 
 bool RomLayout::readAllocationTable(RomFile& file)

@@ -1,12 +1,12 @@
 #pragma once
 
 // ours
+#include "CartridgeHeader.h"
 #include "FileError.h"
 #include "FileSpan.h"
 #include "RomFile.h"
 
 // std
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,17 +26,6 @@ namespace quendle {
 // header, the banner's version and the allocation table in chunks.
 class RomLayout {
 public:
-    static constexpr std::int64_t kHeaderSize = 0x200;
-    static constexpr std::int64_t kCapacityField = 0x14; // u8: 128 KiB << n
-    static constexpr std::int64_t kArm9Field = 0x20; // u32 offset; its size at 0x2C
-    static constexpr std::int64_t kArm7Field = 0x30; // u32 offset; its size at 0x3C
-    static constexpr std::int64_t kNameTableField = 0x40; // u32 offset, u32 size
-    static constexpr std::int64_t kAllocationTableField = 0x48; // u32 offset, u32 size
-    static constexpr std::int64_t kArm9OverlayField = 0x50; // u32 offset, u32 size
-    static constexpr std::int64_t kArm7OverlayField = 0x58; // u32 offset, u32 size
-    static constexpr std::int64_t kBannerField = 0x68; // u32 offset, 0 for none
-    static constexpr std::int64_t kUsedSizeField = 0x80; // u32
-    static constexpr std::int64_t kChecksumField = 0x15E; // u16 CRC-16 of 0x000-0x15D
     static constexpr std::int64_t kSignatureSize = 0x88;
     static constexpr std::int64_t kOverlayEntrySize = 32;
     static constexpr std::int64_t kAllocationEntrySize = 8;
@@ -62,8 +51,8 @@ public:
     const std::optional<FileError>& error() const { return error_; }
 
     std::int64_t fileSize() const { return fileSize_; }
-    // The header's first 0x200 bytes, as read.
-    const std::array<std::uint8_t, kHeaderSize>& header() const { return header_; }
+    // The whole header, as read.
+    const CartridgeHeader& header() const { return header_; }
     // The header, the binaries, the tables, the banner and the signature area,
     // each that is there; then the file that ends last, if any file has bytes.
     const std::vector<Piece>& pieces() const { return pieces_; }
@@ -79,13 +68,17 @@ public:
     // File `id`'s entry as read (start, end); 0/0 for an empty entry.
     // Only ids below fileCount() have one.
     FileSpan fileSpan(std::uint32_t id) const;
-    std::uint32_t usedRomSize() const;
-    std::uint8_t capacityCode() const { return header_[kCapacityField]; }
+    std::uint32_t usedRomSize() const { return header_.usedRomSize().value_or(0); }
+    std::uint8_t capacityCode() const { return header_.capacityCode().value_or(0); }
 
 private:
     RomLayout() = default;
     bool damaged(std::string why);
     bool failed(FileError error);
+    bool addBinaries();
+    bool addFileTable();
+    bool addBanner(RomFile& file);
+    bool addSignatureArea();
     bool readAllocationTable(RomFile& file);
     bool addPiece(std::string what, std::uint64_t offset, std::uint64_t size);
 
@@ -93,7 +86,7 @@ private:
     std::string reason_;
     std::optional<FileError> error_;
     std::int64_t fileSize_ = 0;
-    std::array<std::uint8_t, kHeaderSize> header_ {};
+    CartridgeHeader header_;
     std::vector<Piece> pieces_;
     std::int64_t usedEnd_ = 0;
     FileSpan allocationTable_;

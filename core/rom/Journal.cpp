@@ -33,15 +33,6 @@ namespace {
             out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
 
-    std::optional<std::uint64_t> u64(const ByteReader& in, std::uint64_t at)
-    {
-        const auto low = in.u32(at);
-        const auto high = in.u32(at + 4);
-        if (!low || !high)
-            return std::nullopt;
-        return static_cast<std::uint64_t>(*high) << 32 | *low;
-    }
-
     bool startsWith(const std::vector<std::uint8_t>& bytes, const char (&magic)[8])
     {
         return bytes.size() >= sizeof magic && std::memcmp(bytes.data(), magic, sizeof magic) == 0;
@@ -150,10 +141,10 @@ std::optional<Journal> Journal::decode(const std::vector<std::uint8_t>& bytes, s
     };
     Journal journal;
     std::uint64_t at = sizeof kMagic;
-    journal.file.device = *u64(content, at);
-    journal.file.inode = *u64(content, at + 8);
-    const std::uint64_t sizeBefore = *u64(content, at + 16);
-    const std::uint64_t sizeAfter = *u64(content, at + 24);
+    journal.file.device = *content.u64(at);
+    journal.file.inode = *content.u64(at + 8);
+    const std::uint64_t sizeBefore = *content.u64(at + 16);
+    const std::uint64_t sizeAfter = *content.u64(at + 24);
     const std::uint32_t count = *content.u32(at + 32);
     at += 36;
     if (sizeBefore > kLargestOffset || sizeAfter > kLargestOffset || sizeAfter < sizeBefore
@@ -166,7 +157,7 @@ std::optional<Journal> Journal::decode(const std::vector<std::uint8_t>& bytes, s
     std::uint64_t before = 0;
     std::uint64_t written = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const auto offset = u64(content, at);
+        const auto offset = content.u64(at);
         const auto length = content.u32(at + 8);
         if (!offset || !length || *offset > kLargestOffset || (before += *length) > kLargestRuns)
             return broken();
@@ -205,7 +196,7 @@ std::optional<Journal> Journal::decode(const std::vector<std::uint8_t>& bytes, s
             return broken();
         run.sectors.reserve(pieces);
         for (std::uint64_t k = 0; k < pieces; ++k, at += 8)
-            run.sectors.push_back(*u64(content, at));
+            run.sectors.push_back(*content.u64(at));
         journal.runs.push_back(std::move(run));
     }
     if (at != body) {

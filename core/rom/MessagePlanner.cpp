@@ -3,7 +3,6 @@
 #include "CommitOutcome.h"
 #include "FileMovePlan.h"
 #include "GameList.h"
-#include "NarcRewrite.h"
 #include "RomHandle.h"
 #include "RomWords.h"
 #include "SpeciesWords.h"
@@ -272,32 +271,31 @@ std::optional<CommitResult> MessagePlanner::layOut(CommitResult& out, WritePlan&
         return CommitOutcome::refused(CommitResult::Reason::NoRoom,
             "The message archive " + std::string(game_.namesArchive)
                 + " is far larger than any game's; it was not moved.");
-    std::vector<std::uint8_t> whole(static_cast<std::size_t>(archive.size));
-    if (auto failure = file_.read(archive.offset, whole.data(), whole.size()))
-        return CommitOutcome::unwritten(failure);
     std::map<int, std::vector<std::uint8_t>> replaced;
     for (const auto& [index, member] : members_)
         replaced[index] = member.after;
-    std::string problem;
-    auto grown = NarcRewrite::replaceMembers(whole, replaced, problem);
-    if (!grown)
-        return unwritable(SpanLookup::damaged(problem));
+    std::vector<std::uint8_t> grown;
+    const SpanLookup laid = lookup_.narc()->laidOut(replaced, grown);
+    if (laid.kind == SpanLookup::Kind::ReadFailed)
+        return CommitOutcome::unwritten(laid.error);
+    if (laid.kind != SpanLookup::Kind::Found)
+        return unwritable(laid);
     const std::int64_t sizeNow = plan.sizeBefore();
     const FileMovePlan move = FileMovePlan::make(
-        file_, sizeNow, lookup_.archiveId(), static_cast<std::int64_t>(grown->size()));
+        file_, sizeNow, lookup_.archiveId(), static_cast<std::int64_t>(grown.size()));
     if (move.status == FileMovePlan::Status::ReadFailed)
         return CommitOutcome::unwritten(move.error);
     if (!move.ok())
         return CommitOutcome::refused(CommitResult::Reason::NoRoom,
             "The message archive " + std::string(game_.namesArchive) + " must grow to "
-                + std::to_string(grown->size())
+                + std::to_string(grown.size())
                 + " bytes for this, and it cannot move: " + move.reason + ".");
     // The new copy goes over padding (or past the old end); the old copy
     // stays where it was. The plan read that padding under the commit lock,
     // so it is known without a second read.
     WritePlan::Run moved;
     moved.offset = move.newSpan.offset;
-    moved.after = std::move(*grown);
+    moved.after = std::move(grown);
     moved.padded = std::clamp<std::int64_t>(sizeNow - move.newSpan.offset, 0, move.newSpan.size);
     moved.padding = move.padding;
     plan.add(std::move(moved));

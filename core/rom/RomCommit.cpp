@@ -1,5 +1,6 @@
 // ours
 #include "RomCommit.h"
+#include "CartridgeHeader.h"
 #include "CommitOutcome.h"
 #include "JournalRecovery.h"
 #include "JournalledWrite.h"
@@ -7,7 +8,6 @@
 #include "Personality.h"
 #include "RecordPlanner.h"
 #include "RomWords.h"
-#include "TradeTable.h"
 
 // std
 #include <algorithm>
@@ -194,12 +194,13 @@ std::optional<CommitResult> RomCommit::reread()
         return CommitOutcome::refused(
             CommitResult::Reason::NotAccepted, RomWords::noLongerHolds(*rom_.game_));
     };
-    if (sizeNow_ < TradeTable::kMinimumRomSize)
+    if (sizeNow_ < CartridgeHeader::kMinimumRomSize)
         return notAccepted();
-    std::uint8_t code[TradeTable::kGameCodeLength] {};
-    if (auto failure = file.read(TradeTable::kGameCodeOffset, code, sizeof code))
+    CartridgeHeader header;
+    if (auto failure = CartridgeHeader::read(file, sizeNow_, CartridgeHeader::kGameCodeOffset,
+            CartridgeHeader::kMinimumRomSize, header))
         return CommitOutcome::unwritten(failure);
-    if (std::string(code, code + sizeof code) != rom_.gameCode_)
+    if (header.gameCode() != rom_.gameCode_)
         return notAccepted();
     if (trades_.empty() && changes_.names().empty())
         return std::nullopt;

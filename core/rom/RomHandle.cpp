@@ -1,6 +1,7 @@
 // ours
 #include "RomHandle.h"
 #include "CachedRomFile.h"
+#include "CartridgeHeader.h"
 #include "CommitOutcome.h"
 #include "Journal.h"
 #include "JournalRecovery.h"
@@ -8,7 +9,6 @@
 #include "RomCommit.h"
 #include "RomLookup.h"
 #include "RomWords.h"
-#include "TradeTable.h"
 
 // std
 #include <algorithm>
@@ -60,16 +60,15 @@ namespace {
         RomFile& file, std::int64_t size, std::string& code, std::uint8_t& version)
     {
         version = 0;
-        if (size < TradeTable::kMinimumRomSize)
+        if (size < CartridgeHeader::kMinimumRomSize)
             return std::nullopt;
         CachedRomFile cached(file);
-        std::uint8_t bytes[TradeTable::kGameCodeLength] {};
-        if (auto failure = cached.read(TradeTable::kGameCodeOffset, bytes, sizeof bytes))
+        CartridgeHeader header;
+        if (auto failure = CartridgeHeader::read(cached, size, CartridgeHeader::kGameCodeOffset,
+                CartridgeHeader::kVersionOffset + 1, header))
             return failure;
-        code.assign(bytes, bytes + sizeof bytes);
-        if (size > TradeTable::kVersionOffset
-            && cached.read(TradeTable::kVersionOffset, &version, 1))
-            version = 0;
+        code = header.gameCode().value_or(std::string());
+        version = header.version().value_or(0);
         return std::nullopt;
     }
 

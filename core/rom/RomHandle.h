@@ -1,6 +1,7 @@
 #pragma once
 
 // ours
+#include "CartridgeHeader.h"
 #include "ChangeSet.h"
 #include "CommitResult.h"
 #include "FileSpan.h"
@@ -130,8 +131,8 @@ public:
     // a time writes a ROM, and a journal found by the holder belongs to a
     // commit that was cut short, never to one still running. A reader that
     // must see no commit halfway (an open, a copy) holds it shared.
-    static constexpr FileSpan kCommitLock { TradeTable::kGameCodeOffset,
-        TradeTable::kGameCodeLength };
+    static constexpr FileSpan kCommitLock { CartridgeHeader::kGameCodeOffset,
+        CartridgeHeader::kGameCodeLength };
 
 private:
     friend class RomCommit;

@@ -1,5 +1,6 @@
 // ours
 #include "RomLookup.h"
+#include "CartridgeHeader.h"
 #include "TradeLocator.h"
 
 namespace quendle {
@@ -15,7 +16,7 @@ RomLookup::RomLookup(RomFile& file, std::int64_t size, const GameInfo& game)
     if (archive_.kind == SpanLookup::Kind::Found) {
         // The names and the dialogue are written inside this file: it must
         // not share a byte with the header, the tables or the trades.
-        const FileSpan header { 0, CartridgeFileSystem::kHeaderSpan };
+        const FileSpan header { 0, CartridgeHeader::kSize };
         if (archive_.span.overlaps(header) || archive_.span.overlaps(table_.nameTable())
             || archive_.span.overlaps(table_.allocationTable()))
             archive_ = SpanLookup::damaged("it lies over the ROM's header or file table");

@@ -3,6 +3,7 @@
 #include "AppendingSink.h"
 #include "BpsDecoder.h"
 #include "BpsEncoder.h"
+#include "NarcArchive.h"
 #include "RomCopy.h"
 #include "RomLayout.h"
 
@@ -39,8 +40,8 @@ namespace {
     {
         if (auto failure = files.open(path, FileSystem::Mode::Read, file))
             return failure;
-        if (auto failure = file->lockShared(
-                RomHandle::kCommitLock.offset, RomHandle::kCommitLock.size, wait)) {
+        if (auto failure
+            = file->lockShared(RomHandle::kCommitLock.offset, RomHandle::kCommitLock.size, wait)) {
             if (failure->number == FileError::FileInUse)
                 failure->description
                     = "Another program is saving " + path + "; try again when it is done.";
@@ -59,14 +60,34 @@ namespace {
         std::vector<BpsEncoder::Copy> copies;
         if (!before.ok() || !after.ok())
             return copies;
+        const auto copy = [&](const FileSpan& now, const FileSpan& was) {
+            copies.push_back(
+                { static_cast<std::uint64_t>(now.offset), static_cast<std::uint64_t>(was.offset),
+                    static_cast<std::uint64_t>(std::min(was.size, now.size)) });
+        };
         const std::uint32_t count = std::min(before.fileCount(), after.fileCount());
         for (std::uint32_t id = 0; id < count; ++id) {
             const FileSpan was = before.fileSpan(id);
             const FileSpan now = after.fileSpan(id);
-            if (was.size > 0 && now.size > 0 && was.offset != now.offset)
-                copies.push_back({ static_cast<std::uint64_t>(now.offset),
-                    static_cast<std::uint64_t>(was.offset),
-                    static_cast<std::uint64_t>(std::min(was.size, now.size)) });
+            if (was.size <= 0 || now.size <= 0 || was.offset == now.offset)
+                continue;
+            // An archive laid out anew has its members shifted past the one
+            // that grew: each member is copied from where it was.
+            NarcArchive oldArchive(original, was);
+            NarcArchive newArchive(edited, now);
+            if (oldArchive.open().kind != SpanLookup::Kind::Found
+                || newArchive.open().kind != SpanLookup::Kind::Found
+                || oldArchive.memberCount() != newArchive.memberCount()) {
+                copy(now, was);
+                continue;
+            }
+            for (int m = 0; m < newArchive.memberCount(); ++m) {
+                const SpanLookup from = oldArchive.member(m);
+                const SpanLookup to = newArchive.member(m);
+                if (from.kind == SpanLookup::Kind::Found && to.kind == SpanLookup::Kind::Found
+                    && from.span.size > 0 && to.span.size > 0)
+                    copy(to.span, from.span);
+            }
         }
         return copies;
     }

@@ -1,6 +1,7 @@
 // ours
 #include "TradeLocator.h"
 #include "CartridgeFileSystem.h"
+#include "CartridgeHeader.h"
 #include "NarcArchive.h"
 #include "TradeTable.h"
 
@@ -73,7 +74,7 @@ TradeLocation TradeLocator::locate(RomFile& file, CartridgeFileSystem& files, co
 
     // A file or record laid over the header, a table or another record would
     // let an edit of one trade break something else.
-    const FileSpan header { 0, CartridgeFileSystem::kHeaderSpan };
+    const FileSpan header { 0, CartridgeHeader::kSize };
     NarcArchive archive(file, tradeFile.span);
     const SpanLookup opened = archive.open();
     if (opened.kind != SpanLookup::Kind::Found)

@@ -23,14 +23,6 @@ inline constexpr std::array<TradeField, 4> kTradeFields { TradeField::RequestedS
 // ROM with a file table keeps the records is TradeLocator's to find.
 class TradeTable {
 public:
-    static constexpr std::int64_t kGameCodeOffset = 12;
-    // The header's version byte, which tells some regions apart.
-    static constexpr std::int64_t kVersionOffset = 0x1E;
-    static constexpr std::size_t kGameCodeLength = 4;
-    // A file must hold at least the header up to and including the game code's
-    // neighbourhood before it can count as a ROM at all.
-    static constexpr std::int64_t kMinimumRomSize = 16;
-
     static constexpr std::int64_t kTableOffset = 0x3860E54;
     static constexpr std::int64_t kRecordSize = 80;
     static constexpr int kTradeCount = 4;

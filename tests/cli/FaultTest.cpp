@@ -1,4 +1,5 @@
 // ours
+#include "CartridgeHeader.h"
 #include "CliTest.h"
 #include "FaultyFileSystem.h"
 #include "RomFixture.h"
@@ -152,8 +153,8 @@ namespace {
             struct flock hold { };
             hold.l_type = F_WRLCK;
             hold.l_whence = SEEK_SET;
-            hold.l_start = TradeTable::kGameCodeOffset;
-            hold.l_len = static_cast<off_t>(TradeTable::kGameCodeLength);
+            hold.l_start = CartridgeHeader::kGameCodeOffset;
+            hold.l_len = static_cast<off_t>(CartridgeHeader::kGameCodeLength);
             ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &hold), 0);
             ASSERT_EQ(::pwrite(other, a.data(), a.size(), first.offset), 2);
             rest = std::thread([&, other] {

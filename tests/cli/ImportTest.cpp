@@ -75,6 +75,21 @@ namespace {
             rom, { fieldSpan(rom, 2, RecordField::HeldItem), fieldSpan(rom, 2, RecordField::Id) }));
     }
 
+    // A name beside its value is read as a name typed on the command line.
+    TEST_F(ImportTest, ANameSpelledOtherwiseAgreesWithItsValue)
+    {
+        const Rom rom = makeRom();
+        const auto result = run({ "import", rom.path, "-" },
+            R"({"trades": [{"trade": 2, "offered_species": {"value": 122, "name": "mr mime"},
+                "held_item": {"value": 4, "name": "POKEBALL"}}]})");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(record(rom, 2).value(RecordField::OfferedSpecies), 122u);
+        EXPECT_EQ(record(rom, 2).value(RecordField::HeldItem), 4u);
+        EXPECT_TRUE(onlyChanged(rom,
+            { fieldSpan(rom, 2, RecordField::OfferedSpecies),
+                fieldSpan(rom, 2, RecordField::HeldItem) }));
+    }
+
     TEST_F(ImportTest, DryRunPrintsTheChangesAndWritesNothing)
     {
         const Rom rom = makeRom();
@@ -134,6 +149,9 @@ namespace {
             BadFile { "ValueAndNameDisagree",
                 R"({"trades": [{"trade": 1, "offered_species": {"value": 25, "name": "Abra"}}]})",
                 "the value 25 is Pikachu but the name says \"Abra\"" },
+            BadFile { "ValueAndNameDisagreeAsSqueezed",
+                R"({"trades": [{"trade": 1, "offered_species": {"value": 439, "name": "mr mime"}}]})",
+                "the value 439 is Mime Jr. but the name says \"mr mime\"" },
             BadFile { "NoSuchTrade", R"({"trades": [{"trade": 1, "id": 5}, {"trade": 5}]})",
                 "Pokémon Diamond has trades 1 to 4 only" },
             BadFile { "TradeTwice", R"({"trades": [{"trade": 1, "id": 5}, {"trade": 1}]})",

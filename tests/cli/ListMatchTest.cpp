@@ -67,6 +67,33 @@ namespace {
         EXPECT_EQ(differing, 0);
     }
 
+    // Squeezed: folded, then each space and punctuation mark as ICU classes
+    // them left out, the two signs of sex as letters.
+    TEST(ListMatchTest, SqueezesEveryCodePointAsIcuClassesIt)
+    {
+        int differing = 0;
+        for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+            if (U_IS_SURROGATE(c) || u_charType(c) == U_UNASSIGNED)
+                continue;
+            const std::string text = "a" + utf8(c) + "b";
+            const icu::UnicodeString folded = icu::UnicodeString::fromUTF8(icuFolded(text));
+            std::string expected;
+            for (int32_t i = 0; i < folded.length(); i = folded.moveIndex32(i, 1)) {
+                const UChar32 part = folded.char32At(i);
+                if (part == 0x2640)
+                    expected += 'f';
+                else if (part == 0x2642)
+                    expected += 'm';
+                else if (!(U_GET_GC_MASK(part) & (U_GC_Z_MASK | U_GC_P_MASK)))
+                    expected += utf8(part);
+            }
+            if (ListMatch::squeezed(text) != expected && ++differing <= 5)
+                ADD_FAILURE() << "U+" << std::hex << c << ": " << ListMatch::squeezed(text)
+                              << " instead of " << expected;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+
     TEST(ListMatchTest, FoldsTextsAndEveryListRowAsIcuDoes)
     {
         std::vector<std::string> texts { "Poké Ball", "POKÉ BALL", "Poke\u0301 Ball", "  Ho-Oh\t",
@@ -96,6 +123,14 @@ namespace {
         int row;
     };
 
+    template <std::size_t N> void expectFound(const Found (&cases)[N])
+    {
+        for (const Found& c : cases) {
+            const auto result = ListMatch::find(c.list, "row", c.text);
+            EXPECT_EQ(result.row, c.row) << c.text << ": " << result.error;
+        }
+    }
+
     TEST(ListMatchTest, NamesMatchWithoutRegardToCaseOrAccents)
     {
         const Found cases[] = {
@@ -111,10 +146,85 @@ namespace {
             { GameList::species(), "farfetch'd", 83 },
             { GameList::natures(), "MODEST", 15 },
         };
-        for (const Found& c : cases) {
-            const auto result = ListMatch::find(c.list, "row", c.text);
-            EXPECT_EQ(result.row, c.row) << c.text << ": " << result.error;
-        }
+        expectFound(cases);
+    }
+
+    // The spellings people type for the names with marks, spaces and signs.
+    TEST(ListMatchTest, NamesMatchWithoutSpacesOrPunctuation)
+    {
+        const Found cases[] = {
+            { GameList::species(), "Mr. Mime", 122 },
+            { GameList::species(), "mr mime", 122 },
+            { GameList::species(), "MrMime", 122 },
+            { GameList::species(), "MR.MIME", 122 },
+            { GameList::species(), "Mime Jr.", 439 },
+            { GameList::species(), "mime jr", 439 },
+            { GameList::species(), "Porygon2", 233 },
+            { GameList::species(), "Porygon 2", 233 },
+            { GameList::species(), "porygon-z", 474 },
+            { GameList::species(), "Porygon Z", 474 },
+            { GameList::species(), "Nidoran\u2640", 29 },
+            { GameList::species(), "Nidoran F", 29 },
+            { GameList::species(), "nidoran-f", 29 },
+            { GameList::species(), "NidoranF", 29 },
+            { GameList::species(), "Nidoran\u2642", 32 },
+            { GameList::species(), "nidoran m", 32 },
+            { GameList::species(), "Farfetchd", 83 },
+            { GameList::species(), "Farfetch\u2019d", 83 },
+            { GameList::species(), "Ho-Oh", 250 },
+            { GameList::species(), "hooh", 250 },
+            { GameList::species(), "HO OH", 250 },
+            { GameList::items(), "pokeball", 4 },
+            { GameList::items(), "Pok\u00E9ball", 4 },
+            { GameList::items(GameFamily::Platinum), "pokeball", 4 },
+            { GameList::items(GameFamily::HeartGoldSoulSilver), "POKE-BALL", 4 },
+            { GameList::items(), "xattack", 57 },
+            { GameList::items(), "tm 01", 328 },
+        };
+        expectFound(cases);
+    }
+
+    // A name spelled exactly as one row wins over the rows that differ from it
+    // only in spaces and punctuation; among those alone there is no choosing.
+    TEST(ListMatchTest, ASqueezedNameThatFitsSeveralRowsIsRefused)
+    {
+        const std::vector<std::string_view> rows { "Mr. Mime", "Mr Mime", "MR-MIME", "Mime" };
+        EXPECT_EQ(ListMatch::find(rows, "species", "mr mime").row, 1);
+        const auto result = ListMatch::find(rows, "species", "MrMime");
+        EXPECT_FALSE(result.row);
+        EXPECT_EQ(result.error,
+            "\"MrMime\" names 3 rows of the species list: 0 Mr. Mime, 1 Mr Mime, 2 MR-MIME; give "
+            "the row number");
+        // Nothing but signs is no name to squeeze: these are the rows it contains.
+        EXPECT_EQ(ListMatch::find(rows, "species", ". ").error,
+            "no species is named \". \"; rows that contain it: 0 Mr. Mime");
+    }
+
+    TEST(ListMatchTest, SqueezesSpacesAndPunctuationOfEveryScript)
+    {
+        const struct {
+            std::string text;
+            std::string squeezed;
+        } cases[] = {
+            { "Mr. Mime", "mrmime" },
+            { "Nidoran\u2640", "nidoranf" },
+            { "Nidoran\u2642", "nidoranm" },
+            { "Farfetch\u2019d", "farfetchd" },
+            { "Pok\u00E9\u00A0Ball", "pokeball" }, // a no-break space
+            { "\u00BFQu\u00E9?", "que" },
+            { "\u30EA\u30F3\uFF12", "\u30EA\u30F3\uFF12" },
+            { "\u30A2\u30A4\u30FB\u30A6\u30A8",
+                "\u30A2\u30A4\u30A6\u30A8" }, // a katakana middle dot
+            { "\u3000a\u3001b", "ab" }, // ideographic space and comma
+            { "a+b=c$", "a+b=c$" }, // signs that are no punctuation stay
+            { "A\xFF-", "a\xFF" },
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(ListMatch::squeezed(c.text), c.squeezed) << c.text;
+        EXPECT_TRUE(ListMatch::sameName("Mr. Mime", "mr mime"));
+        EXPECT_TRUE(ListMatch::sameName("Poké Ball", "POKEBALL"));
+        EXPECT_FALSE(ListMatch::sameName("Mr. Mime", "Mime Jr."));
+        EXPECT_FALSE(ListMatch::sameName("???", "!!!"));
     }
 
     struct Missed {
@@ -128,11 +238,13 @@ namespace {
         const Missed cases[] = {
             { GameList::species(), "Pikachuu",
                 "no row is named \"Pikachuu\"; the nearest: 25 Pikachu" },
-            // A name run together is a miss too, with the row it nearly is.
-            { GameList::items(), "Pokeball",
-                "no row is named \"Pokeball\"; the nearest: 4 Poke Ball" },
-            { GameList::items(GameFamily::Platinum), "Pokeball",
-                "no row is named \"Pokeball\"; the nearest: 4 Poké Ball" },
+            // Spaces and punctuation left out, the edits are counted on what remains.
+            { GameList::items(), "Poke Bull",
+                "no row is named \"Poke Bull\"; the nearest: 4 Poke Ball, 63 Poke Doll" },
+            { GameList::items(GameFamily::Platinum), "Pokeba11",
+                "no row is named \"Pokeba11\"; the nearest: 4 Poké Ball" },
+            { GameList::species(), "Mr. Mine",
+                "no row is named \"Mr. Mine\"; the nearest: 122 Mr.Mime" },
             // Nearest first, then by row; a few at most.
             { GameList::species(), "Slakng",
                 "no row is named \"Slakng\"; the nearest: 289 Slaking, 119 Seaking" },

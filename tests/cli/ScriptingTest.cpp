@@ -133,6 +133,51 @@ namespace {
         EXPECT_EQ(again.out, first.path + ": unchanged\n" + second.path + ": unchanged\n");
     }
 
+    // One document over ROMs of two games: each game reads it with its own
+    // records and lists, and each ROM is compared with what it holds.
+    TEST_F(ScriptingTest, ApplyReadsTheDocumentForEachGameAndEachRom)
+    {
+        const auto heartGold = GameRomFixture::make("IPKE");
+        const auto diamond = GameRomFixture::make("ADAE");
+        const std::string first = dir_.path("first.nds");
+        const std::string diamondPath = dir_.path("diamond.nds");
+        const std::string second = dir_.path("second.nds");
+        ASSERT_TRUE(heartGold.image.write(first));
+        ASSERT_TRUE(diamond.image.write(diamondPath));
+        ASSERT_TRUE(heartGold.image.write(second));
+        // Row 468 of HeartGold's items, which Diamond's list does not reach.
+        const std::string changes = dir_.path("changes.json");
+        std::ofstream(changes) << R"({"format": 1, "trades": [
+            {"trade": 1, "held_item": "apricornbox", "sheen": 7}]})";
+        const std::vector<FileSpan> fields { { heartGold.records[0] + 0x3C, 2 },
+            { heartGold.records[0] + 0x44, 4 } };
+        const auto result = run({ "apply", changes, first, diamondPath, second });
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(result.out, first + ": saved, 2 changed\n" + second + ": saved, 2 changed\n");
+        EXPECT_NE(result.err.find(diamondPath + ": refused"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("held_item: Held item: no held item is named \"apricornbox\""),
+            std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("sheen: the records of Pokémon Diamond have no such field"),
+            std::string::npos)
+            << result.err;
+        for (const std::string& path : { first, second }) {
+            std::ifstream file(path, std::ios::binary);
+            file.seekg(heartGold.records[0] + 0x3C);
+            unsigned char bytes[12] {};
+            file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+            EXPECT_EQ(bytes[0] | bytes[1] << 8, 468) << path;
+            EXPECT_EQ(bytes[8], 7) << path;
+            EXPECT_EQ(heartGold.image.firstDifference(path, fields), std::nullopt) << path;
+        }
+        EXPECT_EQ(diamond.image.firstDifference(diamondPath), std::nullopt);
+
+        ASSERT_TRUE(heartGold.image.write(second));
+        const auto again = run({ "apply", changes, first, second });
+        EXPECT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(again.out, first + ": unchanged\n" + second + ": saved, 2 changed\n");
+    }
+
     TEST_F(ScriptingTest, ASpeciesChangeShowsAndWritesWhatTheTraderSays)
     {
         const std::string path = dir_.path("dialogue.nds");

@@ -61,6 +61,12 @@ namespace {
             SetCase { "NameWithTrailingBlankInList", { "--offered", "TURTWIG" },
                 RecordField::OfferedSpecies,
                 static_cast<std::uint32_t>(rowNamed(GameList::species(), "Turtwig ")) },
+            // Spelled without the list's dot, run together, with the sign of sex.
+            SetCase { "OfferedWithoutTheDot", { "--offered", "mr mime" },
+                RecordField::OfferedSpecies, 122 },
+            SetCase { "ItemRunTogether", { "--item", "pokeball" }, RecordField::HeldItem, 4 },
+            SetCase { "RequestedWithTheSignOfSex", { "--requested", "Nidoran\u2640" },
+                RecordField::RequestedSpecies, 29 },
             SetCase { "RequestedPlaceholderByNumber", { "--requested", "0" },
                 RecordField::RequestedSpecies, 0 },
             SetCase { "ItemInAnyCase", { "--item", "lum BERRY" }, RecordField::HeldItem, 157 },
@@ -195,6 +201,8 @@ namespace {
         ::testing::Values(Refused { "AmbiguousName", { "--item", "???" },
                               "\"???\" names 24 rows of the held item list: 0 ???, 112 ???" },
             Refused { "NoSuchName", { "--offered", "Pikach" }, "rows that contain it: 25 Pikachu" },
+            Refused { "NameOfTwo", { "--offered", "nidoran" },
+                "rows that contain it: 29 Nidoran-F, 32 Nidoran-M" },
             Refused { "NearestRows", { "--offered", "Pikachuu" }, "the nearest: 25 Pikachu." },
             Refused { "NoSuchRow", { "--offered", "494" }, "has no row 494" },
             Refused {

@@ -1,4 +1,5 @@
 // ours
+#include "CartridgeHeader.h"
 #include "CliTest.h"
 #include "LittleEndian.h"
 #include "RomFixture.h"
@@ -33,7 +34,7 @@ namespace {
 
         static FileSpan nameTable(const Rom& rom)
         {
-            const auto field = RomFixture::readBytes(rom.path, 0x40, 8);
+            const auto field = RomFixture::readBytes(rom.path, CartridgeHeader::kNameTableField, 8);
             return { LittleEndian::u32(field.data()), LittleEndian::u32(field.data() + 4) };
         }
 

@@ -1,4 +1,5 @@
 // ours
+#include "CartridgeHeader.h"
 #include "CliTest.h"
 #include "FaultyFileSystem.h"
 #include "ImportCommand.h"
@@ -123,8 +124,8 @@ namespace {
                 struct flock hold { };
                 hold.l_type = F_RDLCK;
                 hold.l_whence = SEEK_SET;
-                hold.l_start = TradeTable::kGameCodeOffset;
-                hold.l_len = static_cast<off_t>(TradeTable::kGameCodeLength);
+                hold.l_start = CartridgeHeader::kGameCodeOffset;
+                hold.l_len = static_cast<off_t>(CartridgeHeader::kGameCodeLength);
                 ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &hold), 0);
                 const std::string a = "Aaaaaaaaa" + std::to_string(i);
                 const pid_t one = start({ "set", rom.path, "1", "--nickname", a });

@@ -1,6 +1,7 @@
 // ours
 #include "CartridgeFileSystem.h"
 #include "CartridgeBuilder.h"
+#include "CartridgeHeader.h"
 #include "FailingRomFile.h"
 #include "LittleEndian.h"
 #include "MemoryRomFile.h"
@@ -85,35 +86,66 @@ namespace {
             Kind kind;
         };
         const std::vector<Case> cases {
-            { "all zero", [](Bytes& b) { std::fill(b.begin() + 0x40, b.begin() + 0x50, 0); },
+            { "all zero",
+                [](Bytes& b) {
+                    std::fill(b.begin() + CartridgeHeader::kNameTableField,
+                        b.begin() + CartridgeHeader::kFileTableEnd, 0);
+                },
                 Kind::NoFileTable },
             { "shorter than the header", [](Bytes& b) { b.resize(0x4F); }, Kind::NoFileTable },
             { "empty", [](Bytes& b) { b.clear(); }, Kind::NoFileTable },
-            { "FNT offset zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0); },
+            { "FNT offset zero",
+                [](Bytes& b) {
+                    LittleEndian::put32(b.data() + CartridgeHeader::kNameTableField, 0);
+                },
                 Kind::Damaged },
-            { "FNT size zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x44, 0); },
+            { "FNT size zero",
+                [](Bytes& b) {
+                    LittleEndian::put32(b.data() + CartridgeHeader::kNameTableSizeField, 0);
+                },
                 Kind::Damaged },
-            { "FAT offset zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, 0); },
+            { "FAT offset zero",
+                [](Bytes& b) {
+                    LittleEndian::put32(b.data() + CartridgeHeader::kAllocationTableField, 0);
+                },
                 Kind::Damaged },
-            { "FAT size zero", [](Bytes& b) { LittleEndian::put32(b.data() + 0x4C, 0); },
+            { "FAT size zero",
+                [](Bytes& b) {
+                    LittleEndian::put32(b.data() + CartridgeHeader::kAllocationTableSizeField, 0);
+                },
                 Kind::Damaged },
-            { "FNT past the end", [](Bytes& b) { LittleEndian::put32(b.data() + 0x44, kSmallRom); },
+            { "FNT past the end",
+                [](Bytes& b) {
+                    LittleEndian::put32(b.data() + CartridgeHeader::kNameTableSizeField, kSmallRom);
+                },
                 Kind::Damaged },
             { "FAT past the end",
-                [](Bytes& b) { LittleEndian::put32(b.data() + 0x48, kSmallRom - 4); },
+                [](Bytes& b) {
+                    LittleEndian::put32(
+                        b.data() + CartridgeHeader::kAllocationTableField, kSmallRom - 4);
+                },
                 Kind::Damaged },
             { "FNT offset wraps",
-                [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0xFFFFFFF0); }, Kind::Damaged },
+                [](Bytes& b) {
+                    LittleEndian::put32(b.data() + CartridgeHeader::kNameTableField, 0xFFFFFFF0);
+                },
+                Kind::Damaged },
             { "FNT inside the header",
-                [](Bytes& b) { LittleEndian::put32(b.data() + 0x40, 0x100); }, Kind::Damaged },
+                [](Bytes& b) {
+                    LittleEndian::put32(b.data() + CartridgeHeader::kNameTableField, 0x100);
+                },
+                Kind::Damaged },
             { "FAT over the FNT",
                 [](Bytes& b) {
-                    LittleEndian::put32(b.data() + 0x48, LittleEndian::u32(b.data() + 0x40));
+                    LittleEndian::put32(b.data() + CartridgeHeader::kAllocationTableField,
+                        LittleEndian::u32(b.data() + CartridgeHeader::kNameTableField));
                 },
                 Kind::Damaged },
             { "FAT of a part entry",
                 [](Bytes& b) {
-                    LittleEndian::put32(b.data() + 0x4C, LittleEndian::u32(b.data() + 0x4C) + 3);
+                    LittleEndian::put32(b.data() + CartridgeHeader::kAllocationTableSizeField,
+                        LittleEndian::u32(b.data() + CartridgeHeader::kAllocationTableSizeField)
+                            + 3);
                 },
                 Kind::Damaged },
         };
@@ -155,9 +187,15 @@ namespace {
                         b.data() + fnt, static_cast<std::uint32_t>(image.nameTable.size));
                 } },
             { "sub-table without its end", "missing.bin",
-                [&](Bytes& b) { LittleEndian::put32(b.data() + 0x44, rootSub + 8 + 4 + 4); } },
+                [&](Bytes& b) {
+                    LittleEndian::put32(
+                        b.data() + CartridgeHeader::kNameTableSizeField, rootSub + 8 + 4 + 4);
+                } },
             { "name past the FNT's end", "c/b",
-                [&](Bytes& b) { LittleEndian::put32(b.data() + 0x44, rootSub + 3); } },
+                [&](Bytes& b) {
+                    LittleEndian::put32(
+                        b.data() + CartridgeHeader::kNameTableSizeField, rootSub + 3);
+                } },
             { "entry names a directory that does not exist", "a/one.bin",
                 [&](Bytes& b) { LittleEndian::put16(b.data() + aEntryId, 0xF004); } },
             { "entry names a file id", "a/one.bin",
@@ -168,7 +206,10 @@ namespace {
             { "parent that does not hold it", "a/one.bin",
                 [&](Bytes& b) { LittleEndian::put16(b.data() + fnt + 8 + 6, 0xF003); } },
             { "file id past the FAT", "c/b",
-                [&](Bytes& b) { LittleEndian::put32(b.data() + 0x4C, 8 * 3); } },
+                [&](Bytes& b) {
+                    LittleEndian::put32(
+                        b.data() + CartridgeHeader::kAllocationTableSizeField, 8 * 3);
+                } },
             { "file ends before it starts", "top.bin",
                 [&](Bytes& b) { LittleEndian::put32(b.data() + fat + 2 * 8 + 4, 0x10); } },
             { "file ends past the ROM", "top.bin",
@@ -193,7 +234,8 @@ namespace {
         CartridgeBuilder builder("ADAE", 3 << 20);
         builder.addFile("top.bin", CartridgeBuilder::pattern(0x30, 1));
         Bytes bytes = builder.build().toBytes();
-        LittleEndian::put32(bytes.data() + 0x44, CartridgeFileSystem::kMaxNameTableSize + 1);
+        LittleEndian::put32(bytes.data() + CartridgeHeader::kNameTableSizeField,
+            CartridgeFileSystem::kMaxNameTableSize + 1);
         MemoryRomFile file(bytes);
         CartridgeFileSystem files(file, 3 << 20);
         EXPECT_EQ(files.find("top.bin").kind, Kind::Damaged);

@@ -1,6 +1,7 @@
 // ours
 #include "FileMovePlan.h"
 #include "CartridgeFileSystem.h"
+#include "CartridgeHeader.h"
 #include "Checksum.h"
 #include "FailingRomFile.h"
 #include "GameRomFixture.h"
@@ -104,13 +105,14 @@ namespace {
             const Bytes grown = CartridgeBuilder::pattern(static_cast<std::size_t>(kGrown), 77);
             const Bytes after = carriedOut(before, plan, grown);
             ASSERT_EQ(after.size(), before.size());
-            EXPECT_EQ(firstChange(
-                          before, after, { { entry, 8 }, { 0x80, 4 }, { 0x15E, 2 }, plan.newSpan }),
+            EXPECT_EQ(firstChange(before, after,
+                          { { entry, 8 }, { CartridgeHeader::kUsedSizeField, 4 },
+                              { CartridgeHeader::kChecksumField, 2 }, plan.newSpan }),
                 std::nullopt);
             EXPECT_EQ(LittleEndian::u32(after.data() + entry), 0x11800u);
             EXPECT_EQ(LittleEndian::u32(after.data() + entry + 4), 0x16621u);
-            EXPECT_EQ(LittleEndian::u32(after.data() + 0x80), 0x16700u);
-            EXPECT_EQ(LittleEndian::u16(after.data() + 0x15E), 0x914F);
+            EXPECT_EQ(LittleEndian::u32(after.data() + CartridgeHeader::kUsedSizeField), 0x16700u);
+            EXPECT_EQ(LittleEndian::u16(after.data() + CartridgeHeader::kChecksumField), 0x914F);
 
             // The ROM's own tables now lead to the grown file, and its layout
             // ends after it.
@@ -170,10 +172,13 @@ namespace {
             const Bytes grown(static_cast<std::size_t>(kGrown), 0x3C);
             const Bytes after = carriedOut(before, plan, grown);
             const std::int64_t entry = diamond().allocationTable.offset + kMessages * 8;
-            EXPECT_EQ(firstChange(before, after, { { entry, 8 }, { 0x80, 4 }, { 0x15E, 2 } }),
+            EXPECT_EQ(firstChange(before, after,
+                          { { entry, 8 }, { CartridgeHeader::kUsedSizeField, 4 },
+                              { CartridgeHeader::kChecksumField, 2 } }),
                 std::nullopt)
                 << c.what;
-            EXPECT_EQ(LittleEndian::u16(after.data() + 0x15E), Checksum::crc16(after.data(), 0x15E))
+            EXPECT_EQ(LittleEndian::u16(after.data() + CartridgeHeader::kChecksumField),
+                Checksum::crc16(after.data(), CartridgeHeader::kChecksumField))
                 << c.what;
             MemoryRomFile file(after);
             EXPECT_TRUE(RomLayout::read(file, plan.sizeAfter).ok()) << c.what;
@@ -208,12 +213,13 @@ namespace {
             EXPECT_EQ(plan.capacityAfter, c.capacityAfter) << c.what;
             const Bytes after
                 = carriedOut(before, plan, Bytes(static_cast<std::size_t>(c.newSize)));
-            EXPECT_EQ(after[0x14], c.capacityAfter) << c.what;
-            EXPECT_EQ(LittleEndian::u16(after.data() + 0x15E), Checksum::crc16(after.data(), 0x15E))
+            EXPECT_EQ(after[CartridgeHeader::kCapacityField], c.capacityAfter) << c.what;
+            EXPECT_EQ(LittleEndian::u16(after.data() + CartridgeHeader::kChecksumField),
+                Checksum::crc16(after.data(), CartridgeHeader::kChecksumField))
                 << c.what;
             const bool capacityWritten
                 = std::any_of(plan.writes.begin(), plan.writes.end(), [](const auto& write) {
-                      return write.span().contains({ 0x14, 1 });
+                      return write.span().contains({ CartridgeHeader::kCapacityField, 1 });
                   });
             EXPECT_EQ(capacityWritten, c.capacity != c.capacityAfter) << c.what;
         }
@@ -289,7 +295,8 @@ namespace {
         Bytes lying = image.toBytes();
         LittleEndian::put32(lying.data() + image.allocationTable.offset + 2 * 8 + 4, 0x90000);
         Bytes noTable = image.toBytes();
-        std::fill(noTable.begin() + 0x40, noTable.begin() + 0x50, 0);
+        std::fill(noTable.begin() + CartridgeHeader::kNameTableField,
+            noTable.begin() + CartridgeHeader::kFileTableEnd, 0);
         struct Case {
             const char* what;
             Bytes bytes;

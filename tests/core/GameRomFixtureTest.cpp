@@ -1,6 +1,7 @@
 // ours
 #include "GameRomFixture.h"
 #include "CartridgeFileSystem.h"
+#include "CartridgeHeader.h"
 #include "DataFile.h"
 #include "LittleEndian.h"
 #include "MemoryRomFile.h"
@@ -70,7 +71,7 @@ namespace {
             std::string title(g->headerTitle);
             title.resize(12, '\0');
             EXPECT_EQ(std::string(b.begin(), b.begin() + 12), title);
-            EXPECT_EQ(b[0x1E], g->versions[0].value);
+            EXPECT_EQ(b[CartridgeHeader::kVersionOffset], g->versions[0].value);
 
             const SpanLookup trades = find(file, g->tradeArchive);
             ASSERT_EQ(trades.kind, Kind::Found) << trades.reason;
@@ -242,7 +243,7 @@ namespace {
         options.versionByte = GameRomFixture::versionByte(GameRomFixture::game("CPUE"), "EU");
         EXPECT_EQ(options.versionByte, 10);
         const auto european = GameRomFixture::make("CPUE", options);
-        EXPECT_EQ(european.image.bytes(0x1E, 1).at(0), 10);
+        EXPECT_EQ(european.image.bytes(CartridgeHeader::kVersionOffset, 1).at(0), 10);
         EXPECT_EQ(european.game->region(10), std::string_view("EU"));
     }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,115 @@ namespace {
             ASSERT_EQ(result.kind, Kind::ReadFailed) << "read " << failing;
             EXPECT_EQ(result.error->number, FileError::DeviceIoError);
         }
+    }
+
+    // Laying out anew, as a commit does when a member grows: the archive
+    // sits at kAt inside a larger file, as in a ROM.
+    SpanLookup laidOut(const Bytes& archive, const std::map<int, Bytes>& replaced, Bytes& out)
+    {
+        MemoryRomFile file(inFile(archive));
+        NarcArchive narc(file, { kAt, static_cast<std::int64_t>(archive.size()) });
+        if (SpanLookup opened = narc.open(); opened.kind != Kind::Found)
+            return opened;
+        return narc.laidOut(replaced, out);
+    }
+
+    Bytes memberOf(const Bytes& archive, int index)
+    {
+        MemoryRomFile file(archive);
+        NarcArchive narc(file, { 0, static_cast<std::int64_t>(archive.size()) });
+        EXPECT_EQ(narc.open().kind, Kind::Found);
+        const SpanLookup member = narc.member(index);
+        EXPECT_EQ(member.kind, Kind::Found);
+        return Bytes(archive.begin() + member.span.offset, archive.begin() + member.span.end());
+    }
+
+    TEST(NarcArchiveTest, AGrownMemberMovesTheOnesAfterItAndKeepsEveryOtherByte)
+    {
+        for (auto form : { NarcArchive::HeaderForm::Games, NarcArchive::HeaderForm::Swapped }) {
+            const std::vector<Bytes> members { Bytes(10, 1), Bytes(6, 2), Bytes(13, 3) };
+            const Bytes archive = NarcBuilder::build(members, form);
+            const Bytes grown(40, 9);
+            Bytes rewritten;
+            const SpanLookup laid = laidOut(archive, { { 1, grown } }, rewritten);
+            ASSERT_EQ(laid.kind, Kind::Found) << laid.reason;
+            EXPECT_EQ(memberOf(rewritten, 0), members[0]);
+            EXPECT_EQ(memberOf(rewritten, 1), grown);
+            EXPECT_EQ(memberOf(rewritten, 2), members[2]);
+            // The header as it was found, but for the size.
+            EXPECT_EQ(Bytes(rewritten.begin(), rewritten.begin() + 8),
+                Bytes(archive.begin(), archive.begin() + 8));
+            // Six bytes took eight with their alignment; forty take forty.
+            EXPECT_EQ(rewritten.size(), archive.size() + 32);
+            MemoryRomFile file(rewritten);
+            NarcArchive narc(file, { 0, static_cast<std::int64_t>(rewritten.size()) });
+            ASSERT_EQ(narc.open().kind, Kind::Found);
+            EXPECT_EQ(narc.headerForm(), form);
+            // Nothing replaced: the same bytes.
+            Bytes same;
+            ASSERT_EQ(laidOut(archive, {}, same).kind, Kind::Found);
+            EXPECT_EQ(same, archive);
+        }
+    }
+
+    TEST(NarcArchiveTest, LayingOutADamagedArchiveOrAMemberOutsideItIsRefused)
+    {
+        const Bytes archive = NarcBuilder::build({ Bytes(4, 1) });
+        Bytes out;
+        SpanLookup laid = laidOut(archive, { { 1, Bytes(2) } }, out);
+        EXPECT_EQ(laid.kind, Kind::Damaged);
+        EXPECT_NE(laid.reason.find("no member 1"), std::string::npos) << laid.reason;
+        EXPECT_EQ(laidOut(archive, { { -1, Bytes(2) } }, out).kind, Kind::Damaged);
+        const Bytes cut(archive.begin(), archive.begin() + 20);
+        EXPECT_EQ(laidOut(cut, {}, out).kind, Kind::Damaged);
+        Bytes lying = archive;
+        lying[16 + 12 + 4] = 0x7F; // member 0 ends far past the data
+        laid = laidOut(lying, {}, out);
+        EXPECT_EQ(laid.kind, Kind::Damaged);
+        EXPECT_NE(laid.reason.find("lies outside"), std::string::npos) << laid.reason;
+        EXPECT_TRUE(out.empty());
+        // Laying out needs an archive that was opened and found sound.
+        MemoryRomFile file(inFile(archive));
+        NarcArchive unopened(file, { kAt, static_cast<std::int64_t>(archive.size()) });
+        EXPECT_EQ(unopened.laidOut({}, out).kind, Kind::Damaged);
+    }
+
+    // Members that share bytes are a damaged table, whichever one is replaced.
+    TEST(NarcArchiveTest, MembersThatOverlapAreNotLaidOut)
+    {
+        Bytes archive = NarcBuilder::build({ Bytes(8, 1), Bytes(8, 2), Bytes(8, 3) });
+        LittleEndian::put32(archive.data() + 16 + 12 + 8 * 1 + 4, 20); // member 1 runs into 2
+        for (int replaced : { 0, 1, 2 }) {
+            Bytes out;
+            const SpanLookup laid = laidOut(archive, { { replaced, Bytes(40, 9) } }, out);
+            EXPECT_EQ(laid.kind, Kind::Damaged) << replaced;
+            EXPECT_NE(laid.reason.find("members 1 and 2 of the archive overlap"), std::string::npos)
+                << laid.reason;
+        }
+    }
+
+    // An archive is megabytes: laying it out reads it once, whole, and a
+    // failure of that read is handed on.
+    TEST(NarcArchiveTest, LayingOutReadsTheArchiveOnce)
+    {
+        const Bytes archive = NarcBuilder::build(kMembers);
+        const FileSpan span { kAt, static_cast<std::int64_t>(archive.size()) };
+        MemoryRomFile file(inFile(archive));
+        NarcArchive narc(file, span);
+        ASSERT_EQ(narc.open().kind, Kind::Found);
+        const int opening = file.reads();
+        const std::uint64_t opened = file.bytesRead();
+        Bytes out;
+        ASSERT_EQ(narc.laidOut({ { 1, Bytes(7, 4) } }, out).kind, Kind::Found);
+        EXPECT_EQ(file.reads(), opening + 1);
+        EXPECT_EQ(file.bytesRead() - opened, archive.size());
+
+        FailingRomFile failing(inFile(archive), opening + 1);
+        NarcArchive again(failing, span);
+        ASSERT_EQ(again.open().kind, Kind::Found);
+        const SpanLookup laid = again.laidOut({ { 1, Bytes(7, 4) } }, out);
+        ASSERT_EQ(laid.kind, Kind::ReadFailed);
+        EXPECT_EQ(laid.error->number, FileError::DeviceIoError);
     }
 
 } // namespace

@@ -1,5 +1,6 @@
 // ours
 #include "RomHandle.h"
+#include "CartridgeHeader.h"
 #include "CartridgeImage.h"
 #include "Checksum.h"
 #include "FaultyFileSystem.h"
@@ -183,15 +184,18 @@ namespace {
         EXPECT_GE(to.offset, lastUsed);
         const FileSpan fat { image.allocationTable.offset + 8 * archive.id, 8 };
         const FileSpan id { record(1).offset + 0x20, 2 };
-        EXPECT_EQ(
-            image.firstDifference(rom, { to, fat, id, { 0x14, 1 }, { 0x80, 4 }, { 0x15E, 2 } }),
+        EXPECT_EQ(image.firstDifference(rom,
+                      { to, fat, id, { CartridgeHeader::kCapacityField, 1 },
+                          { CartridgeHeader::kUsedSizeField, 4 },
+                          { CartridgeHeader::kChecksumField, 2 } }),
             std::nullopt);
         EXPECT_EQ(RomFixture::fileSize(rom), image.size());
         // The old copy untouched; the table points at the new one.
         EXPECT_EQ(RomFixture::readBytes(rom, archive.span.offset, oldArchive.size()), oldArchive);
         EXPECT_EQ(namesSpan().offset > to.offset, true);
-        const Bytes header = RomFixture::readBytes(rom, 0, 0x160);
-        EXPECT_EQ(Checksum::crc16(header.data(), 0x15E), LittleEndian::u16(header.data() + 0x15E));
+        const Bytes header = RomFixture::readBytes(rom, 0, CartridgeHeader::kChecksumField + 2);
+        EXPECT_EQ(Checksum::crc16(header.data(), CartridgeHeader::kChecksumField),
+            LittleEndian::u16(header.data() + CartridgeHeader::kChecksumField));
         TradeNames::Names expected = MessageArchiveFixture::shippedNames();
         expected[0] = "Alakazamzz";
         expected[4] = "Hilarie";
@@ -245,8 +249,12 @@ namespace {
         const auto& archive = image.files.at(std::string(TradeTable::kMessageArchivePath));
         const std::int64_t fat = image.allocationTable.offset + 8 * archive.id;
         for (std::int64_t at = 0; at < trimmed; ++at) {
-            const bool allowed = (at >= fat && at < fat + 8) || at == 0x14
-                || (at >= 0x80 && at < 0x84) || at == 0x15E || at == 0x15F;
+            const bool allowed = (at >= fat && at < fat + 8)
+                || at == CartridgeHeader::kCapacityField
+                || (at >= CartridgeHeader::kUsedSizeField
+                    && at < CartridgeHeader::kUsedSizeField + 4)
+                || at == CartridgeHeader::kChecksumField
+                || at == CartridgeHeader::kChecksumField + 1;
             if (!allowed
                 && before[static_cast<std::size_t>(at)] != after[static_cast<std::size_t>(at)]) {
                 ADD_FAILURE() << "byte " << at << " changed";
@@ -920,7 +928,7 @@ namespace {
                 [](CartridgeImage& image) {
                     Bytes size(4);
                     LittleEndian::put32(size.data(), 0x7FFFFFF0);
-                    image.put(0x44, size);
+                    image.put(CartridgeHeader::kNameTableSizeField, size);
                 },
                 true, true },
             { "trade records inside the header",

@@ -1,5 +1,6 @@
 // ours
 #include "RomLayout.h"
+#include "CartridgeHeader.h"
 #include "FailingRomFile.h"
 #include "FreeSpace.h"
 #include "GameRomFixture.h"
@@ -41,7 +42,7 @@ namespace {
         for (const auto& piece : layout.pieces())
             pieces[piece.what] = piece.span;
         const std::map<std::string, FileSpan> expected {
-            { "the header", { 0, 0x200 } },
+            { "the header", { 0, CartridgeHeader::kSize } },
             { "the ARM9 binary", LayoutRomFixture::kArm9 },
             { "the ARM9 overlay table", LayoutRomFixture::kArm9Overlays },
             { "the ARM7 binary", LayoutRomFixture::kArm7 },
@@ -99,7 +100,7 @@ namespace {
         Bytes empty = image.toBytes();
         LittleEndian::put32(empty.data() + menu, 0x40000);
         LittleEndian::put32(empty.data() + menu + 4, 0x40000);
-        LittleEndian::put32(empty.data() + 0x80, 0x10700);
+        LittleEndian::put32(empty.data() + CartridgeHeader::kUsedSizeField, 0x10700);
         layout = layoutOf(empty);
         ASSERT_TRUE(layout.ok()) << layout.reason();
         EXPECT_EQ(layout.usedEnd(), 0x10788);
@@ -137,16 +138,26 @@ namespace {
             { "a banner of no known version",
                 [&](Bytes& b) { LittleEndian::put16(b.data() + LayoutRomFixture::kBanner, 4); },
                 "version" },
-            { "an ARM9 overlay table of part entries", put32(0x54, 0x50), "32-byte" },
-            { "an ARM7 overlay table of part entries", put32(0x5C, 0x21), "32-byte" },
-            { "the ARM9 binary past the end", put32(0x2C, size), "ARM9 binary" },
-            { "the ARM7 binary wrapping round", put32(0x30, 0xFFFFFF00), "ARM7 binary" },
-            { "the used size past the end", put32(0x80, size + 1), "uses" },
-            { "the name table past the end", put32(0x44, size), "file name table" },
-            { "a table of part entries", put32(0x4C, 0x54), "whole number" },
-            { "a table of no size", put32(0x4C, 0), "size of 0" },
-            { "more files than ids", put32(0x4C, 0xF001 * 8), "more than a ROM" },
-            { "shorter than a header", [](Bytes& b) { b.resize(0x1FF); }, "shorter" },
+            { "an ARM9 overlay table of part entries",
+                put32(CartridgeHeader::kArm9OverlaySizeField, 0x50), "32-byte" },
+            { "an ARM7 overlay table of part entries",
+                put32(CartridgeHeader::kArm7OverlaySizeField, 0x21), "32-byte" },
+            { "the ARM9 binary past the end", put32(CartridgeHeader::kArm9SizeField, size),
+                "ARM9 binary" },
+            { "the ARM7 binary wrapping round", put32(CartridgeHeader::kArm7Field, 0xFFFFFF00),
+                "ARM7 binary" },
+            { "the used size past the end", put32(CartridgeHeader::kUsedSizeField, size + 1),
+                "uses" },
+            { "the name table past the end", put32(CartridgeHeader::kNameTableSizeField, size),
+                "file name table" },
+            { "a table of part entries", put32(CartridgeHeader::kAllocationTableSizeField, 0x54),
+                "whole number" },
+            { "a table of no size", put32(CartridgeHeader::kAllocationTableSizeField, 0),
+                "size of 0" },
+            { "more files than ids", put32(CartridgeHeader::kAllocationTableSizeField, 0xF001 * 8),
+                "more than a ROM" },
+            { "shorter than a header", [](Bytes& b) { b.resize(CartridgeHeader::kSize - 1); },
+                "shorter" },
         };
         for (const Case& c : cases) {
             Bytes bytes = image.toBytes();

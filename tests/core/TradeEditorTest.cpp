@@ -1,8 +1,11 @@
 // ours
 #include "TradeEditor.h"
+#include "CartridgeHeader.h"
 #include "FakeView.h"
 #include "FaultyFileSystem.h"
+#include "PosixFileSystem.h"
 #include "RomFixture.h"
+#include "RomPatch.h"
 #include "ScratchDir.h"
 #include "WindowWords.h"
 
@@ -384,7 +387,8 @@ namespace {
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
         const std::string shortFile = dir.path("short.nds");
         // Holds the code but ends before the header would.
-        std::ofstream(shortFile, std::ios::binary) << std::string(12, 'x') << "ADA";
+        std::ofstream(shortFile, std::ios::binary)
+            << std::string(CartridgeHeader::kGameCodeOffset, 'x') << "ADA";
         for (const std::string& path : { shortFile, fifo, dir.path("") }) {
             view.messages.clear();
             editor.openRom(path);
@@ -546,6 +550,35 @@ TEST_F(TradeEditorTest, SaveAsWritesTheShownTradeIntoANewFileThatBecomesTheRomIn
     EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), before);
 }
 
+// Save as Patch: the patch holds what a Save As would have written, and the
+// ROM, the ROM in use and the unsaved edits stay as they were.
+TEST_F(TradeEditorTest, SaveAsPatchWritesWhatASaveWouldAndLeavesTheRomAndTheEdits)
+{
+    openAccepted(rom);
+    editor.selectTrade(2);
+    const Bytes before = RomFixture::readBytes(rom, 0, RomFixture::kRomSize);
+    setRows(25, 150, 1, "4321");
+    const std::string patch = dir.path("hack.bps");
+    ASSERT_TRUE(editor.saveRomAsPatch(patch));
+    EXPECT_FALSE(view.saw(TradeEditor::kSaved));
+    EXPECT_NE(view.messages.back().text.find("saved as a patch"), std::string::npos);
+    EXPECT_EQ(RomFixture::readBytes(rom, 0, RomFixture::kRomSize), before);
+    EXPECT_EQ(editor.activeRomPath(), rom);
+    EXPECT_TRUE(editor.hasUnsavedEdits());
+    EXPECT_LT(RomFixture::fileSize(patch), 256);
+    for (const std::string& left : { patch + ".quendle-part", patch + ".quendle-edited",
+             patch + ".quendle-edited.quendle-part" })
+        EXPECT_EQ(::access(left.c_str(), F_OK), -1) << left;
+
+    // Applied, it gives the bytes the Save then writes into the ROM.
+    const std::string patched = dir.path("patched.nds");
+    ASSERT_EQ(RomPatch::apply(PosixFileSystem::instance(), rom, patch, patched).status,
+        RomPatch::Status::Done);
+    ASSERT_TRUE(editor.saveRom());
+    EXPECT_EQ(RomFixture::readBytes(patched, 0, RomFixture::kRomSize),
+        RomFixture::readBytes(rom, 0, RomFixture::kRomSize));
+}
+
 TEST_F(TradeEditorTest, SaveAsRefusesTheRomItselfAndAFailedCopyLeavesNothing)
 {
     openAccepted(rom);
@@ -646,8 +679,8 @@ TEST_F(TradeEditorTest, SaveAsDuringAnotherProgramsCommitCopiesNothing)
         struct flock hold { };
         hold.l_type = F_WRLCK;
         hold.l_whence = SEEK_SET;
-        hold.l_start = TradeTable::kGameCodeOffset;
-        hold.l_len = static_cast<off_t>(TradeTable::kGameCodeLength);
+        hold.l_start = CartridgeHeader::kGameCodeOffset;
+        hold.l_len = static_cast<off_t>(CartridgeHeader::kGameCodeLength);
         EXPECT_EQ(::fcntl(other, F_OFD_SETLK, &hold), 0);
     });
     const std::string copy = dir.path("copy.nds");

@@ -1,8 +1,10 @@
 // ours
 #include "TradeLocator.h"
 #include "CartridgeBuilder.h"
+#include "CartridgeHeader.h"
 #include "FailingRomFile.h"
 #include "GameTable.h"
+#include "LittleEndian.h"
 #include "MemoryRomFile.h"
 #include "NarcBuilder.h"
 #include "RomFixture.h"
@@ -165,9 +167,7 @@ namespace {
         ASSERT_EQ(locate(bytes).kind, Kind::FileTable);
         // The name table's size now reaches into trade 1's record.
         const auto fntSize = static_cast<std::uint32_t>(0x8000 + 0x60 - image.nameTable.offset);
-        for (int i = 0; i < 4; ++i)
-            bytes[0x44 + static_cast<std::size_t>(i)]
-                = static_cast<std::uint8_t>(fntSize >> (8 * i));
+        LittleEndian::put32(bytes.data() + CartridgeHeader::kNameTableSizeField, fntSize);
         const TradeLocation location = locate(bytes);
         EXPECT_EQ(location.kind, Kind::Damaged);
         EXPECT_NE(location.reason.find("table"), std::string::npos) << location.reason;

@@ -358,6 +358,12 @@ namespace {
         for (const auto& c : cases) {
             const auto large = TradeRecord::info(c.field, kHeartGoldSoulSilver);
             EXPECT_EQ(large.name, c.hgssName);
+            // Each format knows the field by its own name only.
+            EXPECT_EQ(TradeRecord::fieldNamed(c.hgssName, kHeartGoldSoulSilver), c.field);
+            EXPECT_EQ(TradeRecord::fieldNamed(c.hgssName, kPlatinum), std::nullopt);
+            if (c.dpName) {
+                EXPECT_EQ(TradeRecord::fieldNamed(c.dpName, kHeartGoldSoulSilver), std::nullopt);
+            }
             EXPECT_TRUE(large.editable()) << c.hgssName;
             EXPECT_EQ(large.maximum, c.hgssMaximum) << c.hgssName;
             EXPECT_EQ(

@@ -1,5 +1,6 @@
 // ours
 #include "FileSnapshot.h"
+#include "CartridgeHeader.h"
 #include "GameTable.h"
 
 // std
@@ -164,11 +165,11 @@ std::optional<std::uint16_t> FileSnapshot::field(int trade, TradeField which) co
 
 std::optional<std::string> FileSnapshot::gameCode() const
 {
-    if (!regular_ || size_ < TradeTable::kMinimumRomSize)
+    if (!regular_ || size_ < CartridgeHeader::kMinimumRomSize)
         return std::nullopt;
     std::string code;
     for (std::int64_t i = 0; i < 4; ++i) {
-        const auto b = byteAt(TradeTable::kGameCodeOffset + i);
+        const auto b = byteAt(CartridgeHeader::kGameCodeOffset + i);
         if (!b)
             return std::nullopt;
         code += static_cast<char>(*b);

@@ -574,13 +574,16 @@ namespace {
         EXPECT_EQ(help->title(), QStringLiteral("&Help"));
 
         const QList<QAction*> items = file->actions();
-        ASSERT_EQ(items.size(), 5);
+        ASSERT_EQ(items.size(), 6);
         EXPECT_EQ(items[0], action("mnuOpen"));
         EXPECT_EQ(items[1], action("mnuSave"));
         EXPECT_EQ(items[2], action("mnuSaveAs"));
-        EXPECT_TRUE(items[3]->isSeparator());
-        EXPECT_EQ(items[3]->objectName(), QStringLiteral("mnuBreak"));
-        EXPECT_EQ(items[4], action("mnuQuit"));
+        EXPECT_EQ(items[3], action("mnuSavePatch"));
+        EXPECT_TRUE(items[4]->isSeparator());
+        EXPECT_EQ(items[4]->objectName(), QStringLiteral("mnuBreak"));
+        EXPECT_EQ(items[5], action("mnuQuit"));
+        EXPECT_EQ(action("mnuSavePatch")->text(), QStringLiteral("Save as Patch..."));
+        EXPECT_FALSE(action("mnuSavePatch")->isEnabled());
         EXPECT_EQ(action("mnuSaveAs")->text(), QStringLiteral("Save As..."));
         EXPECT_EQ(action("mnuSaveAs")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         EXPECT_FALSE(action("mnuSaveAs")->isEnabled());
