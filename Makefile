@@ -15,7 +15,11 @@ STEP := ./scripts/step.sh
 
 all: build
 
+# A user who is not root and has no sudo is stopped here in one line, before
+# any step begins.
 deps:
+	$(eval DEPS_REFUSAL := $(shell ./scripts/install-deps.sh --refusal))
+	$(if $(DEPS_REFUSAL),$(error $(DEPS_REFUSAL)))
 	@./scripts/install-deps.sh --check || \
 		$(STEP) "Installing packages…" $(LOGS)/packages.log ./scripts/install-deps.sh
 

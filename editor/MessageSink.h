@@ -5,6 +5,7 @@
 
 namespace quendle {
 
+// Fixed: the title of every message box that has none of its own.
 inline constexpr const char* kApplicationTitle = "Quendle";
 
 enum class MessageIcon { None, Warning, Information };

@@ -114,6 +114,7 @@ std::optional<std::uint16_t> TradeEditor::storedValue(TradeField field) const
 
 void TradeEditor::report(const FileError& error)
 {
+    // Fixed: the title is "Error: " and the number, the text the system's words.
     view_.showMessage(
         error.description, MessageIcon::None, "Error: " + std::to_string(error.number));
 }

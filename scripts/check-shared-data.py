@@ -5,13 +5,22 @@
 
 core/data/* against SHARED_DATA_DIR/*, tools/data/* against
 SHARED_DATA_DIR/fixtures/* (trades-shipped.tsv against SHARED_DATA_DIR).
-Exits 77 (skipped) when SHARED_DATA_DIR does not exist: a checkout on its own
-builds and tests without it.
+The lists of our own in core/data (OWN below) have no shared counterpart and
+are not compared. Exits 77 (skipped) when SHARED_DATA_DIR does not exist: a
+checkout on its own builds and tests without it.
 """
 import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+
+# core/data files that are ours alone: the lists as both programs show them.
+OWN = {
+    "species.txt": "the species list as shown, trailing blanks and all",
+    "natures.txt": "the natures",
+    "items-dp-spelling.txt": "the rows where the Diamond/Pearl list keeps its own spelling",
+    "fixed-table-offsets.tsv": "where the records lie in a ROM without a file table",
+}
 
 
 def main():
@@ -22,7 +31,11 @@ def main():
     if not shared.is_dir():
         print(f"no {shared}: nothing to compare, skipped")
         return 77
-    pairs = [(f, shared / f.name) for f in sorted((ROOT / "core" / "data").iterdir())]
+    data = sorted((ROOT / "core" / "data").iterdir())
+    missing = sorted(set(OWN) - {f.name for f in data})
+    for name in missing:
+        print(f"core/data/{name}: listed as our own but not there")
+    pairs = [(f, shared / f.name) for f in data if f.name not in OWN]
     for f in sorted((ROOT / "tools" / "data").iterdir()):
         if f.name == "README.md":
             continue
@@ -36,8 +49,8 @@ def main():
         elif ours.read_bytes() != theirs.read_bytes():
             print(f"{ours.relative_to(ROOT)} differs from {theirs}")
             differ += 1
-    print(f"{len(pairs) - differ} passed, {differ} failed")
-    return 1 if differ else 0
+    print(f"{len(pairs) - differ} passed, {differ + len(missing)} failed")
+    return 1 if differ or missing else 0
 
 
 if __name__ == "__main__":

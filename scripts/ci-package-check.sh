@@ -105,9 +105,14 @@ built=$(sed -n '/^Binary:/s/^Binary: //p' "$changes" | tr ' ' '\n' | sort | past
 [ "$built" = "quendle quendle-dbgsym quendle-trades quendle-trades-dbgsym" ] \
     || fail "the .changes lists the packages '$built'"
 ok "built quendle, quendle-trades and their -dbgsym packages, version $version"
-# The build of the package, for the sample ROM the runs below edit.
-makesample=$(echo "$build"/source/quendle-"$version"/obj-*/tools/quendle-makesample)
-[ -x "$makesample" ] || fail "the package build left no quendle-makesample"
+# The sample ROMs the runs below edit. The package build leaves the stand-in
+# ROMs' tools out, so the sample maker is built from the checkout on its own.
+sample_build="$build/sample-maker"
+{ cmake -S "$root" -B "$sample_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    && cmake --build "$sample_build" --target quendle-makesample; } >"$build/sample-maker.log" 2>&1 \
+    || fail "the sample maker did not build (see $build/sample-maker.log)"
+makesample="$sample_build/tools/quendle-makesample"
+[ -x "$makesample" ] || fail "no quendle-makesample in $sample_build"
 
 step "lintian --pedantic"
 # The .changes brings the four binary packages; debian/ itself is checked
@@ -164,7 +169,6 @@ contents quendle \
     -e "^/usr/share/metainfo/$app_id\\.metainfo\\.xml\$" \
     -e "^/usr/share/icons/hicolor/[0-9]+x[0-9]+/apps/$app_id\\.png\$" \
     -e "^/usr/share/icons/hicolor/scalable/apps/$app_id\\.svg\$" \
-    -e '^/usr/share/quendle/screenshots/[a-z-]+\.png$' \
     -e '^/usr/share/man/man1/quendle\.1\.gz$' \
     -e '^/usr/share/doc/quendle/(copyright|changelog\.gz)$'
 contents quendle-trades \
@@ -296,14 +300,27 @@ debian_releases=$(dpkg-parsechangelog -l debian/changelog --format rfc822 --all 
     || fail "metainfo has the releases '$releases', debian/changelog '$debian_releases'"
 ok "metainfo valid; releases $releases, as in debian/changelog"
 
-shots=$(sed -n 's|.*<image[^>]*>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
-[ "$(echo "$shots" | wc -w)" -ge 2 ] || fail "metainfo names fewer than two screenshots: $shots"
-for shot in $shots; do
-    png="$tmp/quendle/usr/share/quendle/screenshots/$shot"
-    [ -f "$png" ] || fail "the screenshot $shot that the metainfo names is not shipped"
-    [[ $(file -b "$png") == "PNG image data, "* ]] || fail "$shot is $(file -b "$png")"
-done
-ok "the screenshots the metainfo names are shipped: $(echo "$shots" | paste -sd' ')"
+# A screenshot is named by the address it is published at; with none, the
+# metadata names none and the package ships none.
+shots=$(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$metainfo")
+if [ -z "$shots" ]; then
+    [ ! -e "$tmp/quendle/usr/share/quendle/screenshots" ] \
+        || fail "screenshots are shipped that the metainfo does not name"
+    ok "the metainfo names no screenshots, and none are shipped"
+else
+    for url in $shots; do
+        case $url in
+        https://*.invalid/* | http://*.invalid/* | https://*.example/* | http://*.example/*)
+            fail "the screenshot address $url is not a real place" ;;
+        https://* | http://*) ;;
+        *) fail "the screenshot address $url is not a web address" ;;
+        esac
+        png="$tmp/quendle/usr/share/quendle/screenshots/${url##*/}"
+        [ -f "$png" ] || fail "the screenshot ${url##*/} that the metainfo names is not shipped"
+        [[ $(file -b "$png") == "PNG image data, "* ]] || fail "${url##*/} is $(file -b "$png")"
+    done
+    ok "the screenshots the metainfo names are shipped: $(echo "$shots" | paste -sd' ')"
+fi
 
 step "A fresh Debian root"
 # The release this machine runs, from the mirror its apt uses: the packages

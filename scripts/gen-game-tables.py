@@ -3,11 +3,13 @@
 
     scripts/gen-game-tables.py OUTPUT_DIR
 
-Run by the build: core/data/games.tsv, species-name-banks.tsv, places.tsv, items-platinum.txt and
-items-hgss.txt become GameRows.inc, PlaceRows.inc and ItemRows.inc in
-OUTPUT_DIR, included by GameTable.cpp, PlaceTable.cpp and GameList.cpp. Every
-row is checked here, so a data file that does not hold together stops the
-build instead of shipping a half-known game.
+Run by the build: core/data/games.tsv with species-name-banks.tsv and
+fixed-table-offsets.tsv, and places.tsv, become GameRows.inc and PlaceRows.inc in OUTPUT_DIR, included by
+GameTable.cpp and PlaceTable.cpp; the lists (species.txt, natures.txt,
+items-dp.txt with items-dp-spelling.txt laid over it, items-platinum.txt,
+items-hgss.txt) become ListRows.inc, included by GameList.cpp. Every row is
+checked here, so a data file that does not hold together stops the build
+instead of shipping a half-known game.
 """
 import pathlib
 import sys
@@ -36,6 +38,9 @@ RECORD_SIZES = (80, 84)
 MAX_TRADES = 13
 MAX_VERSIONS = 3
 MAX_TITLE = 12
+# 493 species behind the placeholder row; the personality value mod 25.
+SPECIES_ROWS = 494
+NATURE_ROWS = 25
 
 
 def fail(path, number, message):
@@ -109,10 +114,21 @@ def dialogue(path, line, text, count):
     return out
 
 
-# Where the trade records sit in a Diamond or Pearl ROM as first released in
-# English, file table or not: a file without a file table is read and written
-# there, as the editor always has. No other game has a known fixed place.
-FIXED_TABLE_OFFSET = {"ADAE": 0x3860E54, "APAE": 0x3860E54}
+def fixed_offsets():
+    """fixed-table-offsets.tsv: game code -> where its records sit without a file table."""
+    path = DATA / "fixed-table-offsets.tsv"
+    out = {}
+    for line, (code, offset) in rows(path, 2):
+        if code in out:
+            fail(path, line, f"game code {code} is listed twice")
+        try:
+            value = int(offset, 16)
+        except ValueError:
+            fail(path, line, f"offset {offset!r} is not a hexadecimal number")
+        if not 0 < value < 1 << 32:
+            fail(path, line, f"offset {offset} lies outside a ROM")
+        out[code] = value
+    return out
 
 
 def species_banks():
@@ -132,6 +148,7 @@ def games():
     species = species_banks()
     out = []
     codes = set()
+    fixed = fixed_offsets()
     for line, c in rows(path, 14):
         game, language, code, version, title, archive, count, size = c[:8]
         names, bank, nickname, trainer, banks, inferred = c[8:]
@@ -175,10 +192,12 @@ def games():
                 "trainer": number(path, line, trainer, "trainer name limit", 1, 64),
                 "dialogue": dialogue(path, line, banks, count),
                 "inferred": "" if inferred == "-" else inferred,
-                "fixed": FIXED_TABLE_OFFSET.get(code, 0),
+                "fixed": fixed.get(code, 0),
                 "species": species[code][1],
             }
         )
+    for code in sorted(set(fixed) - codes):
+        sys.exit(f"{DATA / 'fixed-table-offsets.tsv'}: {code} is not a game of games.tsv")
     return out
 
 
@@ -203,13 +222,30 @@ def places(game_rows):
     return out
 
 
-def items(name):
+def numbered(name, count=None):
+    """A list file: row number<TAB>text, rows 0 to n - 1 in order."""
     path = DATA / name
     out = []
     for line, (index, text) in rows(path, 2):
-        if number(path, line, index, "item number", 0, 0xFFFF) != len(out):
-            fail(path, line, f"item {index} out of order")
+        if number(path, line, index, "row number", 0, 0xFFFF) != len(out):
+            fail(path, line, f"row {index} out of order")
+        if not text:
+            fail(path, line, f"row {index} is empty")
         out.append(text)
+    if count is not None and len(out) != count:
+        sys.exit(f"{path}: {len(out)} rows, expected {count}")
+    return out
+
+
+def respelled(base, name):
+    """`base` with the rows of the file `name` put in place of its own."""
+    path = DATA / name
+    out = list(base)
+    for line, (index, text) in rows(path, 2):
+        row = number(path, line, index, "row number", 0, len(out) - 1)
+        if out[row] == text:
+            fail(path, line, f"row {row} already reads {text!r}")
+        out[row] = text
     return out
 
 
@@ -257,9 +293,9 @@ def render_places(place_rows):
     return "\n".join(out)
 
 
-def render_items(lists):
+def render_lists(lists):
     out = [
-        "// Written by scripts/gen-game-tables.py from core/data/items-*.txt.",
+        "// Written by scripts/gen-game-tables.py from the lists of core/data.",
         "// Each row is ended by a NUL; GameList splits them when a list is used.",
     ]
     for name, rows_ in lists:
@@ -284,10 +320,13 @@ def main():
     write(target / "GameRows.inc", render_games(game_rows))
     write(target / "PlaceRows.inc", render_places(places(game_rows)))
     write(
-        target / "ItemRows.inc",
-        render_items(
-            [("kPlatinumItemText", items("items-platinum.txt")),
-             ("kHeartGoldSoulSilverItemText", items("items-hgss.txt"))]
+        target / "ListRows.inc",
+        render_lists(
+            [("kSpeciesText", numbered("species.txt", SPECIES_ROWS)),
+             ("kNatureText", numbered("natures.txt", NATURE_ROWS)),
+             ("kItemText", respelled(numbered("items-dp.txt"), "items-dp-spelling.txt")),
+             ("kPlatinumItemText", numbered("items-platinum.txt")),
+             ("kHeartGoldSoulSilverItemText", numbered("items-hgss.txt"))]
         ),
     )
     return 0

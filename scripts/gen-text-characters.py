@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes core/nds/TextCharacters.cpp from core/data/text-characters-all.txt.
+"""Writes the character table of the core from core/data/text-characters-all.txt.
 
-    scripts/gen-text-characters.py           # rewrite the committed source
-    scripts/gen-text-characters.py --check   # exit 1 when it is out of date
+    scripts/gen-text-characters.py OUTPUT_FILE
 
-The table is compiled in so that no data file has to be found at run time. It
+Run by the build: the table becomes OUTPUT_FILE (TextCharacterRows.inc),
+included by core/nds/TextCharacters.cpp. It is compiled in so that no data
+file has to be found at run time. It
 is the whole table of the generation: Japanese full width (0001-00FF), Western
 half width and symbols (0100-01FF) and Korean Hangul and jamo (0401-0D65).
 
@@ -19,7 +20,6 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCE = ROOT / "core" / "data" / "text-characters-all.txt"
-TARGET = ROOT / "core" / "nds" / "TextCharacters.cpp"
 
 
 def read_table(path):
@@ -55,81 +55,32 @@ def render(pairs):
     by_code = sorted(pairs)
     by_character = sorted(pairs, key=lambda p: ord(p[1]))
     out = [
-        "// Written by scripts/gen-text-characters.py from core/data/text-characters-all.txt;",
-        "// change those and run the script again rather than editing this file.",
+        "// Written by scripts/gen-text-characters.py from core/data/text-characters-all.txt.",
         "",
-        "// ours",
-        '#include "TextCharacters.h"',
-        "",
-        "// std",
-        "#include <algorithm>",
-        "#include <iterator>",
-        "",
-        "namespace quendle {",
-        "",
-        "namespace {",
-        "",
-        "    // The UTF-8 is kept in the entry, not behind a pointer, so that the",
-        "    // table needs no relocation when the program is loaded.",
-        "    struct Character {",
-        "        std::uint16_t code;",
-        "        char32_t codePoint;",
-        "        char utf8[4];",
-        "    };",
-        "",
-        "    // Sorted by code.",
-        "    constexpr Character kByCode[] = {",
+        "// Sorted by code.",
+        "constexpr Character kByCode[] = {",
     ]
     for code, ch in by_code:
-        out.append(f'        {{ 0x{code:04X}, 0x{ord(ch):04X}, "{c_string(ch)}" }},')
+        out.append(f'    {{ 0x{code:04X}, 0x{ord(ch):04X}, "{c_string(ch)}" }},')
     out += [
-        "    };",
+        "};",
         "",
-        "    // The same characters sorted by code point: (code point, code).",
-        "    constexpr std::pair<char32_t, std::uint16_t> kByCodePoint[] = {",
+        "// The same characters sorted by code point: (code point, code).",
+        "constexpr std::pair<char32_t, std::uint16_t> kByCodePoint[] = {",
     ]
     for code, ch in by_character:
-        out.append(f"        {{ 0x{ord(ch):04X}, 0x{code:04X} }},")
-    out += [
-        "    };",
-        "",
-        "} // namespace",
-        "",
-        "const char* TextCharacters::character(std::uint16_t code)",
-        "{",
-        "    const auto at = std::lower_bound(std::begin(kByCode), std::end(kByCode), code,",
-        "        [](const Character& c, std::uint16_t wanted) { return c.code < wanted; });",
-        "    return at != std::end(kByCode) && at->code == code ? at->utf8 : nullptr;",
-        "}",
-        "",
-        "std::optional<std::uint16_t> TextCharacters::code(char32_t codePoint)",
-        "{",
-        "    const auto at = std::lower_bound(std::begin(kByCodePoint), std::end(kByCodePoint), codePoint,",
-        "        [](const auto& c, char32_t wanted) { return c.first < wanted; });",
-        "    if (at == std::end(kByCodePoint) || at->first != codePoint)",
-        "        return std::nullopt;",
-        "    return at->second;",
-        "}",
-        "",
-        "std::size_t TextCharacters::count() { return std::size(kByCode); }",
-        "",
-        "} // namespace quendle",
-        "",
-    ]
+        out.append(f"    {{ 0x{ord(ch):04X}, 0x{code:04X} }},")
+    out += ["};", ""]
     return "\n".join(out)
 
 
 def main():
-    text = render(read_table(SOURCE))
-    if sys.argv[1:] == ["--check"]:
-        if not TARGET.exists() or TARGET.read_text(encoding="utf-8") != text:
-            print(f"{TARGET} is out of date: run {sys.argv[0]}", file=sys.stderr)
-            return 1
-        return 0
-    if sys.argv[1:]:
+    if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    TARGET.write_text(text, encoding="utf-8")
+    target = pathlib.Path(sys.argv[1])
+    target.parent.mkdir(parents=True, exist_ok=True)
+    target.write_text(render(read_table(SOURCE)), encoding="utf-8")
     return 0
 
 

@@ -2,9 +2,12 @@
 # Installs the Debian packages the project needs, asking apt only for what
 # dpkg says is missing. Safe to run again and again.
 #
-#     scripts/install-deps.sh [--check]
+#     scripts/install-deps.sh [--check | --refusal]
 #
 # --check installs nothing: it exits 1 when something is missing, else 0.
+# --refusal installs nothing either: it prints the one line an install would
+# stop with (something is missing, and neither root nor sudo can install it),
+# or nothing, and exits 0; make stops on that line before any step begins.
 set -eu
 
 packages="
@@ -56,12 +59,22 @@ done
 [ -z "$missing" ] && exit 0
 [ "${1:-}" = --check ] && exit 1
 
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
     sudo=""
-else
+elif command -v sudo >/dev/null 2>&1; then
     sudo="sudo"
+else
+    refusal="packages are missing ($(echo $missing)) and installing them needs root: run this as root or install sudo"
+    if [ "${1:-}" = --refusal ]; then
+        echo "$refusal"
+        exit 0
+    fi
+    echo "$0: $refusal" >&2
+    exit 1
 fi
+[ "${1:-}" = --refusal ] && exit 0
+
+echo "Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 # shellcheck disable=SC2086

@@ -15,6 +15,7 @@ namespace quendle {
 
 namespace {
 
+    // Fixed: the About text names Diamond and Pearl, whichever games are edited.
     const char* const kDescription
         = "A tool to edit the in-game trades in Pokémon Diamond and Pearl ROMs. "
           "Thanks to everyone who charted the trade data and tried out early builds.";
@@ -57,7 +58,7 @@ AboutWindow::AboutWindow()
     (void)announcedAsWindow;
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(QStringLiteral("About")); // fixed
     setWindowIcon(ArtResources::programIcon());
     // Sizable with a close box, but neither minimize nor maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint

@@ -30,7 +30,11 @@ CommandLine::CommandLine(const QStringList& arguments)
     parser.setApplicationDescription(QString::fromStdString(
         "Editor for the in-game trades of ROMs of " + RomWords::editedGames() + "."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    // -V as well as Qt's -v, as the command-line program and most tools take it.
+    const QCommandLineOption version(
+        { QStringLiteral("v"), QStringLiteral("V"), QStringLiteral("version") },
+        QStringLiteral("Displays version information."));
+    parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("FILE"),
         QStringLiteral("A ROM (.nds) to open at start."), QStringLiteral("[FILE]"));
     for (const char* name : kToolkitOptions) {
@@ -46,12 +50,15 @@ CommandLine::CommandLine(const QStringList& arguments)
     }
 
     // Without an application object Qt cannot name the program itself.
+    const QString name
+        = arguments.isEmpty() ? QStringLiteral("quendle") : QFileInfo(arguments.first()).fileName();
     QString usage = parser.helpText();
-    usage.replace(QStringLiteral("<executable_name>"),
-        arguments.isEmpty() ? QStringLiteral("quendle") : QFileInfo(arguments.first()).fileName());
+    usage.replace(QStringLiteral("<executable_name>"), name);
+    // An error names the program first, as the command-line program's do.
+    const QString errorStart = name + QStringLiteral(": ");
     if (!parser.parse(arguments)) {
         exitStatus_ = 2;
-        output_ = parser.errorText() + QStringLiteral("\n\n") + usage;
+        output_ = errorStart + parser.errorText() + QStringLiteral("\n\n") + usage;
         return;
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
@@ -67,7 +74,7 @@ CommandLine::CommandLine(const QStringList& arguments)
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         exitStatus_ = 2;
-        output_ = QStringLiteral("Only one FILE can be opened.\n\n") + usage;
+        output_ = errorStart + QStringLiteral("Only one FILE can be opened.\n\n") + usage;
         return;
     }
     if (!files.isEmpty() && !files.first().isEmpty())

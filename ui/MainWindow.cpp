@@ -132,7 +132,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls()
 {
-    // No layout: every control keeps its place and size whatever the window's.
+    // Fixed: the captions, places and sizes below are the window's look; only
+    // the list of all trades is an addition. No layout: every control keeps
+    // its place and size whatever the window's.
     auto* client = new QWidget(this);
     // Made after the client area, so that it goes after the lists using it.
     auto* listStyle = new DropDownStyle;
@@ -299,6 +301,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::buildMenus()
 {
+    // Fixed: File (Open ROM..., Save ROM, Quit) and Help (About); the other
+    // items and the Trade menu are additions.
     fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
     fileMenu_->setObjectName(QStringLiteral("mnuFile"));
     openAction_ = fileMenu_->addAction(QStringLiteral("Open ROM..."));
@@ -361,6 +365,7 @@ void MainWindow::openRom()
     // A new dialog object for every request, so that the dialog never starts
     // from a path an earlier one remembered.
     FileDialog dialog(chooser_);
+    // Fixed: the caption names Diamond and Pearl, whichever game is opened.
     const qint32 flags = 0x1804;
     const QString path
         = dialog.showOpen(this, QStringLiteral("Open Pokémon Diamond or Pearl ROM..."), QString(),
@@ -414,7 +419,7 @@ void MainWindow::openRomFile(const QString& path)
 
 void MainWindow::showRomInTitle()
 {
-    const QString application = QStringLiteral("Pokémon Quendle");
+    const QString application = QStringLiteral("Pokémon Quendle"); // fixed caption
     const std::string& rom = editor_.activeRomPath();
     if (rom.empty()) {
         setWindowTitle(application + QStringLiteral("[*]"));

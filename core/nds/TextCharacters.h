@@ -8,8 +8,8 @@
 namespace quendle {
 
 // The games' character table: one 16-bit code for each character that a
-// name can hold. Compiled in (TextCharacters.cpp is written by
-// scripts/gen-text-characters.py), so it cannot go missing at run time.
+// name can hold. Compiled in (written at build time from
+// core/data/text-characters-all.txt), so it cannot go missing at run time.
 class TextCharacters {
 public:
     // The character of a code as UTF-8, or null when the table has none.

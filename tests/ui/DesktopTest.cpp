@@ -92,7 +92,8 @@ namespace {
         const char* name;
         QStringList arguments;
         std::optional<int> exitStatus;
-        const char* outputHas; // null: no output
+        const char* outputStarts; // null: no output
+        const char* outputHas; // null: nothing more asked of it
         const char* romPath; // relative to the working folder
     };
     void PrintTo(const ArgumentsCase& c, std::ostream* os) { *os << c.name; }
@@ -105,32 +106,45 @@ namespace {
         const CommandLine line(QStringList { QStringLiteral("quendle") } + c.arguments);
 
         EXPECT_EQ(line.exitStatus(), c.exitStatus);
-        if (c.outputHas)
-            EXPECT_TRUE(line.output().contains(QString::fromUtf8(c.outputHas)))
+        if (c.outputStarts)
+            EXPECT_TRUE(line.output().startsWith(QString::fromUtf8(c.outputStarts)))
                 << str(line.output());
         else
             EXPECT_EQ(line.output(), QString());
+        if (c.outputHas) {
+            EXPECT_TRUE(line.output().contains(QString::fromUtf8(c.outputHas)))
+                << str(line.output());
+        }
         EXPECT_EQ(line.romPath(),
             c.romPath ? QDir::current().absoluteFilePath(QString::fromUtf8(c.romPath)) : QString());
     }
 
     INSTANTIATE_TEST_SUITE_P(Lines, Arguments,
-        ::testing::Values(ArgumentsCase { "Nothing", {}, std::nullopt, nullptr, nullptr },
-            ArgumentsCase {
-                "File", { QStringLiteral("t/rom.nds") }, std::nullopt, nullptr, "t/rom.nds" },
+        ::testing::Values(ArgumentsCase { "Nothing", {}, std::nullopt, nullptr, nullptr, nullptr },
+            ArgumentsCase { "File", { QStringLiteral("t/rom.nds") }, std::nullopt, nullptr, nullptr,
+                "t/rom.nds" },
             ArgumentsCase { "FileEndingInABlank", { QStringLiteral("rom.nds ") }, std::nullopt,
-                nullptr, "rom.nds " },
-            ArgumentsCase { "Help", { QStringLiteral("--help") }, 0, "[FILE]", nullptr },
-            ArgumentsCase { "ShortHelp", { QStringLiteral("-h") }, 0, "[FILE]", nullptr },
-            ArgumentsCase { "HelpAll", { QStringLiteral("--help-all") }, 0, "[FILE]", nullptr },
-            ArgumentsCase { "Version", { QStringLiteral("--version") }, 0, "quendle 1.", nullptr },
+                nullptr, nullptr, "rom.nds " },
+            ArgumentsCase { "Help", { QStringLiteral("--help") }, 0, "Usage: ", "[FILE]", nullptr },
             ArgumentsCase {
-                "UnknownOption", { QStringLiteral("--frobnicate") }, 2, "[FILE]", nullptr },
+                "ShortHelp", { QStringLiteral("-h") }, 0, "Usage: ", "[FILE]", nullptr },
+            ArgumentsCase {
+                "HelpAll", { QStringLiteral("--help-all") }, 0, "Usage: ", "[FILE]", nullptr },
+            ArgumentsCase {
+                "Version", { QStringLiteral("--version") }, 0, "quendle 1.", nullptr, nullptr },
+            ArgumentsCase {
+                "ShortVersion", { QStringLiteral("-v") }, 0, "quendle 1.", nullptr, nullptr },
+            ArgumentsCase {
+                "CapitalVersion", { QStringLiteral("-V") }, 0, "quendle 1.", nullptr, nullptr },
+            ArgumentsCase { "UnknownOption", { QStringLiteral("--frobnicate") }, 2,
+                "quendle: Unknown option 'frobnicate'", "[FILE]", nullptr },
+            ArgumentsCase {
+                "MissingValue", { QStringLiteral("-style") }, 2, "quendle: ", "[FILE]", nullptr },
             ArgumentsCase { "TwoFiles", { QStringLiteral("a.nds"), QStringLiteral("b.nds") }, 2,
-                "[FILE]", nullptr },
+                "quendle: Only one FILE", "[FILE]", nullptr },
             ArgumentsCase { "ToolkitOptionsPass",
                 { QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("rom.nds") },
-                std::nullopt, nullptr, "rom.nds" }),
+                std::nullopt, nullptr, nullptr, "rom.nds" }),
         [](const auto& info) { return std::string(info.param.name); });
 
     TEST_F(DesktopTest, TheCommandLinesFileOpensAsFromTheMenu)
