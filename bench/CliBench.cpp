@@ -38,12 +38,17 @@ namespace {
 
     using Command = std::function<std::vector<std::string>()>;
 
-    const std::string& rom()
+    // The Diamond ROM, or with `heartGold` the HeartGold one of 13 trades.
+    const std::string& rom(bool heartGold = false)
     {
         static BenchRom files;
-        static const std::string path = files.dense64MiB();
-        return path;
+        static const std::string diamond = files.dense64MiB();
+        if (!heartGold)
+            return diamond;
+        static const std::string soul = files.heartGoldDense64MiB();
+        return soul;
     }
+    int tradesOf(bool heartGold) { return heartGold ? 13 : 4; }
 
     std::string beside(const std::string& name) { return ChildProcess::besideSelf(name); }
 
@@ -67,26 +72,32 @@ namespace {
     // Two documents as `export` writes them, which differ from each other and
     // from the floor's values in all four IDs, so that every run writes four
     // places.
-    const std::array<std::string, 2>& documents()
+    std::array<std::string, 2> makeDocuments(bool heartGold)
     {
-        static const std::array<std::string, 2> paths = [] {
-            const auto exported = ChildProcess::run({ QUENDLE_TRADES_PROGRAM, "export", rom() });
-            std::string text;
-            for (const auto& line : exported.lines)
-                text += line.text + "\n";
-            if (exported.exitStatus != 0)
-                throw std::runtime_error("quendle-trades export failed");
-            auto document = nlohmann::ordered_json::parse(text);
-            std::array<std::string, 2> out;
-            for (int k = 0; k < 2; ++k) {
-                for (int trade = 0; trade < 4; ++trade)
-                    document["trades"][trade]["id"] = 3000 + 10 * trade + k;
-                out[k] = rom() + ".import-" + std::to_string(k) + ".json";
-                std::ofstream(out[k]) << document.dump(2) << '\n';
-            }
-            return out;
-        }();
-        return paths;
+        const auto exported
+            = ChildProcess::run({ QUENDLE_TRADES_PROGRAM, "export", rom(heartGold) });
+        std::string text;
+        for (const auto& line : exported.lines)
+            text += line.text + "\n";
+        if (exported.exitStatus != 0)
+            throw std::runtime_error("quendle-trades export failed");
+        auto document = nlohmann::ordered_json::parse(text);
+        std::array<std::string, 2> out;
+        for (int k = 0; k < 2; ++k) {
+            for (int trade = 0; trade < tradesOf(heartGold); ++trade)
+                document["trades"][trade]["id"] = 3000 + 10 * trade + k;
+            out[k] = rom(heartGold) + ".import-" + std::to_string(k) + ".json";
+            std::ofstream(out[k]) << document.dump(2) << '\n';
+        }
+        return out;
+    }
+    const std::array<std::string, 2>& documents(bool heartGold)
+    {
+        static const std::array<std::string, 2> diamond = makeDocuments(false);
+        if (!heartGold)
+            return diamond;
+        static const std::array<std::string, 2> soul = makeDocuments(true);
+        return soul;
     }
 
     void pair(benchmark::State& state, const std::vector<std::string>& programs,
@@ -105,16 +116,17 @@ namespace {
         }
     }
 
-    void Show(benchmark::State& state, const std::string& program)
+    void Show(benchmark::State& state, const std::string& program, bool heartGold = false)
     {
         const std::string floor = beside("quendle-show-floor");
         pair(state, { program, floor }, [&] {
-            PairedBench::measure(state, whole(kShowBatch, fixed({ program, "show", rom() })),
-                whole(kShowBatch, fixed({ floor, rom() })));
+            PairedBench::measure(state,
+                whole(kShowBatch, fixed({ program, "show", rom(heartGold) })),
+                whole(kShowBatch, fixed({ floor, rom(heartGold) })));
         });
     }
 
-    void Set(benchmark::State& state)
+    void Set(benchmark::State& state, bool heartGold)
     {
         const std::string floor = beside("quendle-set-floor");
         pair(state, { QUENDLE_TRADES_PROGRAM, floor }, [&] {
@@ -123,37 +135,37 @@ namespace {
             PairedBench::measure(state,
                 whole(kWriteBatch,
                     [&] {
-                        return std::vector<std::string> { QUENDLE_TRADES_PROGRAM, "set", rom(), "1",
-                            "--id", std::to_string(1000 + program++ % 2) };
+                        return std::vector<std::string> { QUENDLE_TRADES_PROGRAM, "set",
+                            rom(heartGold), "1", "--id", std::to_string(1000 + program++ % 2) };
                     }),
                 whole(kWriteBatch,
                     [&] {
-                        return std::vector<std::string> { floor, rom(), "1",
+                        return std::vector<std::string> { floor, rom(heartGold), "1",
                             std::to_string(2000 + floorRun++ % 2) };
                     }),
                 kWriteRoundsFactor);
         });
     }
 
-    void Import(benchmark::State& state)
+    void Import(benchmark::State& state, bool heartGold)
     {
         const std::string floor = beside("quendle-import-floor");
         pair(state, { QUENDLE_TRADES_PROGRAM, floor }, [&] {
-            const auto& docs = documents();
+            const auto& docs = documents(heartGold);
             int program = 0;
             int floorRun = 0;
             PairedBench::measure(state,
                 whole(kWriteBatch,
                     [&] {
-                        return std::vector<std::string> { QUENDLE_TRADES_PROGRAM, "import", rom(),
-                            docs[static_cast<std::size_t>(program++ % 2)] };
+                        return std::vector<std::string> { QUENDLE_TRADES_PROGRAM, "import",
+                            rom(heartGold), docs[static_cast<std::size_t>(program++ % 2)] };
                     }),
                 whole(kWriteBatch,
                     [&] {
                         const int k = floorRun++ % 2;
-                        std::vector<std::string> argv { floor, rom(),
+                        std::vector<std::string> argv { floor, rom(heartGold),
                             docs[static_cast<std::size_t>(k)] };
-                        for (int trade = 0; trade < 4; ++trade)
+                        for (int trade = 0; trade < tradesOf(heartGold); ++trade)
                             argv.push_back(std::to_string(4000 + 10 * trade + k));
                         return argv;
                     }),
@@ -178,8 +190,13 @@ namespace {
 
     const bool registered = [] {
         registerOne("Cli/show", [](benchmark::State& s) { Show(s, QUENDLE_TRADES_PROGRAM); });
-        registerOne("Cli/set", Set);
-        registerOne("Cli/import", Import);
+        registerOne("Cli/set", [](benchmark::State& s) { Set(s, false); });
+        registerOne("Cli/import", [](benchmark::State& s) { Import(s, false); });
+        // HeartGold: 13 trades in a deeper file table.
+        registerOne("Cli/show-heartgold",
+            [](benchmark::State& s) { Show(s, QUENDLE_TRADES_PROGRAM, true); });
+        registerOne("Cli/set-heartgold", [](benchmark::State& s) { Set(s, true); });
+        registerOne("Cli/import-heartgold", [](benchmark::State& s) { Import(s, true); });
         for (const char* probe : { "empty-cxx-shared", "empty-cxx-static", "streams-cxx-shared",
                  "streams-cxx-static" }) {
             const std::string name = probe;

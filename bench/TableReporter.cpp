@@ -111,13 +111,19 @@ void TableReporter::printTable(std::ostream& out) const
             "print",
             Unit::Time, "≤ 1.5×" },
         { "quendle-trades set, one field: one place written", "Cli/set",
-            "C: the same open and reads, 2 locks, reads again, record, fallocate, pwrite, "
-            "fdatasync, fstat",
+            "C: the same open, the commit lock, the same reads once, the record's lock, record, "
+            "fallocate, pwrite, fdatasync, fstat",
             Unit::Time, "≤ 1.5×" },
         { "quendle-trades import, four trades: four places and a journal", "Cli/import",
             "C: the same with the document, 5 locks, journal written and fsynced, folder fsynced, "
             "4 pwrites, fdatasync, unlink, folder fsynced",
             Unit::Time, "≤ 1.5×" },
+        { "quendle-trades show, HeartGold, 13 trades", "Cli/show-heartgold",
+            "the C show floor on the same ROM", Unit::Time, "≤ 1.5×" },
+        { "quendle-trades set, HeartGold", "Cli/set-heartgold", "the C set floor on the same ROM",
+            Unit::Time, "≤ 1.5×" },
+        { "quendle-trades import, HeartGold, 13 trades", "Cli/import-heartgold",
+            "the C import floor on the same ROM", Unit::Time, "≤ 1.5×" },
         { "Empty C++ main, libstdc++ shared", "Runtime/empty-cxx-shared", "empty C main",
             Unit::Time, "–" },
         { "Empty C++ main, libstdc++ linked in", "Runtime/empty-cxx-static", "empty C main",

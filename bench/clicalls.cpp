@@ -107,6 +107,9 @@ std::string countCalls(const std::string& rom, const std::string& document, int 
     add("set, one field", "C floor", { bench + "quendle-set-floor", rom, "1", "78" });
     add("import, " + every + " trades", "quendle-trades", { program, "import", rom, document });
     add("import, " + every + " trades", "C floor", importFloor);
+    // After the import, whose document holds the names as exported.
+    add("set, a nickname", "quendle-trades", { program, "set", rom, "1", "--nickname", "Pip" });
+    add("set, a nickname", "C floor", { bench + "quendle-nickname-floor", rom });
 
     std::ostringstream out;
     out << "| Command | Run | Opens of the ROM | Reads of the name table | Reads of the ROM | ROM "

@@ -88,6 +88,8 @@ int ApplyCommand::runAlone(
             RomHandle::Options everything;
             everything.readEverything = true;
             everything.followMoves = true;
+            // Each ROM is looked up once, under the commit lock its save keeps.
+            everything.holdCommitLock = true;
             auto rom = RomHandle::open(files, path, access, opening, everything);
             for (const auto* list : { &opening.notices, &opening.warnings }) {
                 for (const std::string& notice : *list)

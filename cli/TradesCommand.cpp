@@ -91,6 +91,9 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
     options.readEverything = readEverything;
     // Every command sets fields and names on the bytes it finds under the lock.
     options.followMoves = true;
+    // A command that saves takes the commit lock before its look-up and
+    // plans from what it read under it.
+    options.holdCommitLock = access == RomHandle::Access::ReadWrite;
     auto handle = RomHandle::open(files_, path, access, opening, options);
     for (const auto* list : { &opening.notices, &opening.warnings }) {
         for (const std::string& notice : *list)

@@ -206,9 +206,16 @@ namespace {
             const std::string& command = a[1];
             const bool setsLock = command == "F_SETLK" || command == "F_SETLKW"
                 || command == "F_OFD_SETLK" || command == "F_OFD_SETLKW";
-            if (setsLock && field(a[2], "l_type") != "F_UNLCK")
-                file.locks.push_back(
-                    { number(field(a[2], "l_start")), number(field(a[2], "l_len")) });
+            const std::string type = field(a[2], "l_type");
+            if (setsLock && type != "F_UNLCK") {
+                if (file.locks.empty())
+                    file.readsBeforeFirstLock = static_cast<int>(file.reads.size());
+                const SystemCallTrace::Span span { number(field(a[2], "l_start")),
+                    number(field(a[2], "l_len")) };
+                file.locks.push_back(span);
+                if (type == "F_WRLCK")
+                    file.writeLocks.push_back(span);
+            }
         }
     }
 

@@ -27,6 +27,8 @@ public:
         std::vector<Span> reads; // the bytes each read returned
         std::vector<Span> writes;
         std::vector<Span> locks; // read or write locks taken, not releases
+        std::vector<Span> writeLocks; // those of them that shut out readers too
+        int readsBeforeFirstLock = -1; // -1 when nothing was locked
         std::vector<Span> reserves; // fallocate
         int flushes = 0; // fsync and fdatasync
         int removals = 0;

@@ -1,8 +1,8 @@
 /* The floor of "quendle-trades apply CHANGES ROM...", one change of one field
- * for many ROMs: for each ROM what the set floor does (open read-write, find
- * the trade, lock the commit and the record, look again under the locks,
- * write the field with the signals held off, flush once, check the size),
- * and one line a ROM. */
+ * for many ROMs: for each ROM what the set floor does (open read-write, lock
+ * the commit, find the trade under it, lock and read the record, write the
+ * field with the signals held off, flush once, check the size), and one line
+ * a ROM. */
 #include "floorrom.h"
 
 #include <fcntl.h>

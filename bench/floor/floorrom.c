@@ -91,6 +91,7 @@ static uint32_t find_file(const uint8_t* fnt, size_t size, const char* const* pa
 struct narc {
     off_t entries; /* the member table's first entry */
     off_t data; /* the first byte of the members' image */
+    int count;
 };
 
 /* Its header and member count, the table's end with the name section's head,
@@ -106,7 +107,7 @@ static struct narc open_narc(const struct floor_rom* rom, off_t start, int membe
     const int count = (int)le16(head + 24);
     if (member >= count)
         floor_fail("member count");
-    struct narc narc = { members + 12, 0 };
+    struct narc narc = { members + 12, 0, count };
     uint8_t tail[8];
     if (member < 0) {
         /* Every entry and the next section's head in one read. */
@@ -170,6 +171,8 @@ void floor_locate(struct floor_rom* rom)
     uint8_t entry[8];
     const struct narc message = open_narc(rom, le32(fat), game->names_member, entry);
     rom->names = message.data + le32(entry);
+    rom->message_entries = message.entries;
+    rom->message_count = message.count;
     rom->names_size = le32(entry + 4) - le32(entry);
 }
 
@@ -221,23 +224,24 @@ void floor_hold_signals(sigset_t* before)
     sigprocmask(SIG_BLOCK, &held, before);
 }
 
-void floor_set_id(struct floor_rom* rom, int trade, unsigned id, uint8_t* old)
+void floor_begin_commit(struct floor_rom* rom)
 {
-    floor_no_journal(rom);
-    floor_locate(rom);
-    if (trade >= rom->game->trades)
-        floor_fail("no such trade");
-    const off_t record = rom->records[trade];
     floor_lock(rom, 12, 4);
-    floor_lock(rom, record, (off_t)rom->game->record_size);
     floor_no_journal(rom);
     struct stat st;
     if (fstat(rom->fd, &st) != 0)
         floor_fail("fstat");
     rom->size = st.st_size;
+}
+
+void floor_set_id(struct floor_rom* rom, int trade, unsigned id, uint8_t* old)
+{
+    floor_begin_commit(rom);
     floor_locate(rom);
-    if (rom->records[trade] != record)
-        floor_fail("the trade moved");
+    if (trade >= rom->game->trades)
+        floor_fail("no such trade");
+    const off_t record = rom->records[trade];
+    floor_lock(rom, record, (off_t)rom->game->record_size);
     floor_pread(rom, old, rom->game->record_size, record);
     const uint8_t value[2] = { (uint8_t)id, (uint8_t)(id >> 8) };
     const off_t at = record + FLOOR_ID_OFFSET;
@@ -245,6 +249,7 @@ void floor_set_id(struct floor_rom* rom, int trade, unsigned id, uint8_t* old)
         floor_fail("fallocate");
     sigset_t before;
     floor_hold_signals(&before);
+    struct stat st;
     if (pwrite(rom->fd, value, 2, at) != 2 || fdatasync(rom->fd) != 0)
         floor_fail("write");
     if (fstat(rom->fd, &st) != 0 || st.st_size != rom->size)

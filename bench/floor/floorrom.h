@@ -37,6 +37,10 @@ struct floor_rom {
     off_t records[FLOOR_MAX_TRADES];
     off_t names;
     size_t names_size;
+    /* The message archive's member table, read whole before a member is
+     * written, to see that the member shares no byte with another. */
+    off_t message_entries;
+    int message_count;
 };
 
 void floor_fail(const char* what);
@@ -62,6 +66,9 @@ void floor_hold_signals(sigset_t* before);
  * again and read its record into `old`; reserve the two bytes, write them with
  * the signals held off, flush once and check the size. */
 void floor_set_id(struct floor_rom* rom, int trade, unsigned id, uint8_t* old);
+/* Takes the commit lock, exclusive, before anything is read; checks under it
+ * that no journal lies beside the ROM; and reads the size under it. */
+void floor_begin_commit(struct floor_rom* rom);
 /* Everything in `text` to the standard output. */
 void floor_print(const char* text, size_t length);
 

@@ -1,6 +1,6 @@
 /* The floor of "quendle-trades import ROM FILE" that changes every trade: what a change of one
- * field does (see setfloor.c), with the document read whole first, the records and the names read
- * for the plan, every record locked, and a rollback journal beside the ROM, since several places
+ * field does (see setfloor.c), with the document read whole, the records and the names read once
+ * under the commit lock for the plan, every record locked, and a rollback journal beside the ROM, since several places
  * are written: the journal created, written and flushed, the folder flushed; the ROM written and
  * flushed once; the journal removed and the folder flushed again. The new ID of each trade comes
  * from the command line, as parsing the document is the program's own work. */
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         ids[i] = (unsigned)strtoul(argv[3 + i], NULL, 0) & 0xFFFF;
     struct floor_rom rom;
     floor_open(&rom, argv[1], O_RDWR);
-    floor_no_journal(&rom);
+    floor_begin_commit(&rom);
     floor_locate(&rom);
     const int trades = rom.game->trades;
     const size_t record_size = rom.game->record_size;
@@ -69,20 +69,8 @@ int main(int argc, char** argv)
         if (i == 0)
             floor_pread(&rom, names, rom.names_size, rom.names);
     }
-    off_t placed[FLOOR_MAX_TRADES];
-    memcpy(placed, rom.records, (size_t)trades * sizeof placed[0]);
-
-    floor_lock_commit(&rom, trades);
-    floor_no_journal(&rom);
-    struct stat st;
-    if (fstat(rom.fd, &st) != 0)
-        floor_fail("fstat");
-    rom.size = st.st_size;
-    floor_locate(&rom);
-    if (memcmp(placed, rom.records, (size_t)trades * sizeof placed[0]) != 0)
-        floor_fail("the trades moved");
     for (int i = 0; i < trades; ++i) {
-        floor_pread(&rom, records[i], record_size, rom.records[i]);
+        floor_lock(&rom, rom.records[i], (off_t)record_size);
         if (fallocate(rom.fd, FALLOC_FL_KEEP_SIZE, rom.records[i] + FLOOR_ID_OFFSET, 2) != 0)
             floor_fail("fallocate");
     }
@@ -112,6 +100,7 @@ int main(int argc, char** argv)
     if (fdatasync(rom.fd) != 0 || unlink(journal_path) != 0)
         floor_fail("commit");
     sync_folder(journal_path);
+    struct stat st;
     if (fstat(rom.fd, &st) != 0 || st.st_size != rom.size)
         floor_fail("size");
     sigprocmask(SIG_SETMASK, &before, NULL);

@@ -1,8 +1,8 @@
 /* The floor of "quendle-trades set ROM TRADE --id VALUE", a change of one
- * field: open the ROM read-write and find the trade; lock the commit and the
- * record; under the locks see that no journal lies beside it, find the trade
- * again and read its record; reserve the bytes, write them with the signals
- * held off, flush once and check the size. */
+ * field: open the ROM read-write and take the commit lock; under it see that
+ * no journal lies beside it, find the trade, lock and read its record;
+ * reserve the bytes, write them with the signals held off, flush once and
+ * check the size. */
 #include "floorrom.h"
 
 #include <fcntl.h>

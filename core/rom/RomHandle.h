@@ -24,7 +24,7 @@
 
 namespace quendle {
 
-class CartridgeFileSystem;
+class RomLookup;
 
 struct RomHandleOptions {
     // How long a commit waits for another program's lock.
@@ -37,6 +37,11 @@ struct RomHandleOptions {
     // or message archive that another program has moved since the open is
     // written where it lies now, instead of the commit being refused.
     bool followMoves = false;
+    // For a command that opens to save once: the commit lock is taken before
+    // the first look-up and held until the commit ends, so that the tables,
+    // the archive's heads, the records and the names are read once, under
+    // it, and the commit plans from them. Read-write handles only.
+    bool holdCommitLock = false;
 };
 
 // One ROM, opened once for one command: read-only for a command that only
@@ -130,46 +135,17 @@ public:
         CartridgeHeader::kGameCodeLength };
 
 private:
+    friend class RomCommit;
+
     RomHandle(FileSystem& files, std::string path, std::string journalPath, Access access,
         Options options, const GameInfo& game);
-    CommitResult transact(const ChangeSet& changes, bool dryRun);
-
-    struct Places {
-        TradeLocation trades;
-        SpanLookup names; // the names' message file
-    };
-    Places locate(RomFile& file, std::int64_t size) const;
-    // The message archive, where it shares no byte with the header, the
-    // tables or the trades; Damaged where it does.
-    static SpanLookup locateArchive(CartridgeFileSystem& table, const TradeLocation& trades,
-        const GameInfo& game, std::uint32_t& fileId);
-    static SpanLookup locateNames(RomFile& file, CartridgeFileSystem& table,
-        const TradeLocation& trades, const GameInfo& game);
-
-    // What a run held before is `before`, or, for a file moved over
-    // padding, `padded` copies of the padding byte.
-    struct Run {
-        std::int64_t offset = 0;
-        std::vector<std::uint8_t> before;
-        std::vector<std::uint8_t> after;
-        std::int64_t padded = 0;
-        std::uint8_t padding = 0;
-    };
-    // No message archive is anywhere near this; a larger one is not read whole.
-    static constexpr std::int64_t kLargestArchive = 64LL << 20;
-    std::optional<CommitResult> planMessages(const ChangeSet& changes,
-        const std::map<int, std::pair<TradeRecord, TradeRecord>>& speciesChanges,
-        std::int64_t sizeNow, CommitResult& out, std::vector<Run>& runs, std::int64_t& sizeAfter);
-    CommitResult writeRuns(
-        std::vector<Run> runs, std::int64_t sizeBefore, std::int64_t sizeAfter, CommitResult out);
-    bool putBack(const std::vector<Run>& runs, std::size_t written);
+    // Takes the look-up's places, or the error that stopped it.
+    std::optional<FileError> take(RomLookup& lookup);
 
     FileSystem& files_;
     std::string path_;
     // Beside the file itself, whatever name it was opened by.
     std::string journalPath_;
-    // What the commit under way found on its way (a journal set aside).
-    std::vector<std::string> notices_;
     Access access_;
     Options options_;
     std::unique_ptr<RomFile> file_;
@@ -183,6 +159,8 @@ private:
     SpanLookup namesAt_;
     std::array<std::optional<TradeRead>, GameInfo::kMaxTrades> trades_;
     std::optional<TradeNames::Reading> names_;
+    // The look-up made under the commit lock this handle still holds.
+    std::unique_ptr<RomLookup> held_;
 };
 
 } // namespace quendle

@@ -108,46 +108,41 @@ TradeNames::Reading TradeNames::read(RomFile& file, std::int64_t offset, std::in
         reading.problem = reading.error->description;
         return reading;
     }
-    const auto message = decode(bytes, reading.problem);
-    if (!message)
+    return decoded(std::move(bytes));
+}
+
+TradeNames::Reading TradeNames::decoded(Bytes bytes) const
+{
+    Reading reading;
+    reading.message = decode(bytes, reading.problem);
+    if (!reading.message)
         return reading;
     Names names(count());
     for (std::size_t i = 0; i < count(); ++i)
-        names[i] = TextCodec::decode(message->texts()[i]);
-    reading.names = names;
-    reading.freeCharacters = message->room() / 2;
+        names[i] = TextCodec::decode(reading.message->texts()[i]);
+    reading.names = std::move(names);
+    reading.freeCharacters = reading.message->room() / 2;
+    reading.bytes = std::move(bytes);
     return reading;
 }
 
-std::optional<TradeNames::Names> TradeNames::decodeNames(
-    const Bytes& bytes, std::string& problem) const
+std::optional<TradeNames::Rewrite> TradeNames::rewrite(
+    const Reading& reading, const Names& names, std::string& refusal) const
 {
-    const auto message = decode(bytes, problem);
-    if (!message)
-        return std::nullopt;
-    Names names(count());
-    for (std::size_t i = 0; i < count(); ++i)
-        names[i] = TextCodec::decode(message->texts()[i]);
-    return names;
-}
-
-std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
-    const Bytes& old, const Names& names, std::string& refusal, bool* tooLong, bool grow) const
-{
-    if (tooLong)
-        *tooLong = false;
     if (names.size() != count()) {
         refusal = "The names are " + std::to_string(names.size()) + ", not "
             + std::to_string(count()) + ".";
         return std::nullopt;
     }
-    const auto message = decode(old, refusal);
-    if (!message)
+    if (!reading.message || !reading.names) {
+        refusal = reading.problem;
         return std::nullopt;
-    std::vector<MessageFile::Codes> texts = message->texts();
+    }
+    const MessageFile& message = *reading.message;
+    std::vector<MessageFile::Codes> texts = message.texts();
     std::vector<std::size_t> grown;
     for (std::size_t i = 0; i < count(); ++i) {
-        if (names[i] == TextCodec::decode(texts[i]))
+        if (names[i] == (*reading.names)[i])
             continue;
         refusal = check(i, names[i]);
         if (!refusal.empty())
@@ -159,21 +154,41 @@ std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
         texts[i] = std::move(codes);
     }
     std::size_t overflow = 0;
-    auto bytes = message->relaid(texts, overflow);
-    if (!bytes && grow) {
-        refusal.clear();
-        return MessageFile::encode(texts, message->key());
+    Rewrite out;
+    if (auto bytes = message.relaid(texts, overflow)) {
+        out.bytes = std::move(*bytes);
+        return out;
     }
-    if (!bytes) {
+    const std::string tooLong = characters((overflow + 1) / 2) + " too long: shorten ";
+    out.tooLong = grown.size() == 1
+        ? label(grown.front()) + " is " + tooLong + "this or another name of this ROM"
+        : "The new names are " + tooLong + "one of them or another name of this ROM";
+    out.tooLong += " (" + characters(message.room() / 2) + " free).";
+    out.bytes = MessageFile::encode(texts, message.key());
+    out.grown = true;
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> TradeNames::rewrite(
+    const Bytes& old, const Names& names, std::string& refusal, bool* tooLong, bool grow) const
+{
+    if (tooLong)
+        *tooLong = false;
+    const Reading reading = decoded(old);
+    if (!reading.names && names.size() == count()) {
+        refusal = reading.problem;
+        return std::nullopt;
+    }
+    auto laid = rewrite(reading, names, refusal);
+    if (!laid)
+        return std::nullopt;
+    if (laid->grown && !grow) {
         if (tooLong)
             *tooLong = true;
-        const std::string tooLong = characters((overflow + 1) / 2) + " too long: shorten ";
-        refusal = grown.size() == 1
-            ? label(grown.front()) + " is " + tooLong + "this or another name of this ROM"
-            : "The new names are " + tooLong + "one of them or another name of this ROM";
-        refusal += " (" + characters(message->room() / 2) + " free).";
+        refusal = laid->tooLong;
+        return std::nullopt;
     }
-    return bytes;
+    return std::move(laid->bytes);
 }
 
 } // namespace quendle

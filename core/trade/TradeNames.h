@@ -34,6 +34,10 @@ public:
         std::string problem; // why not, for the user
         std::optional<FileError> error; // set when the file layer failed
         std::size_t freeCharacters = 0; // how far the names can grow in all
+        // The file as read and decoded, for a commit that plans from this
+        // reading without decoding it again.
+        std::vector<std::uint8_t> bytes;
+        std::optional<MessageFile> message;
     };
 
     explicit TradeNames(const GameInfo& game);
@@ -43,9 +47,23 @@ public:
 
     Reading read(RomFile& file, std::int64_t offset, std::int64_t size) const;
 
-    // The names a message file holds, or none with the reason.
-    std::optional<Names> decodeNames(
-        const std::vector<std::uint8_t>& bytes, std::string& problem) const;
+    // The names a message file holds, decoded once; without them `problem`
+    // says why.
+    Reading decoded(std::vector<std::uint8_t> bytes) const;
+
+    // The names' file laid out anew, in the room it has when the names fit
+    // (`grown` false), else just large enough for a commit that moves it.
+    struct Rewrite {
+        std::vector<std::uint8_t> bytes;
+        bool grown = false;
+        // Why the names do not fit in place, when `grown`.
+        std::string tooLong;
+    };
+    // `reading` must hold the file (`names` and `message`). Names equal to
+    // the ones stored keep their stored codes; changed ones must meet the
+    // game's rules. None, with the reason, when they do not.
+    std::optional<Rewrite> rewrite(
+        const Reading& reading, const Names& names, std::string& refusal) const;
 
     // The bytes of the message file `old` with `names` in it, the texts back
     // to back, or none with the reason in `refusal` (and `tooLong` set when

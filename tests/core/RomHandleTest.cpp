@@ -770,11 +770,16 @@ namespace {
     TEST_F(RomHandleTest, ConcurrentCommitsEndInASerialOrder)
     {
         make();
-        auto runner = [&](std::size_t index, const char* prefix) {
+        // One as a command opens to save, holding the commit lock from its
+        // look-up, the other as the window saves.
+        auto runner = [&](std::size_t index, const char* prefix, bool hold) {
+            RomHandle::Options options;
+            options.holdCommitLock = hold;
             for (int i = 0; i < 25; ++i) {
                 FaultyFileSystem own;
                 RomHandle::Opening opened;
-                auto handle = RomHandle::open(own, rom, RomHandle::Access::ReadWrite, opened);
+                auto handle
+                    = RomHandle::open(own, rom, RomHandle::Access::ReadWrite, opened, options);
                 ASSERT_TRUE(handle);
                 // Read first, as a command does, then commit.
                 ASSERT_TRUE(handle->names().names);
@@ -783,8 +788,8 @@ namespace {
                 ASSERT_EQ(handle->commit(changes).status, Status::Saved);
             }
         };
-        std::thread first(runner, 0, "Aa");
-        std::thread second(runner, 5, "Bb");
+        std::thread first(runner, 0, "Aa", true);
+        std::thread second(runner, 5, "Bb", false);
         first.join();
         second.join();
         const TradeNames::Names names = namesNow();
@@ -818,6 +823,46 @@ namespace {
         EXPECT_TRUE(Personality::isShiny(personality,
             static_cast<std::uint16_t>(now.value(RecordField::Id)),
             static_cast<std::uint16_t>(now.value(RecordField::SecretId))));
+    }
+
+    // A command plans from what it read under the commit lock it has held
+    // since its look-up: no other program commits in between, and the lock
+    // goes with its commit, whatever the commit ends with.
+    TEST_F(RomHandleTest, AHandleHoldingTheCommitLockShutsOutOthersUntilItsCommitEnds)
+    {
+        make();
+        RomHandle::Options hold;
+        hold.holdCommitLock = true;
+        RomHandle::Options quick;
+        quick.lockWait = std::chrono::milliseconds(50);
+        std::uint32_t id = 4320;
+        const auto otherOpens = [&] {
+            RomHandle::Opening opened;
+            auto other = RomHandle::open(
+                PosixFileSystem::instance(), rom, RomHandle::Access::ReadWrite, opened, quick);
+            if (!other)
+                return opened.error && opened.error->number == FileError::FileInUse ? 0 : -1;
+            ChangeSet changes;
+            changes.setField(1, RecordField::Id, ++id);
+            return other->commit(changes).status == Status::Saved ? 1 : -1;
+        };
+        auto held = open(files, RomHandle::Access::ReadWrite, hold);
+        ASSERT_TRUE(held->names().names);
+        EXPECT_EQ(otherOpens(), 0);
+        ChangeSet name;
+        name.setName(2, "Held");
+        ASSERT_EQ(held->commit(name).status, Status::Saved);
+        EXPECT_EQ(otherOpens(), 1);
+        EXPECT_EQ(namesNow()[2], "Held");
+        EXPECT_EQ(recordNow(1).value(RecordField::Id), 4321u);
+
+        // A refused commit lets go of the lock as well.
+        held = open(files, RomHandle::Access::ReadWrite, hold);
+        EXPECT_EQ(otherOpens(), 0);
+        ChangeSet none;
+        none.setName(99, "None");
+        EXPECT_EQ(held->commit(none).status, Status::Refused);
+        EXPECT_EQ(otherOpens(), 1);
     }
 
     TEST_F(RomHandleTest, ARomEndingInsideARecordTakesNoPartOfACommit)
