@@ -70,6 +70,13 @@ void Command::declareWriteOptions(Declarations& command, WriteOptions& options, 
                       "Write the result to NEW.nds instead; the ROM itself is left as it is")
                   .text(" NEW"),
             Values::RomFile);
+    if ((extras & kCopy) && wants("--patch"))
+        offer(command
+                  .value("--patch", options.patch,
+                      "Write the change as a BPS patch of the ROM to PATCH.bps instead; the ROM "
+                      "itself is left as it is")
+                  .text(" PATCH"),
+            Values::PatchFile);
 }
 
 Declarations::Item Command::declareRom(Declarations& command, std::string& path)

@@ -34,10 +34,12 @@ public:
         bool readEverything = true;
         std::string output;
         bool dryRun = false;
+        // The change written as a BPS patch of the ROM instead; the ROM is left as it is.
+        std::string patch;
     };
 
     // What a shell's completion offers for a value or an argument.
-    enum class Values { Anything, RomFile, JsonFile, Words };
+    enum class Values { Anything, RomFile, JsonFile, PatchFile, Words };
     struct Offer {
         const CLI::Option* option;
         Values values = Values::Anything;
@@ -76,6 +78,7 @@ protected:
         bool dialogue = true;
         std::vector<std::string> includeTexts; // BANK:ENTRY
         std::string output;
+        std::string patch;
     };
     enum WriteExtras { kPlainWrite = 0, kIncludeTexts = 1, kCopy = 2 };
 

@@ -1,11 +1,13 @@
 // ours
 #include "CommandLine.h"
+#include "DiffCommand.h"
 #include "ApplyCommand.h"
 #include "ExitCode.h"
 #include "ImportCommand.h"
 #include "NearestName.h"
 #include "RawCommand.h"
 #include "RomWords.h"
+#include "PatchCommand.h"
 #include "SetCommand.h"
 #include "ShowCommand.h"
 #include "Version.h"
@@ -87,6 +89,9 @@ CommandLine::CommandLine(bool& quiet, const char* first)
         { "apply", [] { return made<ApplyCommand>(); } },
         { "read", [] { return made<RawCommand>(RawCommand::Direction::Read); } },
         { "write", [] { return made<RawCommand>(RawCommand::Direction::Write); } },
+        { "diff", [] { return made<DiffCommand>(); } },
+        { "make-patch", [] { return made<PatchCommand>(PatchCommand::Direction::Make); } },
+        { "apply-patch", [] { return made<PatchCommand>(PatchCommand::Direction::Apply); } },
     };
     const bool known = first
         && std::any_of(std::begin(kCommands), std::end(kCommands),

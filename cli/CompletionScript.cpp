@@ -79,6 +79,8 @@ namespace {
             return "nds";
         case Command::Values::JsonFile:
             return "json";
+        case Command::Values::PatchFile:
+            return "bps";
         default:
             return nullptr;
         }

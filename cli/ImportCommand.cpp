@@ -131,7 +131,7 @@ void ImportCommand::declare(Declarations& command)
 
 Command::Rom ImportCommand::rom()
 {
-    return { Use::Change, rom_, true, write_.output, write_.dryRun };
+    return { Use::Change, rom_, true, write_.output, write_.dryRun, write_.patch };
 }
 
 void ImportCommand::run(CommandContext& context)

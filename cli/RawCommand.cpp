@@ -62,7 +62,7 @@ Command::Rom RawCommand::rom()
     offset_ = rawNumber(offsetText_, "OFFSET");
     if (direction_ == Direction::Read) {
         count_ = rawNumber(countText_, "COUNT");
-        return { Use::ReadBytes, rom_, true, {}, false };
+        return { Use::ReadBytes, rom_, true, {}, false, {} };
     }
     if (hex_.empty())
         throw CommandFailure(kUsage, "HEX must hold at least one hex digit");
@@ -70,7 +70,7 @@ Command::Rom RawCommand::rom()
         throw CommandFailure(kRefused,
             "bytes 0x0000 to 0x3FFF hold the ROM's header and are not written without "
             "--force. Nothing was written.");
-    return { Use::WriteBytes, rom_, true, {}, false };
+    return { Use::WriteBytes, rom_, true, {}, false, {} };
 }
 
 void RawCommand::run(CommandContext& context)

@@ -212,7 +212,7 @@ Command::Rom SetCommand::rom()
     if (empty())
         throw CommandFailure(kUsage, "set: give at least one field to set (see set --help)");
     // A set plans from nothing it read but the names: it reads no more.
-    return { Use::Change, rom_, false, write_.output, write_.dryRun };
+    return { Use::Change, rom_, false, write_.output, write_.dryRun, write_.patch };
 }
 
 ChangeSet SetCommand::plan(RomHandle& rom, std::vector<std::string>& errors) const

@@ -20,7 +20,7 @@ void ShowCommand::declare(Declarations& command)
         command.flag("--json", json_, "Print JSON for scripts instead of a table");
 }
 
-Command::Rom ShowCommand::rom() { return { Use::List, rom_, true, {}, false }; }
+Command::Rom ShowCommand::rom() { return { Use::List, rom_, true, {}, false, {} }; }
 
 void ShowCommand::run(CommandContext& context)
 {

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "FdOutput.h"
 #include "RomCopy.h"
+#include "RomPatch.h"
 #include "RomWords.h"
 
 // std
@@ -138,7 +139,7 @@ void TradesCommand::changeRom(
     // Quiet, a change says nothing when it is made; a dry run still lists it.
     std::ostream discard(nullptr);
     std::ostream& out = quiet && !dryRun ? discard : out_;
-    if (output.empty() || dryRun) {
+    if ((output.empty() && use.patch.empty()) || dryRun) {
         auto handle = openRom(rom, dryRun ? RomHandle::Access::Read : RomHandle::Access::ReadWrite,
             true, readEverything);
         CommandContext context { *handle, in_, out, err_, quiet };
@@ -146,16 +147,26 @@ void TradesCommand::changeRom(
         closeRom(*handle);
         return;
     }
-    RomCopy copy(files_, rom, output);
+    if (!use.patch.empty() && !output.empty())
+        throw CommandFailure(kUsage, "--output and --patch cannot be given together");
+    const std::string& patch = use.patch;
+    const std::string option = patch.empty() ? "--output" : "--patch";
+    const std::string target = patch.empty() ? output : patch;
+    // A patch is made from a copy the change goes into, which never takes a name.
+    RomCopy copy(files_, rom, patch.empty() ? output : patch + ".quendle-edited");
+    if (!patch.empty()) {
+        if (const std::string why = RomCopy(files_, rom, patch).refusal(); !why.empty())
+            throw CommandFailure(kUsage, option + ": " + why + ". Nothing was written.");
+    }
     if (const std::string why = copy.refusal(); !why.empty())
-        throw CommandFailure(kUsage, "--output: " + why + ". Nothing was written.");
+        throw CommandFailure(kUsage, option + ": " + why + ". Nothing was written.");
     // Opened first so that a save cut short is rolled back before it is
     // copied, and a ROM that is refused is never copied at all.
     openRom(rom, RomHandle::Access::Read, true)->close();
     if (auto failure = copy.begin())
         throw CommandFailure(
-            kIoFailure, failure->description + ". " + output + " was not written.");
-    // What the command says is held back until the copy has its name: a
+            kIoFailure, failure->description + ". " + target + " was not written.");
+    // What the command says is held back until the new file has its name: a
     // "Saved." of the part file is no saved output.
     std::ostringstream heldOut;
     std::ostringstream heldErr;
@@ -171,6 +182,20 @@ void TradesCommand::changeRom(
     } catch (const CommandFailure&) {
         release();
         throw;
+    }
+    if (!patch.empty()) {
+        const RomPatch::Outcome made = RomPatch::make(files_, rom, copy.part(), patch);
+        if (made.status == RomPatch::Status::Refused)
+            throw CommandFailure(kUsage, "--patch: " + made.problem + ". Nothing was written.");
+        if (made.status == RomPatch::Status::Failed)
+            throw CommandFailure(kIoFailure,
+                (made.error ? made.error->description : patch) + ". " + patch
+                    + (made.written ? " may not have reached the disk." : " was not written."));
+        release();
+        if (!quiet)
+            err_ << "quendle-trades: Wrote the patch " << patch << " (" << made.size << " bytes); "
+                 << rom << " is as it was.\n";
+        return;
     }
     if (auto failure = copy.finish())
         throw CommandFailure(kIoFailure,

@@ -6,6 +6,7 @@
 #include "TradeDialogue.h"
 
 // std
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -172,6 +173,9 @@ RomDiff::Result RomDiff::between(FileSystem& files, RomHandle& a, RomHandle& b)
             }
         }
     }
+    // Trade by trade; within a trade, the record, the names, the texts.
+    std::stable_sort(out.differences.begin(), out.differences.end(),
+        [](const Difference& x, const Difference& y) { return x.trade < y.trade; });
     return out;
 }
 

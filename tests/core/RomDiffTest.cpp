@@ -61,8 +61,9 @@ namespace {
                 break;
             }
         }
-        const std::vector<std::string> expected { "1 offered_species 63 25", "2 held_item 154 1",
-            "1 name Hilary Hilarie", "1 text 67", "1 text 67" };
+        // Trade by trade: the record, the names, the texts.
+        const std::vector<std::string> expected { "1 offered_species 63 25",
+            "1 name Hilary Hilarie", "1 text 67", "1 text 67", "2 held_item 154 1" };
         EXPECT_EQ(seen, expected);
 
         // A ROM against itself: nothing.

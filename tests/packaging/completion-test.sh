@@ -30,10 +30,10 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-touch rom.nds other.NDS changes.json notes.txt
+touch rom.nds other.NDS changes.json notes.txt hack.bps
 mkdir folder
 
-commands="apply export import read set show write"
+commands="apply apply-patch diff export import make-patch read set show write"
 
 # Each case: the line typed so far (completion at its end) and the candidates
 # bash offers, sorted. A folder is always offered where files are.
@@ -48,7 +48,11 @@ bash_cases=(
     "quendle-trades import rom.nds |changes.json folder"
     "quendle-trades import --dry-run rom.nds |changes.json folder"
     "quendle-trades import --output new.nds rom.nds |changes.json folder"
-    "quendle-trades import --|--dialogue --dry-run --help --include-text --no-dialogue --output"
+    "quendle-trades import --|--dialogue --dry-run --help --include-text --no-dialogue --output --patch"
+    "quendle-trades diff |folder other.NDS rom.nds"
+    "quendle-trades make-patch rom.nds other.NDS --|--help --output"
+    "quendle-trades apply-patch rom.nds |folder hack.bps"
+    "quendle-trades set rom.nds 2 --patch |folder hack.bps"
     "quendle-trades apply --|--dialogue --dry-run --help --no-dialogue"
     "quendle-trades set rom.nds 2 --inc|--include-text"
     "quendle-trades import --include-text 67:1 |folder other.NDS rom.nds"
