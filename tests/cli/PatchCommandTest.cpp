@@ -196,8 +196,9 @@ namespace {
         for (const Case& c : cases) {
             const auto result = run(c.args);
             EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err;
-            if (c.exitCode == 0)
+            if (c.exitCode == 0) {
                 EXPECT_EQ(result.out, "") << c.name;
+            }
         }
     }
 
