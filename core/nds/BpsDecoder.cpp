@@ -105,6 +105,20 @@ std::optional<FileError> BpsDecoder::copy(
     return std::nullopt;
 }
 
+std::optional<FileError> BpsDecoder::crcFrom(RomFile& file, std::uint64_t at, std::uint64_t length)
+{
+    std::vector<std::uint8_t> chunk;
+    for (std::uint64_t done = 0; done < length;) {
+        const auto n = static_cast<std::size_t>(std::min(kChunk, length - done));
+        chunk.resize(n);
+        if (auto failed = file.read(static_cast<std::int64_t>(at + done), chunk.data(), n))
+            return failed;
+        targetCrc_ = Checksum::crc32(chunk.data(), n, targetCrc_);
+        done += n;
+    }
+    return std::nullopt;
+}
+
 // A copy from the target that runs into what it writes repeats the bytes
 // between its start and the write: they are read once and laid out again.
 std::optional<FileError> BpsDecoder::repeat(
@@ -131,7 +145,7 @@ std::optional<FileError> BpsDecoder::repeat(
     return std::nullopt;
 }
 
-BpsDecoder::Status BpsDecoder::apply(RomFile& target)
+BpsDecoder::Status BpsDecoder::apply(RomFile& target, bool holdsSource)
 {
     if (!checked_)
         return refuse("the patch was not checked");
@@ -141,6 +155,10 @@ BpsDecoder::Status BpsDecoder::apply(RomFile& target)
         std::optional<FileError> failed;
         switch (action.kind) {
         case BpsReader::Kind::SourceRead:
+            // What is there is checked, not trusted: it counts in the CRC-32.
+            failed = holdsSource ? crcFrom(target, action.to, action.length)
+                                 : copy(source_, action.from, target, action.to, action.length);
+            break;
         case BpsReader::Kind::SourceCopy:
             failed = copy(source_, action.from, target, action.to, action.length);
             break;

@@ -29,8 +29,11 @@ public:
     std::uint64_t targetSize() const { return reader_.targetSize(); }
 
     // Writes the target into `target`, which must hold targetSize() bytes,
-    // then checks its CRC-32. Only after check() gave Ok.
-    Status apply(RomFile& target);
+    // then checks its CRC-32. Only after check() gave Ok. When `holdsSource`,
+    // the target already holds the source's bytes where both have them (a
+    // copy of it): what the patch reads from the source at the same place is
+    // then only read back from the target for its CRC-32, not written again.
+    Status apply(RomFile& target, bool holdsSource = false);
 
     // Why not: a problem with the patch or the source (Refused), or the
     // failed read or write (Failed).
@@ -50,6 +53,7 @@ private:
     std::optional<FileError> crcOf(RomFile& file, std::uint64_t size, std::uint32_t& crc);
     std::optional<FileError> copy(
         RomFile& from, std::uint64_t at, RomFile& target, std::uint64_t to, std::uint64_t length);
+    std::optional<FileError> crcFrom(RomFile& file, std::uint64_t at, std::uint64_t length);
     std::optional<FileError> repeat(
         RomFile& target, std::uint64_t from, std::uint64_t to, std::uint64_t length);
 

@@ -98,13 +98,14 @@ namespace {
         std::unique_ptr<RomFile> file;
     };
 
-    std::optional<Outcome> begin(FileSystem& files, NewFile& out, const std::string& other)
+    std::optional<Outcome> begin(
+        FileSystem& files, NewFile& out, const std::string& other, bool copied = false)
     {
         if (const std::string why = out.copy.refusal(); !why.empty())
             return refused(why);
         if (files.sameFile(other, out.copy.part()))
             return refused(other + " would be written over");
-        if (auto failure = out.copy.beginNew())
+        if (auto failure = copied ? out.copy.begin() : out.copy.beginNew())
             return failed(*failure);
         if (auto failure = files.open(out.copy.part(), FileSystem::Mode::ReadWrite, out.file))
             return failed(*failure);
@@ -173,14 +174,17 @@ Outcome RomPatch::apply(FileSystem& files, const std::string& rom, const std::st
     if (decoder.check() != BpsDecoder::Status::Ok)
         return decoder.error() ? failed(*decoder.error()) : refused(decoder.problem());
 
+    // The new file starts as a copy of the ROM (blocks shared or streamed,
+    // holes kept), so that what the patch leaves as it was is not written
+    // again; the target's CRC-32 is still taken over every byte of it.
     NewFile out { RomCopy(files, rom, output, lockWait), nullptr };
     if (files.sameFile(patch, output))
         return refused(output + " is the patch itself; give the name of a new file");
-    if (auto stop = begin(files, out, patch))
+    if (auto stop = begin(files, out, patch, true))
         return *stop;
     if (auto failure = out.file->resize(static_cast<std::int64_t>(decoder.targetSize())))
         return failed(*failure);
-    if (decoder.apply(*out.file) != BpsDecoder::Status::Ok)
+    if (decoder.apply(*out.file, true) != BpsDecoder::Status::Ok)
         return decoder.error() ? failed(*decoder.error()) : refused(decoder.problem());
     return finish(out, decoder.targetSize());
 }
