@@ -76,10 +76,20 @@ std::string PatchTarget::run(const std::uint8_t* data, std::size_t size)
     if (source != sourceFile.bytes() || patch != patchFile.bytes())
         return "applying wrote into the source or the patch\n";
 
+    // Into a copy of the source, writing only what changes: the same file.
+    Bytes copy = source;
+    copy.resize(targetFile.bytes().size(), 0);
+    MemoryRomFile copied(copy);
+    BpsDecoder again(sourceFile, source.size(), patchFile, patch.size());
+    if (again.check() != BpsDecoder::Status::Ok
+        || again.apply(copied, true) != BpsDecoder::Status::Ok
+        || copied.bytes() != targetFile.bytes())
+        return "applied into a copy of the source, the patch makes another file\n";
+
     // What was made, made into a patch again, makes it again.
-    MemoryRomFile again(targetFile.bytes());
+    MemoryRomFile remadeSource(targetFile.bytes());
     MemorySink sink;
-    BpsEncoder encoder(sourceFile, source.size(), again, again.bytes().size(), sink);
+    BpsEncoder encoder(sourceFile, source.size(), remadeSource, remadeSource.bytes().size(), sink);
     if (encoder.encode())
         return "the encoder failed on files in memory\n";
     MemoryRomFile repatch(sink.bytes);
