@@ -692,6 +692,35 @@ find_window "renamed.nds — $title" >/dev/null || fail "the window does not nam
 stop_app
 ok "Save As writes renamed.nds, a whole copy, says so, and takes its name"
 
+step "Save as Patch, from the File menu"
+# With nothing edited the patch turns the ROM into itself; the ROM stays as it
+# is, and quendle-trades applies the patch into a copy of it.
+rm -f "$wroot/tmp/check/hack.bps" "$wroot/tmp/check/patched.nds"
+cp "$wroot/tmp/check/my rom.nds" "$tmp/rom-before.nds"
+start "/tmp/check/my rom.nds"
+wid=$(find_window "my rom.nds — $title") || fail "quendle 'my rom.nds' showed no window"
+xdotool windowfocus --sync "$wid"
+xdotool key --window "$wid" --clearmodifiers alt+f
+sleep 0.5
+xdotool key --clearmodifiers Down Down Down Return
+dialog=$(find_window "Save as Patch...") || fail "Save as Patch showed no save dialog: $(cat "$tmp/app.log")"
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 hack
+xdotool key --clearmodifiers Return
+saved=$(find_window Quendle "$wid") || fail "Save as Patch said nothing: $(cat "$tmp/app.log")"
+[ -f "$wroot/tmp/check/hack.bps" ] || fail "Save as Patch did not write /tmp/check/hack.bps"
+cmp -s "$wroot/tmp/check/my rom.nds" "$tmp/rom-before.nds" || fail "Save as Patch changed the ROM"
+xdotool windowfocus --sync "$saved"
+xdotool key --clearmodifiers Return
+stop_app
+in_root "$wroot" "${clean_env[@]}" quendle-trades apply-patch "/tmp/check/my rom.nds" /tmp/check/hack.bps \
+    -o /tmp/check/patched.nds >"$tmp/apply.log" 2>&1 || fail "apply-patch refused the window's patch: $(cat "$tmp/apply.log")"
+cmp -s "$wroot/tmp/check/patched.nds" "$tmp/rom-before.nds" \
+    || fail "the window's patch does not make the ROM it was made against"
+ok "Save as Patch writes hack.bps from the menu, leaves the ROM, and apply-patch takes it"
+
 kill "$xvfb_pid" 2>/dev/null || true
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
