@@ -3,6 +3,7 @@
 #include "CartridgeHeader.h"
 #include "Checksum.h"
 #include "FileMovePlan.h"
+#include "FreeSpace.h"
 #include "HexNumber.h"
 #include "LittleEndian.h"
 #include "MemoryRomFile.h"
@@ -197,11 +198,15 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
             const std::size_t to
                 = static_cast<std::size_t>(std::min<std::uint64_t>(slotEnd, rom.size()));
             const auto from = static_cast<std::size_t>(model.usedEnd);
-            const bool padded = from >= to
-                || ((rom[from] == 0x00 || rom[from] == 0xFF)
-                    && std::all_of(rom.begin() + static_cast<std::ptrdiff_t>(from),
-                        rom.begin() + static_cast<std::ptrdiff_t>(to),
-                        [&](std::uint8_t b) { return b == rom[from]; }));
+            // Padding is 0x00 and 0xFF in any mix, up to a bound on how often
+            // the two take turns.
+            std::size_t turns = 0;
+            bool padded = true;
+            for (std::size_t i = from; i < to && padded; ++i) {
+                padded = rom[i] == 0x00 || rom[i] == 0xFF;
+                turns += i == from || rom[i] != rom[i - 1];
+            }
+            padded = padded && turns <= FreeSpace::kMostStretches;
             expect(!(addressable && padded), "a move with room for it was refused: " + plan.reason);
         }
         return report;
@@ -224,10 +229,22 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
     expect(plan.grows() ? sizeAfter == slotEnd : slotEnd <= oldEnd,
         "the ROM grows by other than what the aligned file reaches past the end");
 
-    // Nothing but one run of the plan's padding from the last used byte to
-    // the end of the aligned new file, as far as the file reaches.
+    // Nothing but padding from the last used byte to the end of the aligned
+    // new file, as far as the file reaches; what the new file goes over is
+    // kept stretch by stretch, byte for byte.
+    std::uint64_t kept = start;
+    for (const FreeSpace::Stretch& stretch : plan.under) {
+        for (std::int64_t i = 0; i < stretch.length && kept < oldEnd; ++i, ++kept)
+            if (rom[static_cast<std::size_t>(kept)] != stretch.byte) {
+                expect(false, "the padding kept under the new file is not the ROM's");
+                break;
+            }
+    }
+    expect(kept == std::max(start, std::min(oldEnd, start + static_cast<std::uint64_t>(newSize))),
+        "the padding kept under the new file does not cover what the file has there");
     for (std::uint64_t i = usedEnd; i < std::min(slotEnd, oldEnd); ++i) {
-        if (rom[static_cast<std::size_t>(i)] != plan.padding) {
+        const std::uint8_t b = rom[static_cast<std::size_t>(i)];
+        if (b != 0x00 && b != 0xFF) {
             expect(false,
                 "the new file's room holds " + HexNumber::text(rom[static_cast<std::size_t>(i)])
                     + " at " + HexNumber::text(i));

@@ -121,7 +121,7 @@ FileMovePlan FileMovePlan::make(
     if (sizeAfter > kMaxRomSize || usedAfter >= kMaxRomSize)
         return refused(plan, room);
 
-    // Only one run of padding may be written over, from the last used byte on.
+    // Only padding may be written over, from the last used byte on.
     const std::int64_t inFile = std::min(slotEnd, end);
     const FreeSpace::Scan scan = FreeSpace::scan(file, used, std::max(inFile, used));
     if (scan.error) {
@@ -137,6 +137,7 @@ FileMovePlan FileMovePlan::make(
     plan.sizeAfter = sizeAfter;
     plan.padding = scan.padding.value_or(0xFF);
     plan.newSpan = { start, newSize };
+    plan.under = scan.within(start, std::max<std::int64_t>(0, std::min(fileEnd, end) - start));
     plan.usedSizeAfter = static_cast<std::uint32_t>(usedAfter);
 
     Write entry;

@@ -3,6 +3,7 @@
 // ours
 #include "FileError.h"
 #include "FileSpan.h"
+#include "FreeSpace.h"
 #include "RomFile.h"
 
 // std
@@ -24,9 +25,10 @@ class RomLayout;
 // ROM size raised to cover it, the capacity raised only when the ROM
 // outgrows it, and the header's CRC-16 worked out anew.
 // The old copy stays where it was, and so does every other byte. The bytes
-// from the last used byte to the end of the aligned new file must be one
-// run of padding (0xFF or 0x00) as far as the file reaches; where it ends
+// from the last used byte to the end of the aligned new file must be
+// padding as far as the file reaches; where it ends
 // first, the ROM grows (on a trimmed dump, by exactly the aligned file).
+// Padding is 0x00 and 0xFF in any mix.
 //
 //   const auto plan = FileMovePlan::make(file, size, fileId, grown.size());
 //   if (plan.ok()) {
@@ -78,7 +80,10 @@ struct FileMovePlan {
     FileSpan newSpan; // where the caller writes the grown file's bytes
     std::int64_t sizeBefore = 0;
     std::int64_t sizeAfter = 0;
-    std::uint8_t padding = 0xFF; // the tail's padding, 0xFF on a trimmed dump
+    std::uint8_t padding = 0xFF; // the tail's first padding byte, 0xFF on a trimmed dump
+    // What the new span holds now, where the file has it: padding, stretch
+    // by stretch, for the journal.
+    std::vector<FreeSpace::Stretch> under;
     std::uint32_t usedSizeBefore = 0;
     std::uint32_t usedSizeAfter = 0;
     std::uint8_t capacityBefore = 0; // the header's n of 128 KiB << n

@@ -14,13 +14,20 @@ FreeSpace::Scan FreeSpace::scan(RomFile& file, std::int64_t from, std::int64_t t
     Scan out;
     out.from = from;
     std::vector<std::uint8_t> chunk;
+    const auto add = [&](std::uint8_t byte, std::int64_t length) {
+        if (!out.stretches.empty() && out.stretches.back().byte == byte)
+            out.stretches.back().length += length;
+        else
+            out.stretches.push_back({ byte, length });
+        out.padded += length;
+    };
     for (std::int64_t at = from; at < to;) {
         const auto n = static_cast<std::size_t>(std::min(to - at, kChunk));
         chunk.resize(n);
         if (auto failure = file.read(at, chunk.data(), n)) {
+            out = Scan {};
+            out.from = from;
             out.error = std::move(failure);
-            out.padded = 0;
-            out.padding.reset();
             return out;
         }
         if (!out.padding) {
@@ -28,17 +35,40 @@ FreeSpace::Scan FreeSpace::scan(RomFile& file, std::int64_t from, std::int64_t t
                 return out;
             out.padding = chunk[0];
         }
-        // All n bytes are one value when each equals the next: one memcmp
+        // A chunk of one value when each byte equals the next: one memcmp
         // instead of a loop a byte at a time over megabytes of padding.
-        const bool even
-            = chunk[0] == *out.padding && std::memcmp(chunk.data(), chunk.data() + 1, n - 1) == 0;
-        const auto stop = even ? chunk.end()
-                               : std::find_if(chunk.begin(), chunk.end(),
-                                   [&](std::uint8_t byte) { return byte != *out.padding; });
-        out.padded += stop - chunk.begin();
-        if (stop != chunk.end())
-            return out;
+        if (isPadding(chunk[0]) && std::memcmp(chunk.data(), chunk.data() + 1, n - 1) == 0) {
+            add(chunk[0], static_cast<std::int64_t>(n));
+            at += static_cast<std::int64_t>(n);
+            continue;
+        }
+        for (std::size_t i = 0; i < n;) {
+            const std::uint8_t byte = chunk[i];
+            if (!isPadding(byte)
+                || (out.stretches.size() >= kMostStretches && out.stretches.back().byte != byte))
+                return out;
+            std::size_t j = i + 1;
+            while (j < n && chunk[j] == byte)
+                ++j;
+            add(byte, static_cast<std::int64_t>(j - i));
+            i = j;
+        }
         at += static_cast<std::int64_t>(n);
+    }
+    return out;
+}
+
+std::vector<FreeSpace::Stretch> FreeSpace::Scan::within(std::int64_t at, std::int64_t length) const
+{
+    std::vector<Stretch> out;
+    std::int64_t begin = from;
+    for (const Stretch& s : stretches) {
+        const std::int64_t end = begin + s.length;
+        const std::int64_t lo = std::max(begin, at);
+        const std::int64_t hi = std::min(end, at + length);
+        if (lo < hi)
+            out.push_back({ s.byte, hi - lo });
+        begin = end;
     }
     return out;
 }

@@ -2,6 +2,7 @@
 #include "MessagePlanner.h"
 #include "CommitOutcome.h"
 #include "FileMovePlan.h"
+#include "FreeSpace.h"
 #include "GameList.h"
 #include "RomHandle.h"
 #include "RomWords.h"
@@ -293,12 +294,33 @@ std::optional<CommitResult> MessagePlanner::layOut(CommitResult& out, WritePlan&
     // The new copy goes over padding (or past the old end); the old copy
     // stays where it was. The plan read that padding under the commit lock,
     // so it is known without a second read.
-    WritePlan::Run moved;
-    moved.offset = move.newSpan.offset;
-    moved.after = std::move(grown);
-    moved.padded = std::clamp<std::int64_t>(sizeNow - move.newSpan.offset, 0, move.newSpan.size);
-    moved.padding = move.padding;
-    plan.add(std::move(moved));
+    // One run a stretch of the padding it goes over (0x00 and 0xFF may
+    // alternate there), so that each is kept as its byte and a count; the
+    // last runs on past the old end, where there is nothing to keep.
+    std::int64_t at = move.newSpan.offset;
+    const std::int64_t end = move.newSpan.end();
+    const auto slice = [&](std::int64_t to) {
+        return std::vector<std::uint8_t>(
+            grown.begin() + (at - move.newSpan.offset), grown.begin() + (to - move.newSpan.offset));
+    };
+    for (std::size_t i = 0; i < move.under.size(); ++i) {
+        const FreeSpace::Stretch& stretch = move.under[i];
+        const bool last = i + 1 == move.under.size();
+        const std::int64_t to = last ? end : at + stretch.length;
+        WritePlan::Run moved;
+        moved.offset = at;
+        moved.after = slice(to);
+        moved.padded = stretch.length;
+        moved.padding = stretch.byte;
+        plan.add(std::move(moved));
+        at = to;
+    }
+    if (at < end) { // past the old end of a trimmed ROM
+        WritePlan::Run moved;
+        moved.offset = at;
+        moved.after = slice(end);
+        plan.add(std::move(moved));
+    }
     for (const FileMovePlan::Write& write : move.writes)
         plan.add({ write.offset, write.before, write.bytes, 0, 0 });
     plan.growTo(move.sizeAfter);

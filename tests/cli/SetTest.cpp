@@ -264,6 +264,24 @@ namespace {
         EXPECT_TRUE(unchanged(rom));
     }
 
+    // A tool pads with zeros up to its alignment, the user with 0xFF after:
+    // both are padding, and the moved archive goes over them; a kill's
+    // rollback would put back each stretch as it was.
+    TEST_F(SetTest, ATailOfZerosThenFfTakesAMovedArchive)
+    {
+        Rom rom = makeRom(Layout::Shipped, MessageArchiveFixture::Names::NoSpareRoom);
+        const std::int64_t used = lastUsedEnd(rom);
+        rom.image.put(used, std::vector<std::uint8_t>(0x1000 + 0x37, 0x00));
+        rom.image.put(used + 0x1037, std::vector<std::uint8_t>(0x40000, 0xFF));
+        ASSERT_TRUE(rom.image.write(rom.path));
+        const auto result = run({ "set", rom.path, "1", "--nickname", "Kazzazazaz" });
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find("moves"), std::string::npos) << result.out;
+        EXPECT_EQ(names(rom)[0], "Kazzazazaz");
+        const auto show = run({ "show", rom.path });
+        EXPECT_EQ(show.exitCode, 0) << show.err;
+    }
+
     TEST_F(SetTest, NamesOfARomWithoutMessageArchiveAreRefused)
     {
         const Rom rom = makeRom(Layout::Shipped, std::nullopt);

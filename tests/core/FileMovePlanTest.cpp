@@ -240,9 +240,9 @@ namespace {
             { "data in the file's room", 0, set(0x11900, 0x01), "0x11900" },
             { "data before the alignment", 0, set(0x11790, 0x01), "0x11790" },
             { "data in the aligned slack", 0, set(0x167FF, 0x01), "0x167FF" },
+            // A tool's zeros up to its alignment, then a user's 0xFF: padding too.
             { "zeros, then 0xFF", 0,
-                [](Bytes& b) { std::fill(b.begin() + 0x11788, b.begin() + 0x12000, 0); },
-                "0x12000" },
+                [](Bytes& b) { std::fill(b.begin() + 0x11788, b.begin() + 0x12000, 0); }, "" },
             { "data right after the room", 0, set(0x16800, 0x01), "" },
             { "a trimmed dump ending in data", 0x11A00, set(0x119FF, 0x01), "0x119FF" },
         };

@@ -27,6 +27,8 @@ namespace {
         bool trimmed; // ends right after its last file, so a moved archive grows it
         std::function<ChangeSet()> changes;
         bool moves; // the message archive must move
+        // The padding after the last file is zeros, then 0xFF: kept stretch by stretch.
+        bool mixedPadding = false;
     };
 
     // Test names in ctest's list, not bytes.
@@ -44,12 +46,14 @@ namespace {
             MessageArchiveFixture::addTo(builder, c.form);
             const CartridgeImage image = builder.build();
             std::vector<std::uint8_t> bytes = image.toBytes();
-            if (c.trimmed) {
-                std::int64_t lastUsed
-                    = std::max(image.nameTable.end(), image.allocationTable.end());
-                for (const auto& [path, file] : image.files)
-                    lastUsed = std::max(lastUsed, file.span.end());
+            std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
+            for (const auto& [path, file] : image.files)
+                lastUsed = std::max(lastUsed, file.span.end());
+            if (c.trimmed)
                 bytes.resize(static_cast<std::size_t>((lastUsed + 0x1FF) / 0x200 * 0x200));
+            if (c.mixedPadding) {
+                std::fill(bytes.begin() + lastUsed, bytes.begin() + lastUsed + 0x1037, 0x00);
+                std::fill(bytes.begin() + lastUsed + 0x1037, bytes.end(), 0xFF);
             }
             PowerCutDisk disk;
             disk.put(kRom, bytes);
@@ -201,6 +205,8 @@ namespace {
         ::testing::Values(Commit { "OneField", Form::WithSpareRoom, false, oneField, false },
             Commit { "NamesAndRecords", Form::WithSpareRoom, false, namesAndRecords, false },
             Commit { "ArchiveMovesOnAPaddedRom", Form::NoSpareRoom, false, fullLengthName, true },
+            Commit { "ArchiveMovesOverZerosThenFf", Form::NoSpareRoom, false, fullLengthName, true,
+                true },
             Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true }),
         [](const auto& info) { return std::string(info.param.name); });
 
@@ -208,6 +214,8 @@ namespace {
         ::testing::Values(
             Commit { "NamesAndRecords", Form::WithSpareRoom, false, namesAndRecords, false },
             Commit { "ArchiveMovesOnAPaddedRom", Form::NoSpareRoom, false, fullLengthName, true },
+            Commit { "ArchiveMovesOverZerosThenFf", Form::NoSpareRoom, false, fullLengthName, true,
+                true },
             Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true }),
         [](const auto& info) { return std::string(info.param.name); });
 

@@ -185,7 +185,7 @@ namespace {
         EXPECT_TRUE(RomLayout::read(file, static_cast<std::int64_t>(bytes.size())).ok());
     }
 
-    TEST(FreeSpaceTest, OneRunOfOnePaddingByteCounts)
+    TEST(FreeSpaceTest, ZerosAndFfInAnyMixArePaddingAndKeptStretchByStretch)
     {
         const std::int64_t chunk = FreeSpace::kChunk;
         struct Case {
@@ -204,9 +204,19 @@ namespace {
             { "all 0x00", [](Bytes& b) { std::fill(b.begin(), b.end(), 0); }, to - from, 0x00 },
             { "data first", set(from, 0x12), 0, std::nullopt },
             { "data past the first chunk", set(from + chunk + 5, 0x01), chunk + 5, 0xFF },
-            { "zeros after 0xFF", set(from + 7, 0x00), 7, 0xFF },
+            { "a zero among 0xFF", set(from + 7, 0x00), to - from, 0xFF },
             { "data before the run counts not", set(from - 1, 0x42), to - from, 0xFF },
             { "data past the end counts not", set(to, 0x42), to - from, 0xFF },
+            { "zeros up to an alignment, then 0xFF",
+                [&](Bytes& b) { std::fill(b.begin() + from, b.begin() + chunk + 0x200, 0); },
+                to - from, 0x00 },
+            // So fine a mix is no padding past its bound: what a commit keeps stays small.
+            { "0x00 and 0xFF by turns",
+                [&](Bytes& b) {
+                    for (std::int64_t i = from; i < to; i += 2)
+                        b[static_cast<std::size_t>(i)] = 0;
+                },
+                static_cast<std::int64_t>(FreeSpace::kMostStretches), 0x00 },
         };
         for (const Case& c : cases) {
             Bytes bytes(static_cast<std::size_t>(to + 0x100), 0xFF);
@@ -216,6 +226,14 @@ namespace {
             EXPECT_FALSE(scan.error) << c.what;
             EXPECT_EQ(scan.padded, c.padded) << c.what;
             EXPECT_EQ(scan.padding, c.padding) << c.what;
+            // The stretches are the padding, byte for byte.
+            std::int64_t at = from;
+            for (const auto& stretch : scan.stretches) {
+                for (std::int64_t i = 0; i < stretch.length; ++i)
+                    EXPECT_EQ(bytes[static_cast<std::size_t>(at + i)], stretch.byte) << c.what;
+                at += stretch.length;
+            }
+            EXPECT_EQ(at, scan.end()) << c.what;
             // Flat memory: chunks, never the run at once.
             EXPECT_LE(file.bytesRead(), static_cast<std::uint64_t>(to - from)) << c.what;
         }
