@@ -66,7 +66,14 @@ void ChangeReport::lines(const CommitResult& result, const RomHandle& rom, std::
                 << "; left as it is (--include-text " << text.bank << ":" << text.entry
                 << " changes it)\n  now:    " << text.before << '\n';
     }
-    if (result.archiveMoved) {
+    if (result.archiveMoved && result.archiveFrom.offset == result.archiveTo.offset) {
+        // It stood last: it grew where it was.
+        out << "message archive " << game.namesArchive << " grows in place at 0x" << std::hex
+            << result.archiveTo.offset << std::dec << " (" << result.archiveTo.size << " bytes)";
+        if (result.grownBy > 0)
+            out << "; the ROM grows by " << sizeText(result.grownBy);
+        out << '\n';
+    } else if (result.archiveMoved) {
         out << "message archive " << game.namesArchive << " grows and moves from 0x" << std::hex
             << result.archiveFrom.offset << " to 0x" << result.archiveTo.offset << std::dec << " ("
             << result.archiveTo.size << " bytes; the old copy stays)";

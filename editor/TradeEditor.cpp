@@ -577,7 +577,9 @@ std::string TradeEditor::describeDialogue(const CommitResult& result)
             + left;
     if (result.archiveMoved)
         out += std::string(out.empty() ? "" : "\n\n")
-            + "The message archive grew and was moved to free space in the ROM"
+            + (result.archiveFrom.offset == result.archiveTo.offset
+                    ? "The message archive grew where it stands, at the end of the ROM's files"
+                    : "The message archive grew and was moved to free space in the ROM")
             + (result.grownBy > 0
                     ? "; the ROM grew by " + std::to_string(result.grownBy) + " bytes."
                     : ".");

@@ -160,11 +160,13 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
     expect(!file.outside, "the plan read outside the file");
     expect(plan.status != FileMovePlan::Status::ReadFailed,
         "a read of a file that cannot fail failed");
-    // The header, the banner's version, the table and the tail, each in chunks.
-    const std::uint64_t chunks = 2 * (romSize / RomLayout::kChunk + 1);
+    // The header, the banner's version, the table and the tail, each in
+    // chunks; the tail twice where a file that stands last cannot grow in
+    // place and moves after all.
+    const std::uint64_t chunks = 3 * (romSize / RomLayout::kChunk + 1);
     expect(file.reads() <= static_cast<int>(2 + chunks),
         "the plan made " + std::to_string(file.reads()) + " reads");
-    expect(file.bytesRead() <= 2 * romSize + 0x202, "the plan read more bytes than it needs");
+    expect(file.bytesRead() <= 3 * romSize + 0x202, "the plan read more bytes than it needs");
     expect(plan.sizeBefore == fileSize, "the plan has the wrong size before");
 
     MemoryRomFile again(rom);
@@ -220,11 +222,28 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
     const std::uint64_t oldEnd = rom.size();
     const auto sizeAfter = static_cast<std::uint64_t>(plan.sizeAfter);
     expect(plan.newSpan.size == newSize, "the new span is not the new size");
-    expect(start % kAlignment == 0, "the new file is not on the table's alignment");
-    expect(start >= usedEnd, "the new file starts before the last used byte");
-    expect(start < usedEnd + kAlignment, "the new file leaves unused room before it");
-    expect(!model.overlaps(start, static_cast<std::uint64_t>(newSize)),
-        "the new file lies over a used span");
+    // Where the file grows in place it stood last, after every other used
+    // span but the signature area; else it goes after the last used byte.
+    const std::uint64_t entry = le(rom, H::kAllocationTableField, 4) + std::uint64_t { fileId } * 8;
+    const std::uint64_t ownStart = le(rom, entry, 4);
+    const std::uint64_t ownEnd = le(rom, entry + 4, 4);
+    const std::uint64_t signature = le(rom, H::kUsedSizeField, 4);
+    std::uint64_t roomFrom = usedEnd;
+    if (plan.inPlace) {
+        roomFrom = ownEnd;
+        expect(start == ownStart, "a file grown in place does not start where it stood");
+        for (const auto& span : model.spans) {
+            const bool own = span.offset == ownStart && span.end() == ownEnd;
+            if (!own && span.offset != signature)
+                expect(span.end() <= ownStart, "a file grown in place did not stand last");
+        }
+    } else {
+        expect(start % kAlignment == 0, "the new file is not on the table's alignment");
+        expect(start >= usedEnd, "the new file starts before the last used byte");
+        expect(start < usedEnd + kAlignment, "the new file leaves unused room before it");
+        expect(!model.overlaps(start, static_cast<std::uint64_t>(newSize)),
+            "the new file lies over a used span");
+    }
     expect(sizeAfter >= oldEnd && sizeAfter <= kFourGiB, "the size after is out of bounds");
     expect(plan.grows() ? sizeAfter == slotEnd : slotEnd <= oldEnd,
         "the ROM grows by other than what the aligned file reaches past the end");
@@ -232,7 +251,7 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
     // Nothing but padding from the last used byte to the end of the aligned
     // new file, as far as the file reaches; what the new file goes over is
     // kept stretch by stretch, byte for byte.
-    std::uint64_t kept = start;
+    std::uint64_t kept = plan.inPlace ? ownEnd : start;
     for (const FreeSpace::Stretch& stretch : plan.under) {
         for (std::int64_t i = 0; i < stretch.length && kept < oldEnd; ++i, ++kept)
             if (rom[static_cast<std::size_t>(kept)] != stretch.byte) {
@@ -240,9 +259,11 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
                 break;
             }
     }
-    expect(kept == std::max(start, std::min(oldEnd, start + static_cast<std::uint64_t>(newSize))),
+    expect(kept
+            == std::max(plan.inPlace ? ownEnd : start,
+                std::min(oldEnd, start + static_cast<std::uint64_t>(newSize))),
         "the padding kept under the new file does not cover what the file has there");
-    for (std::uint64_t i = usedEnd; i < std::min(slotEnd, oldEnd); ++i) {
+    for (std::uint64_t i = roomFrom; i < std::min(slotEnd, oldEnd); ++i) {
         const std::uint8_t b = rom[static_cast<std::size_t>(i)];
         if (b != 0x00 && b != 0xFF) {
             expect(false,

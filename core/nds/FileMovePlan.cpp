@@ -80,6 +80,17 @@ FileMovePlan FileMovePlan::make(
 FileMovePlan FileMovePlan::make(
     RomFile& file, const RomLayout& layout, std::uint32_t fileId, std::int64_t newSize)
 {
+    // Where it stands last it grows in place, as long as padding follows it
+    // (the signature area after the used size may not); else it moves.
+    FileMovePlan plan = make(file, layout, fileId, newSize, true);
+    if (plan.inPlace && plan.status == Status::Refused)
+        plan = make(file, layout, fileId, newSize, false);
+    return plan;
+}
+
+FileMovePlan FileMovePlan::make(RomFile& file, const RomLayout& layout, std::uint32_t fileId,
+    std::int64_t newSize, bool mayGrowInPlace)
+{
     FileMovePlan plan;
     plan.fileId = fileId;
     plan.sizeBefore = plan.sizeAfter = layout.fileSize();
@@ -105,8 +116,21 @@ FileMovePlan FileMovePlan::make(
     plan.oldSpan = layout.fileSpan(fileId);
 
     const std::int64_t end = layout.fileSize();
-    const std::int64_t used = layout.usedEnd();
-    const std::int64_t start = FreeSpace::aligned(used);
+    // Standing last, the file grows where it is: every other file and piece
+    // (the signature area after the used size aside) ends before it.
+    bool last = mayGrowInPlace && plan.oldSpan.size > 0 && plan.oldSpan.end() <= end;
+    for (std::uint32_t id = 0; last && id < layout.fileCount(); ++id) {
+        const FileSpan other = layout.fileSpan(id);
+        last = id == fileId || other.size == 0 || other.end() <= plan.oldSpan.offset;
+    }
+    for (const RomLayout::Piece& piece : layout.pieces()) {
+        if (piece.what.rfind("the signature area", 0) == 0 || piece.span == plan.oldSpan)
+            continue;
+        last = last && piece.span.end() <= plan.oldSpan.offset;
+    }
+    plan.inPlace = last;
+    const std::int64_t used = last ? plan.oldSpan.end() : layout.usedEnd();
+    const std::int64_t start = last ? plan.oldSpan.offset : FreeSpace::aligned(used);
     const std::string room = "there is no room for "
         + HexNumber::text(static_cast<std::uint64_t>(newSize))
         + " bytes within the 4 GiB a ROM's tables can address";
@@ -115,7 +139,8 @@ FileMovePlan FileMovePlan::make(
     const std::int64_t slotEnd = start + FreeSpace::aligned(newSize);
     const std::int64_t fileEnd = start + newSize;
     plan.usedSizeBefore = layout.usedRomSize();
-    const std::int64_t usedAfter = roundUp(fileEnd, usedAlignment(plan.usedSizeBefore));
+    const std::int64_t usedAfter = std::max<std::int64_t>(
+        roundUp(fileEnd, usedAlignment(plan.usedSizeBefore)), plan.usedSizeBefore);
     const std::int64_t sizeAfter = std::max(end, slotEnd);
     // The entry's end and the used size are u32 fields.
     if (sizeAfter > kMaxRomSize || usedAfter >= kMaxRomSize)

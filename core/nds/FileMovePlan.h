@@ -21,7 +21,8 @@ class RomLayout;
 // nowhere: the caller's commit carries it out.
 //
 // The grown file goes into the free space after the last used byte, on the
-// table's 0x200 alignment. Its allocation entry is pointed there, the used
+// table's 0x200 alignment; a file that stands last already, with padding
+// after it, grows where it is instead. Its allocation entry is pointed there, the used
 // ROM size raised to cover it, the capacity raised only when the ROM
 // outgrows it, and the header's CRC-16 worked out anew.
 // The old copy stays where it was, and so does every other byte. The bytes
@@ -67,6 +68,10 @@ struct FileMovePlan {
     static FileMovePlan make(
         RomFile& file, const RomLayout& layout, std::uint32_t fileId, std::int64_t newSize);
 
+    // The same, allowed to grow in place or not.
+    static FileMovePlan make(RomFile& file, const RomLayout& layout, std::uint32_t fileId,
+        std::int64_t newSize, bool mayGrowInPlace);
+
     bool ok() const { return status == Status::Planned; }
     bool grows() const { return sizeAfter > sizeBefore; }
     std::int64_t growth() const { return sizeAfter - sizeBefore; }
@@ -76,8 +81,12 @@ struct FileMovePlan {
     std::optional<FileError> error; // for ReadFailed
 
     std::uint32_t fileId = 0;
-    FileSpan oldSpan; // as the table gives it now; its bytes stay
+    FileSpan oldSpan; // as the table gives it now; its bytes stay unless inPlace
     FileSpan newSpan; // where the caller writes the grown file's bytes
+    // The file stands last, with padding after it: it grows where it is,
+    // over its old bytes (which the caller's journal must keep), instead of
+    // taking new room after itself.
+    bool inPlace = false;
     std::int64_t sizeBefore = 0;
     std::int64_t sizeAfter = 0;
     std::uint8_t padding = 0xFF; // the tail's first padding byte, 0xFF on a trimmed dump

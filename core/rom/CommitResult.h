@@ -94,8 +94,9 @@ struct CommitResult {
     // For Reason::Dialogue: the message archive's bank that could not be
     // kept in step.
     int dialogueBank = -1;
-    // The message archive moved to free space (its old copy kept), and how
-    // far the ROM grew for it (0 on a padded ROM).
+    // The message archive moved to free space (its old copy kept), or grew
+    // where it stands last (archiveFrom and archiveTo then start at one
+    // offset), and how far the ROM grew for it (0 on a padded ROM).
     bool archiveMoved = false;
     FileSpan archiveFrom;
     FileSpan archiveTo;

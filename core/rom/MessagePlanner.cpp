@@ -299,6 +299,16 @@ std::optional<CommitResult> MessagePlanner::layOut(CommitResult& out, WritePlan&
     // last runs on past the old end, where there is nothing to keep.
     std::int64_t at = move.newSpan.offset;
     const std::int64_t end = move.newSpan.end();
+    if (move.inPlace) {
+        // Over its own old bytes: they are read and kept as they are, and
+        // only the stretch that changes is written.
+        std::vector<std::uint8_t> old(static_cast<std::size_t>(move.oldSpan.size));
+        if (auto failure = file_.read(move.oldSpan.offset, old.data(), old.size()))
+            return CommitOutcome::unwritten(failure);
+        plan.change(move.oldSpan.offset, old,
+            std::vector<std::uint8_t>(grown.begin(), grown.begin() + move.oldSpan.size));
+        at = move.oldSpan.end();
+    }
     const auto slice = [&](std::int64_t to) {
         return std::vector<std::uint8_t>(
             grown.begin() + (at - move.newSpan.offset), grown.begin() + (to - move.newSpan.offset));

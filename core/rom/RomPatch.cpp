@@ -69,7 +69,9 @@ namespace {
         for (std::uint32_t id = 0; id < count; ++id) {
             const FileSpan was = before.fileSpan(id);
             const FileSpan now = after.fileSpan(id);
-            if (was.size <= 0 || now.size <= 0 || was.offset == now.offset)
+            // Moved, or grown where it stands: either way its members shift.
+            if (was.size <= 0 || now.size <= 0
+                || (was.offset == now.offset && was.size == now.size))
                 continue;
             // An archive laid out anew has its members shifted past the one
             // that grew: each member is copied from where it was.
@@ -78,7 +80,8 @@ namespace {
             if (oldArchive.open().kind != SpanLookup::Kind::Found
                 || newArchive.open().kind != SpanLookup::Kind::Found
                 || oldArchive.memberCount() != newArchive.memberCount()) {
-                copy(now, was);
+                if (was.offset != now.offset)
+                    copy(now, was);
                 continue;
             }
             for (int m = 0; m < newArchive.memberCount(); ++m) {

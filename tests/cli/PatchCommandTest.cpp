@@ -68,6 +68,9 @@ namespace {
             bool trimmed;
             std::vector<std::string> args; // after the ROM
             std::int64_t most; // bytes the patch may take
+            // A first growth moves the archive past the last file beforehand,
+            // so that this one grows it where it stands.
+            bool grownBefore = false;
         };
         const Case cases[] = {
             { "one field", "ADAE", false, { "set", "", "2", "--id", "4321" }, 256 },
@@ -76,6 +79,8 @@ namespace {
                 { "set", "", "1", "--nickname", "Longername", "--trainer", "Longnam" }, 64 * 1024 },
             { "dialogue", "IPKE", false, { "set", "", "2", "--offered", "Pikachu" }, 64 * 1024 },
             { "an import", "ADAE", false, { "import", "", doc }, 4096 },
+            { "an archive that grows where it stands", "IPKE", false,
+                { "set", "", "3", "--nickname", "Longername" }, 16 * 1024, true },
             { "a trimmed ROM that grows", "CPUE", true,
                 { "set", "", "1", "--nickname", "Longername" }, 64 * 1024 },
         };
@@ -83,6 +88,10 @@ namespace {
             SCOPED_TRACE(c.name);
             const std::string original = game(c.code, "original.nds", c.trimmed);
             const std::string inPlace = game(c.code, "in-place.nds", c.trimmed);
+            if (c.grownBefore) {
+                for (const std::string& rom : { original, inPlace })
+                    ASSERT_EQ(run({ "set", rom, "1", "--nickname", "Longername" }).exitCode, 0);
+            }
             const std::string patch = dir_.path("change.bps");
             ::unlink(patch.c_str());
             const Bytes before = whole(original);

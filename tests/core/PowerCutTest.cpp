@@ -29,6 +29,9 @@ namespace {
         bool moves; // the message archive must move
         // The padding after the last file is zeros, then 0xFF: kept stretch by stretch.
         bool mixedPadding = false;
+        // A growth before this one moved the archive past the last file: it
+        // stands last and grows where it is, over its own old bytes.
+        bool grownBefore = false;
     };
 
     // Test names in ctest's list, not bytes.
@@ -57,14 +60,27 @@ namespace {
             }
             PowerCutDisk disk;
             disk.put(kRom, bytes);
+            if (c.grownBefore) {
+                ChangeSet first;
+                first.setName(0, "Alakazamzz");
+                EXPECT_EQ(commit(disk, first).status, Status::Saved);
+                PowerCutDisk::Loss none { "nothing lost", {}, std::nullopt };
+                for (std::size_t i = 0; i < disk.pending(); ++i)
+                    none.kept.push_back(i);
+                disk = disk.reboot(none);
+            }
             return disk;
         }
         static CommitResult commit(PowerCutDisk& disk, const Commit& c)
         {
+            return commit(disk, c.changes());
+        }
+        static CommitResult commit(PowerCutDisk& disk, const ChangeSet& changes)
+        {
             RomHandle::Opening opening;
             auto handle = RomHandle::open(disk, kRom, RomHandle::Access::ReadWrite, opening);
             if (handle)
-                return handle->commit(c.changes());
+                return handle->commit(changes);
             return CommitResult {};
         }
         // The open after a reboot: what was wrong with it, or nothing.
@@ -107,8 +123,11 @@ namespace {
         EXPECT_EQ(saved.archiveMoved, c.moves);
         const DiskContent after = *whole.content(kRom);
         ASSERT_NE(after, before);
-        if (c.trimmed) {
+        if (c.trimmed && !c.grownBefore) {
             ASSERT_GT(after.size(), before.size());
+        }
+        if (c.grownBefore) {
+            EXPECT_EQ(saved.archiveTo.offset, saved.archiveFrom.offset); // in place
         }
 
         int asBefore = 0;
@@ -192,6 +211,16 @@ namespace {
         return changes;
     }
 
+    // After the first growth: more names at their full length.
+    ChangeSet secondGrowth()
+    {
+        ChangeSet changes;
+        changes.setName(1, "Charappppp");
+        changes.setName(5, "Nortonn");
+        changes.setField(3, RecordField::Id, 9);
+        return changes;
+    }
+
     ChangeSet fullLengthName()
     {
         ChangeSet changes;
@@ -207,7 +236,11 @@ namespace {
             Commit { "ArchiveMovesOnAPaddedRom", Form::NoSpareRoom, false, fullLengthName, true },
             Commit { "ArchiveMovesOverZerosThenFf", Form::NoSpareRoom, false, fullLengthName, true,
                 true },
-            Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true }),
+            Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true },
+            Commit { "ArchiveGrowsInPlaceOnAPaddedRom", Form::NoSpareRoom, false, secondGrowth,
+                true, false, true },
+            Commit { "ArchiveGrowsInPlaceOnATrimmedRom", Form::NoSpareRoom, true, secondGrowth,
+                true, false, true }),
         [](const auto& info) { return std::string(info.param.name); });
 
     INSTANTIATE_TEST_SUITE_P(Commits, PowerCutRollbackTest,
@@ -216,7 +249,11 @@ namespace {
             Commit { "ArchiveMovesOnAPaddedRom", Form::NoSpareRoom, false, fullLengthName, true },
             Commit { "ArchiveMovesOverZerosThenFf", Form::NoSpareRoom, false, fullLengthName, true,
                 true },
-            Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true }),
+            Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true },
+            Commit { "ArchiveGrowsInPlaceOnAPaddedRom", Form::NoSpareRoom, false, secondGrowth,
+                true, false, true },
+            Commit { "ArchiveGrowsInPlaceOnATrimmedRom", Form::NoSpareRoom, true, secondGrowth,
+                true, false, true }),
         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -263,6 +263,67 @@ namespace {
         }
     }
 
+    // Names that grow again and again: the first growth moves the archive
+    // past the last file, and from then on it stands last and grows where it
+    // is. A trimmed ROM takes no more than the first move and one archive,
+    // a padded one keeps its size; every other file stays byte for byte and
+    // the header's checksum holds.
+    TEST_F(RomHandleTest, TenGrowingNameEditsTakeNoMoreRoomThanTheFirstMoveAndOneArchive)
+    {
+        for (const bool trimmed : { true, false }) {
+            SCOPED_TRACE(trimmed ? "trimmed" : "padded");
+            const CartridgeImage image = make(Form::NoSpareRoom);
+            std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
+            for (const auto& [path, file] : image.files)
+                lastUsed = std::max(lastUsed, file.span.end());
+            if (trimmed) {
+                ASSERT_EQ(::truncate(rom.c_str(), (lastUsed + 0x1FF) / 0x200 * 0x200), 0);
+            }
+            const std::int64_t start = RomFixture::fileSize(rom);
+            const std::vector<std::pair<std::size_t, std::string>> edits { { 0, "Kazzaa" },
+                { 0, "Kazzaaa" }, { 0, "Kazzaaaa" }, { 0, "Kazzaaaaa" }, { 0, "Kazzaaaaaa" },
+                { 1, "Charapp" }, { 1, "Charappp" }, { 1, "Charapppp" }, { 1, "Charappppp" },
+                { 2, "Gasparr" } };
+            std::int64_t afterFirst = 0;
+            std::int64_t archive = 0;
+            for (std::size_t i = 0; i < edits.size(); ++i) {
+                ChangeSet changes;
+                changes.setName(edits[i].first, edits[i].second);
+                auto handle = open();
+                const CommitResult result = handle->commit(changes);
+                ASSERT_EQ(result.status, Status::Saved) << i << ": " << result.message;
+                ASSERT_TRUE(result.archiveMoved) << i;
+                if (i == 0) {
+                    afterFirst = RomFixture::fileSize(rom);
+                } else {
+                    EXPECT_EQ(result.archiveTo.offset, result.archiveFrom.offset) << i;
+                }
+                archive = result.archiveTo.size;
+            }
+            const std::int64_t size = RomFixture::fileSize(rom);
+            if (trimmed) {
+                EXPECT_LE(size, afterFirst + (archive + 0x1FF) / 0x200 * 0x200);
+            } else {
+                EXPECT_EQ(size, start);
+            }
+            auto names = namesNow();
+            EXPECT_EQ(names[0], "Kazzaaaaaa");
+            EXPECT_EQ(names[1], "Charappppp");
+            EXPECT_EQ(names[2], "Gasparr");
+            const Bytes now = RomFixture::readBytes(rom, 0, static_cast<std::size_t>(size));
+            for (const auto& [path, file] : image.files) {
+                if (path == TradeTable::kMessageArchivePath)
+                    continue;
+                const Bytes was
+                    = image.bytes(file.span.offset, static_cast<std::size_t>(file.span.size));
+                EXPECT_TRUE(std::equal(was.begin(), was.end(), now.begin() + file.span.offset))
+                    << path;
+            }
+            EXPECT_EQ(Checksum::crc16(now.data(), CartridgeHeader::kChecksumField),
+                LittleEndian::u16(now.data() + CartridgeHeader::kChecksumField));
+        }
+    }
+
     // A kill at any step of a commit that moves the archive: the next open
     // leaves the ROM as before (its size too) or as after.
     // On a trimmed ROM the archive goes past the old end; on a padded one
