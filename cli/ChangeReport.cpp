@@ -76,7 +76,12 @@ void ChangeReport::lines(const CommitResult& result, const RomHandle& rom, std::
     } else if (result.archiveMoved) {
         out << "message archive " << game.namesArchive << " grows and moves from 0x" << std::hex
             << result.archiveFrom.offset << " to 0x" << result.archiveTo.offset << std::dec << " ("
-            << result.archiveTo.size << " bytes; the old copy stays)";
+            << result.archiveTo.size << " bytes; "
+            << (result.archiveReclaimed ? "its old place is padding again"
+                       : result.status == CommitResult::Status::Planned
+                       ? "its old place becomes padding"
+                       : "the old copy stays")
+            << ")";
         if (result.grownBy > 0)
             out << "; the ROM grows by " << sizeText(result.grownBy);
         out << '\n';

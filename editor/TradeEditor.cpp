@@ -579,6 +579,9 @@ std::string TradeEditor::describeDialogue(const CommitResult& result)
         out += std::string(out.empty() ? "" : "\n\n")
             + (result.archiveFrom.offset == result.archiveTo.offset
                     ? "The message archive grew where it stands, at the end of the ROM's files"
+                    : result.archiveReclaimed
+                    ? "The message archive grew and was moved to free space in the ROM; its old "
+                      "place is padding again"
                     : "The message archive grew and was moved to free space in the ROM")
             + (result.grownBy > 0
                     ? "; the ROM grew by " + std::to_string(result.grownBy) + " bytes."

@@ -100,6 +100,12 @@ struct CommitResult {
     bool archiveMoved = false;
     FileSpan archiveFrom;
     FileSpan archiveTo;
+    // The ROM's padding where the archive went: what its old copy becomes.
+    std::uint8_t archivePadding = 0xFF;
+    // The old copy is padding again: the move is on the disk and nothing
+    // else uses those bytes. False leaves it as it was, or part filled where
+    // the program was stopped: room not yet given back.
+    bool archiveReclaimed = false;
     std::int64_t grownBy = 0;
     std::int64_t rawOffset = 0;
     std::size_t rawCount = 0; // bytes of the raw run that differed

@@ -337,6 +337,7 @@ std::optional<CommitResult> MessagePlanner::layOut(CommitResult& out, WritePlan&
     out.archiveMoved = true;
     out.archiveFrom = move.oldSpan;
     out.archiveTo = move.newSpan;
+    out.archivePadding = move.padding;
     out.grownBy = move.growth();
     return std::nullopt;
 }

@@ -2,11 +2,13 @@
 #include "RomCommit.h"
 #include "CartridgeHeader.h"
 #include "CommitOutcome.h"
+#include "FreeSpace.h"
 #include "JournalRecovery.h"
 #include "JournalledWrite.h"
 #include "MessagePlanner.h"
 #include "Personality.h"
 #include "RecordPlanner.h"
+#include "RomLayout.h"
 #include "RomWords.h"
 
 // std
@@ -310,8 +312,41 @@ CommitResult RomCommit::write(WritePlan plan, CommitResult out)
             rom_.location_ = places.trades();
         if (places.names().kind != SpanLookup::Kind::ReadFailed)
             rom_.namesAt_ = places.names();
+        reclaim(result);
     }
     return result;
+}
+
+void RomCommit::reclaim(CommitResult& result)
+{
+    const FileSpan old = result.archiveFrom;
+    if (old.size <= 0 || old.offset == result.archiveTo.offset)
+        return; // grown in place: there is no old copy
+    // Only bytes that no file and no table of the ROM as it is now uses.
+    const RomLayout layout = RomLayout::read(*rom_.file_, rom_.size_);
+    if (!layout.ok() || old.end() > layout.fileSize())
+        return;
+    const auto overlaps = [&](const FileSpan& span) {
+        return span.size > 0 && span.offset < old.end() && old.offset < span.end();
+    };
+    for (const RomLayout::Piece& piece : layout.pieces()) {
+        if (overlaps(piece.span))
+            return;
+    }
+    for (std::uint32_t id = 0; id < layout.fileCount(); ++id) {
+        if (overlaps(layout.fileSpan(id)))
+            return;
+    }
+    // Stopped part way, the copy is only room not yet given back.
+    const std::vector<std::uint8_t> padding(
+        static_cast<std::size_t>(std::min(old.size, FreeSpace::kChunk)), result.archivePadding);
+    for (std::int64_t done = 0; done < old.size;) {
+        const std::int64_t n = std::min(old.size - done, FreeSpace::kChunk);
+        if (rom_.file_->write(old.offset + done, padding.data(), static_cast<std::size_t>(n)))
+            return;
+        done += n;
+    }
+    result.archiveReclaimed = !rom_.file_->flush();
 }
 
 } // namespace quendle

@@ -44,6 +44,9 @@ private:
     std::optional<CommitResult> planRecords(CommitResult& out, WritePlan& plan);
     std::optional<CommitResult> planRaw(CommitResult& out, WritePlan& plan) const;
     CommitResult write(WritePlan plan, CommitResult out);
+    // The copy a moved archive left behind becomes padding again, once the
+    // move is on the disk and nothing points at the copy any more.
+    void reclaim(CommitResult& result);
 
     RomHandle& rom_;
     const ChangeSet& changes_;

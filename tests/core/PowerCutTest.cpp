@@ -100,6 +100,37 @@ namespace {
                 fault += " files beside it: " + std::to_string(disk.names(kFolder).size());
             return fault;
         }
+        // The commit's end, the copy its move left behind given back to
+        // padding in full, in part or not yet: each of its bytes old or padding.
+        static bool asAfterAReclaim(const DiskContent& now, const DiskContent& after,
+            const DiskContent& before, const FileSpan& old)
+        {
+            if (now.size() != after.size())
+                return false;
+            const auto n = now.bytes();
+            const auto a = after.bytes();
+            const auto b = before.bytes();
+            for (std::size_t i = 0; i < n.size(); ++i) {
+                const bool inOld = static_cast<std::int64_t>(i) >= old.offset
+                    && static_cast<std::int64_t>(i) < old.end();
+                if (n[i] != a[i] && !(inOld && i < b.size() && n[i] == b[i]))
+                    return false;
+            }
+            return true;
+        }
+        // The ROM as the commit's journal leaves it, before any of the old
+        // copy is given back.
+        static DiskContent committed(
+            const DiskContent& after, const DiskContent& before, const CommitResult& saved)
+        {
+            if (!saved.archiveReclaimed)
+                return after;
+            auto bytes = after.bytes();
+            const auto old = before.bytes();
+            std::copy(old.begin() + saved.archiveFrom.offset, old.begin() + saved.archiveFrom.end(),
+                bytes.begin() + saved.archiveFrom.offset);
+            return DiskContent(bytes);
+        }
         static void expectNone(const std::vector<std::string>& faults, int checked)
         {
             std::string shown;
@@ -129,6 +160,8 @@ namespace {
         if (c.grownBefore) {
             EXPECT_EQ(saved.archiveTo.offset, saved.archiveFrom.offset); // in place
         }
+        // A move gives its old copy back once it is on the disk.
+        EXPECT_EQ(saved.archiveReclaimed, c.moves && !c.grownBefore);
 
         int asBefore = 0;
         int asAfter = 0;
@@ -147,7 +180,9 @@ namespace {
                     fault += " the commit said it was saved, and the ROM is as before;";
                 else if (*now == before)
                     ++asBefore;
-                else if (*now == after)
+                else if (*now == after
+                    || (saved.archiveReclaimed
+                        && asAfterAReclaim(*now, after, before, saved.archiveFrom)))
                     ++asAfter;
                 else
                     fault += " the ROM is neither as before nor as after;";
@@ -169,8 +204,10 @@ namespace {
         const PowerCutDisk start = diskWith(c);
         const DiskContent before = *start.content(kRom);
         PowerCutDisk whole = start;
-        ASSERT_TRUE(commit(whole, c).journalled);
-        const DiskContent after = *whole.content(kRom);
+        const CommitResult saved = commit(whole, c);
+        ASSERT_TRUE(saved.journalled);
+        // Every byte of the commit written, the old copy not yet given back.
+        const DiskContent after = committed(*whole.content(kRom), before, saved);
         const std::string journal = Journal::pathFor(kRom);
         std::optional<PowerCutDisk> written;
         PowerCutDisk::sweep(

@@ -185,13 +185,16 @@ namespace {
         const FileSpan fat { image.allocationTable.offset + 8 * archive.id, 8 };
         const FileSpan id { record(1).offset + 0x20, 2 };
         EXPECT_EQ(image.firstDifference(rom,
-                      { to, fat, id, { CartridgeHeader::kCapacityField, 1 },
+                      { to, archive.span, fat, id, { CartridgeHeader::kCapacityField, 1 },
                           { CartridgeHeader::kUsedSizeField, 4 },
                           { CartridgeHeader::kChecksumField, 2 } }),
             std::nullopt);
         EXPECT_EQ(RomFixture::fileSize(rom), image.size());
-        // The old copy untouched; the table points at the new one.
-        EXPECT_EQ(RomFixture::readBytes(rom, archive.span.offset, oldArchive.size()), oldArchive);
+        // The table points at the new copy, and the old one is padding again.
+        EXPECT_TRUE(result.archiveReclaimed);
+        EXPECT_NE(oldArchive, Bytes(oldArchive.size(), result.archivePadding));
+        EXPECT_EQ(RomFixture::readBytes(rom, archive.span.offset, oldArchive.size()),
+            Bytes(oldArchive.size(), result.archivePadding));
         EXPECT_EQ(namesSpan().offset > to.offset, true);
         const Bytes header = RomFixture::readBytes(rom, 0, CartridgeHeader::kChecksumField + 2);
         EXPECT_EQ(Checksum::crc16(header.data(), CartridgeHeader::kChecksumField),
@@ -244,12 +247,17 @@ namespace {
         EXPECT_EQ(result.archiveTo.offset, trimmed);
         handle.reset();
         EXPECT_EQ(namesNow()[0], "Alakazamzz");
-        // Every old byte but the table entry and the header fields is as it was.
+        // Every old byte but the table entry, the header fields and the old
+        // copy (padding again) is as it was.
         const Bytes after = RomFixture::readBytes(rom, 0, static_cast<std::size_t>(trimmed));
         const auto& archive = image.files.at(std::string(TradeTable::kMessageArchivePath));
         const std::int64_t fat = image.allocationTable.offset + 8 * archive.id;
+        EXPECT_TRUE(result.archiveReclaimed);
+        for (std::int64_t at = archive.span.offset; at < archive.span.end(); ++at)
+            ASSERT_EQ(after[static_cast<std::size_t>(at)], result.archivePadding) << at;
         for (std::int64_t at = 0; at < trimmed; ++at) {
             const bool allowed = (at >= fat && at < fat + 8)
+                || (at >= archive.span.offset && at < archive.span.end())
                 || at == CartridgeHeader::kCapacityField
                 || (at >= CartridgeHeader::kUsedSizeField
                     && at < CartridgeHeader::kUsedSizeField + 4)
