@@ -117,7 +117,9 @@ namespace {
             const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
             if (fd < 0)
                 throw std::runtime_error("cannot open " + path_);
-            for (const Span span : { Span { 0, CartridgeHeader::kSize }, entry_, moved_ }) {
+            // The old copy too: a move gives it back to padding.
+            for (const Span span :
+                { Span { 0, CartridgeHeader::kSize }, entry_, moved_, oldArchive_ }) {
                 const auto count = static_cast<std::size_t>(span.size);
                 if (::pwrite(fd, master_.data() + span.offset, count, span.offset)
                     != static_cast<ssize_t>(count))
