@@ -164,7 +164,8 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
     // chunks; the tail twice where a file that stands last cannot grow in
     // place and moves after all.
     const std::uint64_t chunks = 3 * (romSize / RomLayout::kChunk + 1);
-    expect(file.reads() <= static_cast<int>(2 + chunks),
+    // And the signature area after the used size, read once an attempt.
+    expect(file.reads() <= static_cast<int>(4 + chunks),
         "the plan made " + std::to_string(file.reads()) + " reads");
     expect(file.bytesRead() <= 3 * romSize + 0x202, "the plan read more bytes than it needs");
     expect(plan.sizeBefore == fileSize, "the plan has the wrong size before");
@@ -245,7 +246,14 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
             "the new file lies over a used span");
     }
     expect(sizeAfter >= oldEnd && sizeAfter <= kFourGiB, "the size after is out of bounds");
-    expect(plan.grows() ? sizeAfter == slotEnd : slotEnd <= oldEnd,
+    // A moved signature area may reach past the aligned file.
+    std::uint64_t reach = slotEnd;
+    for (const auto& write : plan.writes) {
+        if (write.kind == FileMovePlan::Write::Kind::Signature)
+            reach = std::max<std::uint64_t>(
+                reach, static_cast<std::uint64_t>(write.offset) + write.bytes.size());
+    }
+    expect(plan.grows() ? sizeAfter == reach : reach <= oldEnd,
         "the ROM grows by other than what the aligned file reaches past the end");
 
     // Nothing but padding from the last used byte to the end of the aligned
@@ -306,6 +314,26 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
                 std::copy(write.bytes.begin(), write.bytes.end(),
                     header.begin() + static_cast<std::ptrdiff_t>(offset));
             break;
+        case FileMovePlan::Write::Kind::Signature: {
+            // The bytes after the old used size, now after the new one.
+            const std::uint64_t usedBefore = le(rom, H::kUsedSizeField, 4);
+            const std::uint64_t usedNow = plan.usedSizeAfter;
+            expect(offset == usedNow && offset >= start + static_cast<std::uint64_t>(newSize),
+                "the signature area is moved elsewhere than after the new used size");
+            expect(count <= RomLayout::kSignatureSize && usedBefore + count <= oldEnd
+                    && std::equal(write.bytes.begin(), write.bytes.end(),
+                        rom.begin() + static_cast<std::ptrdiff_t>(usedBefore)),
+                "the signature area moved is not the one after the old used size");
+            for (std::uint64_t i = offset; i < std::min(offset + count, oldEnd); ++i) {
+                const std::uint8_t b = rom[static_cast<std::size_t>(i)];
+                if (b != 0x00 && b != 0xFF) {
+                    expect(false, "the signature area is moved over bytes that are no padding");
+                    break;
+                }
+            }
+            expect(offset + count <= sizeAfter, "the signature area lies past the new end");
+            break;
+        }
         case FileMovePlan::Write::Kind::Fill:
             expect(offset >= oldEnd && offset >= usedEnd && offset + count <= sizeAfter,
                 "a fill at " + HexNumber::text(offset)

@@ -141,13 +141,29 @@ FileMovePlan FileMovePlan::make(RomFile& file, const RomLayout& layout, std::uin
     plan.usedSizeBefore = layout.usedRomSize();
     const std::int64_t usedAfter = std::max<std::int64_t>(
         roundUp(fileEnd, usedAlignment(plan.usedSizeBefore)), plan.usedSizeBefore);
-    const std::int64_t sizeAfter = std::max(end, slotEnd);
+    // The bytes after the used size go where the new used size ends, so
+    // that the header still points at them; padding there needs no move.
+    std::vector<std::uint8_t> signature;
+    const std::int64_t usedBefore = plan.usedSizeBefore;
+    if (usedAfter > usedBefore && usedBefore < end) {
+        signature.resize(static_cast<std::size_t>(
+            std::min<std::int64_t>(RomLayout::kSignatureSize, end - usedBefore)));
+        if (auto failure = file.read(usedBefore, signature.data(), signature.size())) {
+            plan.status = Status::ReadFailed;
+            plan.error = std::move(failure);
+            return plan;
+        }
+        if (std::all_of(signature.begin(), signature.end(), FreeSpace::isPadding))
+            signature.clear();
+    }
+    const std::int64_t signatureEnd = usedAfter + static_cast<std::int64_t>(signature.size());
+    const std::int64_t sizeAfter = std::max({ end, slotEnd, signatureEnd });
     // The entry's end and the used size are u32 fields.
     if (sizeAfter > kMaxRomSize || usedAfter >= kMaxRomSize)
         return refused(plan, room);
 
     // Only padding may be written over, from the last used byte on.
-    const std::int64_t inFile = std::min(slotEnd, end);
+    const std::int64_t inFile = std::min(std::max(slotEnd, signatureEnd), end);
     const FreeSpace::Scan scan = FreeSpace::scan(file, used, std::max(inFile, used));
     if (scan.error) {
         plan.status = Status::ReadFailed;
@@ -177,7 +193,8 @@ FileMovePlan FileMovePlan::make(RomFile& file, const RomLayout& layout, std::uin
     LittleEndian::put32(entry.before.data() + 4, static_cast<std::uint32_t>(plan.oldSpan.end()));
     plan.writes.push_back(std::move(entry));
 
-    addHeaderWrites(plan, layout.header(), plan.grows() ? plan.sizeAfter : usedAfter);
+    addHeaderWrites(
+        plan, layout.header(), plan.grows() ? plan.sizeAfter : std::max(usedAfter, signatureEnd));
 
     // Past the old end the ROM has no bytes yet: what the file leaves of
     // its aligned room, and the way to it, become padding like the rest.
@@ -192,7 +209,21 @@ FileMovePlan FileMovePlan::make(RomFile& file, const RomLayout& layout, std::uin
         plan.writes.push_back(std::move(run));
     };
     fill(used, start);
-    fill(fileEnd, slotEnd);
+    if (signature.empty()) {
+        fill(fileEnd, slotEnd);
+    } else {
+        fill(fileEnd, usedAfter);
+        Write moved;
+        moved.kind = Write::Kind::Signature;
+        moved.offset = usedAfter;
+        moved.bytes = signature;
+        for (const FreeSpace::Stretch& stretch : scan.within(
+                 usedAfter, std::max<std::int64_t>(0, std::min(signatureEnd, end) - usedAfter)))
+            moved.before.insert(
+                moved.before.end(), static_cast<std::size_t>(stretch.length), stretch.byte);
+        plan.writes.push_back(std::move(moved));
+        fill(signatureEnd, std::max(slotEnd, signatureEnd));
+    }
     plan.status = Status::Planned;
     return plan;
 }

@@ -24,7 +24,8 @@ class RomLayout;
 // table's 0x200 alignment; a file that stands last already, with padding
 // after it, grows where it is instead. Its allocation entry is pointed there, the used
 // ROM size raised to cover it, the capacity raised only when the ROM
-// outgrows it, and the header's CRC-16 worked out anew.
+// outgrows it, and the header's CRC-16 worked out anew. The 0x88 bytes that
+// follow the used size (the signature area) are copied to follow the new one.
 // The old copy stays where it was, and so does every other byte. The bytes
 // from the last used byte to the end of the aligned new file must be
 // padding as far as the file reaches; where it ends
@@ -52,6 +53,7 @@ struct FileMovePlan {
             AllocationEntry, // the file's 8-byte entry: start, end
             Header, // the used size, the capacity or the checksum
             Fill, // padding where a grown ROM has no bytes yet
+            Signature, // the bytes that follow the used size, moved with it
         };
         Kind kind = Kind::Header;
         std::int64_t offset = 0;

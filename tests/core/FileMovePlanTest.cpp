@@ -97,7 +97,9 @@ namespace {
             EXPECT_EQ(plan.checksumAfter, 0x914F);
 
             const std::int64_t entry = image.allocationTable.offset + kMessages * 8;
-            ASSERT_EQ(plan.writes.size(), 3u);
+            // The entry, the used size, the checksum, and the signature area
+            // after the used size, moved to follow the new one.
+            ASSERT_EQ(plan.writes.size(), 4u);
             for (const auto& write : plan.writes) {
                 EXPECT_EQ(write.before,
                     Bytes(before.begin() + write.offset, before.begin() + write.span().end()));
@@ -107,8 +109,13 @@ namespace {
             ASSERT_EQ(after.size(), before.size());
             EXPECT_EQ(firstChange(before, after,
                           { { entry, 8 }, { CartridgeHeader::kUsedSizeField, 4 },
-                              { CartridgeHeader::kChecksumField, 2 }, plan.newSpan }),
+                              { CartridgeHeader::kChecksumField, 2 }, plan.newSpan,
+                              { 0x16700, RomLayout::kSignatureSize } }),
                 std::nullopt);
+            EXPECT_TRUE(std::equal(
+                before.begin() + 0x11700, before.begin() + 0x11788, after.begin() + 0x16700));
+            EXPECT_FALSE(std::all_of(before.begin() + 0x11700, before.begin() + 0x11788,
+                [](std::uint8_t b) { return b == 0 || b == 0xFF; }));
             EXPECT_EQ(LittleEndian::u32(after.data() + entry), 0x11800u);
             EXPECT_EQ(LittleEndian::u32(after.data() + entry + 4), 0x16621u);
             EXPECT_EQ(LittleEndian::u32(after.data() + CartridgeHeader::kUsedSizeField), 0x16700u);
@@ -139,8 +146,9 @@ namespace {
             std::vector<FileSpan> fills;
         };
         const std::vector<Case> cases {
+            // The signature area moves to follow the new used size.
             { "ending on the alignment", true, 0x11778, 0x11800, 0x5000, 0x16628,
-                { { 0x16621, 0x1DF } } },
+                { { 0x16621, 0x7 }, { 0x166B0, 0x150 } } },
             { "ending off it", false, 0x11700, 0x11700, 0x100 + 0x5000, 0x16700,
                 { { 0x11700, 0x100 }, { 0x16621, 0x1DF } } },
         };
@@ -203,6 +211,7 @@ namespace {
         };
         for (const Case& c : cases) {
             LayoutRomFixture::Options options;
+            options.signature = false; // the file alone against the chip
             options.usedSize = 0x11778;
             options.capacity = c.capacity;
             Bytes before = diamond(options).toBytes();
@@ -278,7 +287,9 @@ namespace {
                  { fourGiB, 0 },
                  { fourGiB * 2, 0 },
              }) {
-            const FileMovePlan plan = planFor(diamond().toBytes(), kMessages, c.newSize);
+            LayoutRomFixture::Options bare;
+            bare.signature = false; // the file's own end against the tables' reach
+            const FileMovePlan plan = planFor(diamond(bare).toBytes(), kMessages, c.newSize);
             EXPECT_EQ(plan.ok(), c.sizeAfter != 0) << c.newSize << ": " << plan.reason;
             if (plan.ok()) {
                 EXPECT_EQ(plan.sizeAfter, c.sizeAfter) << c.newSize;

@@ -184,10 +184,13 @@ namespace {
         EXPECT_GE(to.offset, lastUsed);
         const FileSpan fat { image.allocationTable.offset + 8 * archive.id, 8 };
         const FileSpan id { record(1).offset + 0x20, 2 };
-        EXPECT_EQ(image.firstDifference(rom,
-                      { to, archive.span, fat, id, { CartridgeHeader::kCapacityField, 1 },
-                          { CartridgeHeader::kUsedSizeField, 4 },
-                          { CartridgeHeader::kChecksumField, 2 } }),
+        const Bytes usedField = RomFixture::readBytes(rom, CartridgeHeader::kUsedSizeField, 4);
+        const FileSpan signature { LittleEndian::u32(usedField.data()), 0x88 };
+        EXPECT_EQ(
+            image.firstDifference(rom,
+                { to, archive.span, fat, id, signature, { CartridgeHeader::kCapacityField, 1 },
+                    { CartridgeHeader::kUsedSizeField, 4 },
+                    { CartridgeHeader::kChecksumField, 2 } }),
             std::nullopt);
         EXPECT_EQ(RomFixture::fileSize(rom), image.size());
         // The table points at the new copy, and the old one is padding again.
@@ -241,9 +244,12 @@ namespace {
         const CommitResult result = handle->commit(changes);
         ASSERT_EQ(result.status, Status::Saved) << result.message;
         ASSERT_TRUE(result.archiveMoved);
+        // The aligned archive, and the 0x88 bytes after the used size where
+        // they follow it past the archive's room.
         const std::int64_t aligned = (result.archiveTo.size + 0x1FF) / 0x200 * 0x200;
-        EXPECT_EQ(result.grownBy, aligned);
-        EXPECT_EQ(RomFixture::fileSize(rom), trimmed + aligned);
+        EXPECT_GE(result.grownBy, aligned);
+        EXPECT_LE(result.grownBy, aligned + 0x88);
+        EXPECT_EQ(RomFixture::fileSize(rom), trimmed + result.grownBy);
         EXPECT_EQ(result.archiveTo.offset, trimmed);
         handle.reset();
         EXPECT_EQ(namesNow()[0], "Alakazamzz");
