@@ -332,6 +332,11 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
                 }
             }
             expect(offset + count <= sizeAfter, "the signature area lies past the new end");
+            expect(write.before
+                    == Bytes(rom.begin() + static_cast<std::ptrdiff_t>(std::min(offset, oldEnd)),
+                        rom.begin()
+                            + static_cast<std::ptrdiff_t>(std::min(offset + count, oldEnd))),
+                "the bytes kept of the signature area's new place are not the ROM's");
             break;
         }
         case FileMovePlan::Write::Kind::Fill:

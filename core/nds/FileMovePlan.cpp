@@ -118,7 +118,10 @@ FileMovePlan FileMovePlan::make(RomFile& file, const RomLayout& layout, std::uin
     const std::int64_t end = layout.fileSize();
     // Standing last, the file grows where it is: every other file and piece
     // (the signature area after the used size aside) ends before it.
-    bool last = mayGrowInPlace && plan.oldSpan.size > 0 && plan.oldSpan.end() <= end;
+    // A file that shrinks moves instead: its old tail is no padding to lay the
+    // bytes after the used size over.
+    bool last = mayGrowInPlace && plan.oldSpan.size > 0 && plan.oldSpan.end() <= end
+        && newSize >= plan.oldSpan.size;
     for (std::uint32_t id = 0; last && id < layout.fileCount(); ++id) {
         const FileSpan other = layout.fileSpan(id);
         last = id == fileId || other.size == 0 || other.end() <= plan.oldSpan.offset;
