@@ -198,8 +198,23 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
                 = used == 0 ? kAlignment : std::min<std::uint64_t>(used & (~used + 1), kAlignment);
             const bool addressable = slotEnd <= kFourGiB
                 && roundUp(start + static_cast<std::uint64_t>(newSize), usedAlignment) < kFourGiB;
+            // The bytes after the used size follow the new one, and need
+            // padding there too, unless they are padding themselves.
+            const std::uint64_t fileEnd = start + static_cast<std::uint64_t>(newSize);
+            const std::uint64_t usedAfter
+                = std::max<std::uint64_t>(roundUp(fileEnd, usedAlignment), used);
+            std::uint64_t reach = slotEnd;
+            if (usedAfter > used && used < rom.size()) {
+                const std::uint64_t n
+                    = std::min<std::uint64_t>(RomLayout::kSignatureSize, rom.size() - used);
+                const bool blank = std::all_of(rom.begin() + static_cast<std::ptrdiff_t>(used),
+                    rom.begin() + static_cast<std::ptrdiff_t>(used + n),
+                    [](std::uint8_t b) { return b == 0x00 || b == 0xFF; });
+                if (!blank)
+                    reach = std::max(reach, usedAfter + n);
+            }
             const std::size_t to
-                = static_cast<std::size_t>(std::min<std::uint64_t>(slotEnd, rom.size()));
+                = static_cast<std::size_t>(std::min<std::uint64_t>(reach, rom.size()));
             const auto from = static_cast<std::size_t>(model.usedEnd);
             // Padding is 0x00 and 0xFF in any mix, up to a bound on how often
             // the two take turns.
