@@ -261,8 +261,9 @@ std::string FreeSpaceTarget::run(const std::uint8_t* data, std::size_t size)
             "the new file lies over a used span");
     }
     expect(sizeAfter >= oldEnd && sizeAfter <= kFourGiB, "the size after is out of bounds");
-    // A moved signature area may reach past the aligned file.
-    std::uint64_t reach = slotEnd;
+    // A moved signature area, and the used size itself where the file does
+    // not start on the alignment, may reach past the aligned file.
+    std::uint64_t reach = std::max<std::uint64_t>(slotEnd, plan.usedSizeAfter);
     for (const auto& write : plan.writes) {
         if (write.kind == FileMovePlan::Write::Kind::Signature)
             reach = std::max<std::uint64_t>(

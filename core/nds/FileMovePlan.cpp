@@ -160,6 +160,7 @@ FileMovePlan FileMovePlan::make(RomFile& file, const RomLayout& layout, std::uin
             signature.clear();
     }
     const std::int64_t signatureEnd = usedAfter + static_cast<std::int64_t>(signature.size());
+    // The ROM holds what the used size says it uses, and the bytes after it.
     const std::int64_t sizeAfter = std::max({ end, slotEnd, signatureEnd });
     // The entry's end and the used size are u32 fields.
     if (sizeAfter > kMaxRomSize || usedAfter >= kMaxRomSize)
