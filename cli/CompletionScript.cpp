@@ -262,11 +262,11 @@ std::string CompletionScript::zshCommand(const Entry& entry) const
     }
     int position = 1;
     for (const auto& argument : entry.arguments) {
-        std::string spec = argument.many ? "*" : std::to_string(position++);
-        spec += ":" + argument.name + ":";
+        std::string line = argument.many ? "*" : std::to_string(position++);
+        line += ":" + argument.name + ":";
         if (const char* kind = suffix(argument.values))
-            spec += std::string("_files -g \"*.(#i)") + kind + "(-.)\"";
-        out += "            " + quoted(spec, "'\\''") + " \\\n";
+            line += std::string("_files -g \"*.(#i)") + kind + "(-.)\"";
+        out += "            " + quoted(line, "'\\''") + " \\\n";
     }
     return out + "            && ret=0\n        ;;\n";
 }

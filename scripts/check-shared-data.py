@@ -6,7 +6,8 @@
 core/data/* against SHARED_DATA_DIR/*, tools/data/* against
 SHARED_DATA_DIR/fixtures/* (trades-shipped.tsv against SHARED_DATA_DIR).
 The lists of our own in core/data (OWN below) have no shared counterpart and
-are not compared. Exits 77 (skipped) when SHARED_DATA_DIR does not exist: a
+are not compared; a copy kept under a name of its own (RENAMED) is compared
+with the shared file it copies. Exits 77 (skipped) when SHARED_DATA_DIR does not exist: a
 checkout on its own builds and tests without it.
 """
 import pathlib
@@ -16,11 +17,14 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 # core/data files that are ours alone: the lists as both programs show them.
 OWN = {
-    "species.txt": "the species list as shown, trailing blanks and all",
+    "pokemon.txt": "the species list as shown, trailing blanks and all",
     "natures.txt": "the natures",
     "items-dp-spelling.txt": "the rows where the Diamond/Pearl list keeps its own spelling",
     "fixed-table-offsets.tsv": "where the records lie in a ROM without a file table",
 }
+
+# Copies named otherwise than the shared file: ours -> shared.
+RENAMED = {"pokemon-name-banks.tsv": "species-name-banks.tsv"}
 
 
 def main():
@@ -35,7 +39,7 @@ def main():
     missing = sorted(set(OWN) - {f.name for f in data})
     for name in missing:
         print(f"core/data/{name}: listed as our own but not there")
-    pairs = [(f, shared / f.name) for f in data if f.name not in OWN]
+    pairs = [(f, shared / RENAMED.get(f.name, f.name)) for f in data if f.name not in OWN]
     for f in sorted((ROOT / "tools" / "data").iterdir()):
         if f.name == "README.md":
             continue

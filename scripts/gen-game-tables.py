@@ -3,9 +3,9 @@
 
     scripts/gen-game-tables.py OUTPUT_DIR
 
-Run by the build: core/data/games.tsv with species-name-banks.tsv and
+Run by the build: core/data/games.tsv with pokemon-name-banks.tsv and
 fixed-table-offsets.tsv, and places.tsv, become GameRows.inc and PlaceRows.inc in OUTPUT_DIR, included by
-GameTable.cpp and PlaceTable.cpp; the lists (species.txt, natures.txt,
+GameTable.cpp and PlaceTable.cpp; the lists (pokemon.txt, natures.txt,
 items-dp.txt with items-dp-spelling.txt laid over it, items-platinum.txt,
 items-hgss.txt) become ListRows.inc, included by GameList.cpp. Every row is
 checked here, so a data file that does not hold together stops the build
@@ -133,7 +133,7 @@ def fixed_offsets():
 
 def species_banks():
     """The species-name bank of each game code, with the archive that holds it."""
-    path = DATA / "species-name-banks.tsv"
+    path = DATA / "pokemon-name-banks.tsv"
     out = {}
     for line, c in rows(path, 6):
         code, archive, bank = c[2], c[3], c[4]
@@ -171,7 +171,7 @@ def games():
             if not file or file.startswith("/") or "//" in file or file.endswith("/"):
                 fail(path, line, f"{file!r} is not a path inside the file table")
         if code not in species:
-            fail(path, line, f"species-name-banks.tsv has no row for {code}")
+            fail(path, line, f"pokemon-name-banks.tsv has no row for {code}")
         if species[code][0] != names:
             fail(path, line, f"the species names of {code} are not in its names archive {names}")
         out.append(
@@ -322,7 +322,7 @@ def main():
     write(
         target / "ListRows.inc",
         render_lists(
-            [("kSpeciesText", numbered("species.txt", SPECIES_ROWS)),
+            [("kSpeciesText", numbered("pokemon.txt", SPECIES_ROWS)),
              ("kNatureText", numbered("natures.txt", NATURE_ROWS)),
              ("kItemText", respelled(numbered("items-dp.txt"), "items-dp-spelling.txt")),
              ("kPlatinumItemText", numbered("items-platinum.txt")),

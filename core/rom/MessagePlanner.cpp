@@ -6,7 +6,7 @@
 #include "GameList.h"
 #include "RomHandle.h"
 #include "RomWords.h"
-#include "SpeciesWords.h"
+#include "PokemonWords.h"
 
 // std
 #include <algorithm>
@@ -70,7 +70,7 @@ std::optional<CommitResult> MessagePlanner::plan(const ChangeSet& changes,
     }
     if (auto stop = openArchive())
         return stop;
-    if (auto stop = readSpeciesWords())
+    if (auto stop = readPokemonWords())
         return stop;
     if (names_) {
         if (auto stop = planNames(changes, held, out))
@@ -107,7 +107,7 @@ std::optional<CommitResult> MessagePlanner::openArchive()
     return std::nullopt;
 }
 
-std::optional<CommitResult> MessagePlanner::readSpeciesWords()
+std::optional<CommitResult> MessagePlanner::readPokemonWords()
 {
     if (spoken_.empty())
         return std::nullopt;
@@ -116,7 +116,7 @@ std::optional<CommitResult> MessagePlanner::readSpeciesWords()
     if (auto stop = readMember(game_.speciesBank, spoken_.front().trade, span, bank))
         return stop;
     std::string problem;
-    const auto words = SpeciesWords::read(bank, problem);
+    const auto words = PokemonWords::read(bank, problem);
     const auto word = [&](const TradeRecord& record, RecordField field) {
         return words->word(static_cast<int>(record.value(field)));
     };

@@ -63,7 +63,7 @@ private:
     // asked for, else the first bank of the dialogue.
     CommitResult unwritable(const SpanLookup& why) const;
     std::optional<CommitResult> openArchive();
-    std::optional<CommitResult> readSpeciesWords();
+    std::optional<CommitResult> readPokemonWords();
     // Member `index`, for the names (`trade` 0) or for what the trader of
     // `trade` says.
     std::optional<CommitResult> readMember(

@@ -20,7 +20,7 @@ namespace quendle {
 // makes bytes: placing a bank that grew is the caller's work.
 //
 // The games write species in dialogue as upper-case words ("my ABRA"), the
-// ROM's own (SpeciesWords gives them). A text
+// ROM's own (PokemonWords gives them). A text
 // names a species where those codes stand as a whole word: not inside a
 // longer one (MACHOP is not named by MACHOKE, nor PORYGON by PORYGON-Z).
 class TradeDialogue {

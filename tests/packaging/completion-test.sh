@@ -124,7 +124,7 @@ zsh)
     got=$(zsh -f -c 'fpath=("$1" $fpath); autoload -Uz compinit && compinit -u -D &&
         print -r -- "$_comps[quendle-trades]"' zsh "$dir" 2>&1)
     check "zsh: compinit binds the function" "_quendle-trades" "$got"
-    # Each option's spec, in the command's branch of the script: 'NAME[' or
+    # Each option's entry, in the command's branch of the script: 'NAME[' or
     # 'NAME=[' after an optional exclusion list.
     offered() {
         local branch

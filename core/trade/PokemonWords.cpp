@@ -1,5 +1,5 @@
 // ours
-#include "SpeciesWords.h"
+#include "PokemonWords.h"
 #include "TextCodec.h"
 
 // std
@@ -14,23 +14,23 @@ namespace {
 
 } // namespace
 
-std::optional<SpeciesWords> SpeciesWords::read(
+std::optional<PokemonWords> PokemonWords::read(
     const std::vector<std::uint8_t>& bank, std::string& problem)
 {
     auto file = MessageFile::decode(bank.data(), bank.size(), problem);
     if (!file)
         return std::nullopt;
-    return SpeciesWords(std::move(*file));
+    return PokemonWords(std::move(*file));
 }
 
-std::string SpeciesWords::word(int species) const
+std::string PokemonWords::word(int species) const
 {
     if (species <= 0 || static_cast<std::size_t>(species) >= file_.texts().size())
         return {};
     return TextCodec::decode(upperCased(file_.texts()[static_cast<std::size_t>(species)]));
 }
 
-SpeciesWords::Codes SpeciesWords::upperCased(const Codes& codes)
+PokemonWords::Codes PokemonWords::upperCased(const Codes& codes)
 {
     Codes out;
     out.reserve(codes.size());

@@ -1,5 +1,5 @@
 // ours
-#include "SpeciesWords.h"
+#include "PokemonWords.h"
 #include "CartridgeFileSystem.h"
 #include "GameRomFixture.h"
 #include "MemoryRomFile.h"
@@ -56,7 +56,7 @@ namespace {
         return MessageFile::encode(texts, 0x782C);
     }
 
-    TEST(SpeciesWordsTest, TheBanksNamesAreUpperCasedAsTheGamesWriteThem)
+    TEST(PokemonWordsTest, TheBanksNamesAreUpperCasedAsTheGamesWriteThem)
     {
         struct Case {
             const char* inBank;
@@ -74,27 +74,26 @@ namespace {
         for (const Case& c : cases)
             texts.push_back(c.inBank);
         std::string problem;
-        const auto words = SpeciesWords::read(bankOf(texts), problem);
+        const auto words = PokemonWords::read(bankOf(texts), problem);
         ASSERT_TRUE(words) << problem;
         for (std::size_t i = 0; i < std::size(cases); ++i)
             EXPECT_EQ(words->word(static_cast<int>(i + 1)), cases[i].word) << cases[i].inBank;
         EXPECT_EQ(words->word(0), "");
         EXPECT_EQ(words->word(static_cast<int>(texts.size())), "");
-        EXPECT_FALSE(SpeciesWords::read({ 1, 2, 3 }, problem));
+        EXPECT_FALSE(PokemonWords::read({ 1, 2, 3 }, problem));
     }
 
-    TEST(SpeciesWordsTest, TheShippedBanksSpellEverySpeciesAsTheGameDoes)
+    TEST(PokemonWordsTest, TheShippedBanksSpellEverySpeciesAsTheGameDoes)
     {
         for (const GameFamily family :
             { GameFamily::DiamondPearl, GameFamily::Platinum, GameFamily::HeartGoldSoulSilver }) {
             std::string problem;
-            const auto words = SpeciesWords::read(speciesBank(family, {}), problem);
+            const auto words = PokemonWords::read(speciesBank(family, {}), problem);
             ASSERT_TRUE(words) << problem;
             const std::pair<int, const char*> cases[] = { { 63, "ABRA" }, { 29, "NIDORAN♀" },
-                { 32, "NIDORAN♂" }, { 83, "FARFETCH’D" }, { 122, "MR. MIME" },
-                { 233, "PORYGON2" }, { 250, "HO-OH" }, { 372, "SHELGON" }, { 418, "BUIZEL" },
-                { 439, "MIME JR." }, { 474, "PORYGON-Z" }, { 493, "ARCEUS" }, { 0, "" },
-                { -1, "" } };
+                { 32, "NIDORAN♂" }, { 83, "FARFETCH’D" }, { 122, "MR. MIME" }, { 233, "PORYGON2" },
+                { 250, "HO-OH" }, { 372, "SHELGON" }, { 418, "BUIZEL" }, { 439, "MIME JR." },
+                { 474, "PORYGON-Z" }, { 493, "ARCEUS" }, { 0, "" }, { -1, "" } };
             for (const auto& [species, word] : cases)
                 EXPECT_EQ(words->word(species), word) << species;
         }
@@ -103,7 +102,7 @@ namespace {
     // A species change on a ROM whose own words are not the English ones:
     // the dialogue takes the words of the ROM's species-name bank, and a text
     // in another language's words is left alone.
-    class SpeciesWordsCommitTest : public ::testing::Test {
+    class PokemonWordsCommitTest : public ::testing::Test {
     protected:
         struct Made {
             GameRomFixture::Rom rom;
@@ -166,7 +165,7 @@ namespace {
         const std::string path = dir.path("rom.nds");
     };
 
-    TEST_F(SpeciesWordsCommitTest, AGermanRomsTraderSpeaksItsOwnWords)
+    TEST_F(PokemonWordsCommitTest, AGermanRomsTraderSpeaksItsOwnWords)
     {
         // Trade 1 offers Abra (63) and asks for Machop (66).
         const Made made = make("ADAD", { { 66, "Machollo" }, { 1, "Bisasam" } },
@@ -181,7 +180,7 @@ namespace {
             std::nullopt);
     }
 
-    TEST_F(SpeciesWordsCommitTest, AJapaneseRomsDialogueChangesWithItsOwnKana)
+    TEST_F(PokemonWordsCommitTest, AJapaneseRomsDialogueChangesWithItsOwnKana)
     {
         const Made made
             = make("ADAJ", { { 63, "ケーシィ" }, { 66, "ワンリキー" }, { 25, "ピカチュウ" } },
@@ -193,7 +192,7 @@ namespace {
             "ワンリキーを　もってたら　ピカチュウと　こうかん　しない？");
     }
 
-    TEST_F(SpeciesWordsCommitTest, ShelgonIsSpelledAsTheBankSpellsIt)
+    TEST_F(PokemonWordsCommitTest, ShelgonIsSpelledAsTheBankSpellsIt)
     {
         const Made made = make("ADAE", {}, { "Trade your MACHOP for my ABRA?" });
         const CommitResult result = commit(372, 0);
@@ -203,7 +202,7 @@ namespace {
 
     // Without the ROM's own words the dialogue cannot follow: the species
     // change is refused whole, and the bank is named.
-    TEST_F(SpeciesWordsCommitTest, AnUnreadableSpeciesBankRefusesTheChangeWhole)
+    TEST_F(PokemonWordsCommitTest, AnUnreadableSpeciesBankRefusesTheChangeWhole)
     {
         const GameInfo& game = GameRomFixture::game("ADAE");
         GameRomFixture::Options options;

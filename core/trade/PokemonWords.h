@@ -15,13 +15,13 @@ namespace quendle {
 // species-name bank, in the ROM's language and spelling, upper-cased as the
 // games' texts write a species ("my MACHOLLO"). Scripts without case
 // (kana, Hangul) stay as they are.
-class SpeciesWords {
+class PokemonWords {
 public:
     using Codes = MessageFile::Codes;
 
     // From the bank's bytes; none, with `problem` saying why, when they are
     // not a message file.
-    static std::optional<SpeciesWords> read(
+    static std::optional<PokemonWords> read(
         const std::vector<std::uint8_t>& bank, std::string& problem);
 
     // Species `species`'s word, empty for 0 and numbers past the bank.
@@ -32,7 +32,7 @@ public:
     static Codes upperCased(const Codes& codes);
 
 private:
-    explicit SpeciesWords(MessageFile file)
+    explicit PokemonWords(MessageFile file)
         : file_(std::move(file))
     {
     }
