@@ -2,10 +2,10 @@
 #include "PatchTarget.h"
 #include "BpsDecoder.h"
 #include "BpsEncoder.h"
-#include "ByteSink.h"
 #include "Checksum.h"
 #include "FuzzInput.h"
 #include "MemoryRomFile.h"
+#include "MemorySink.h"
 
 // std
 #include <vector>
@@ -22,16 +22,6 @@ namespace {
         for (int i = 0; i < 4; ++i)
             bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
     }
-
-    class MemorySink : public ByteSink {
-    public:
-        Result write(const std::uint8_t* data, std::size_t count) override
-        {
-            bytes.insert(bytes.end(), data, data + count);
-            return std::nullopt;
-        }
-        Bytes bytes;
-    };
 
     // A failure of a file in memory can only be a run outside it.
     std::string outOfBounds(const BpsDecoder& decoder, const char* step)

@@ -1,6 +1,5 @@
 // ours
 #include "BpsEncoder.h"
-#include "ByteSink.h"
 #include "CartridgeBuilder.h"
 #include "CartridgeHeader.h"
 #include "FaultyFileSystem.h"
@@ -11,6 +10,7 @@
 #include "LayoutRomFixture.h"
 #include "LittleEndian.h"
 #include "MemoryRomFile.h"
+#include "MemorySink.h"
 #include "MessageFile.h"
 #include "MessageTarget.h"
 #include "NarcBuilder.h"
@@ -479,14 +479,6 @@ std::vector<std::pair<std::string, Bytes>> journalSeeds()
 // target builds it from its length and seed, to every kind of target.
 std::vector<std::pair<std::string, Bytes>> patchSeeds()
 {
-    struct Sink : quendle::ByteSink {
-        Result write(const std::uint8_t* data, std::size_t count) override
-        {
-            bytes.insert(bytes.end(), data, data + count);
-            return std::nullopt;
-        }
-        Bytes bytes;
-    };
     const std::uint16_t length = 3000;
     const std::uint8_t seed = 9;
     Bytes source(length);
@@ -514,7 +506,7 @@ std::vector<std::pair<std::string, Bytes>> patchSeeds()
     for (const Made& m : all) {
         quendle::MemoryRomFile from(source);
         quendle::MemoryRomFile to(m.target);
-        Sink sink;
+        quendle::MemorySink sink;
         quendle::BpsEncoder(from, source.size(), to, m.target.size(), sink).encode(m.moved);
         Bytes input { 0, static_cast<std::uint8_t>(length & 0xFF),
             static_cast<std::uint8_t>(length >> 8), seed };

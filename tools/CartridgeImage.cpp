@@ -111,4 +111,12 @@ std::optional<std::int64_t> CartridgeImage::firstDifference(
     return first;
 }
 
+std::int64_t CartridgeImage::lastUsed() const
+{
+    std::int64_t last = std::max(nameTable.end(), allocationTable.end());
+    for (const auto& [path, file] : files)
+        last = std::max(last, file.span.end());
+    return last;
+}
+
 } // namespace quendle

@@ -30,6 +30,9 @@ public:
     }
 
     std::int64_t size() const { return size_; }
+    // One past the last byte the file tables or any file use: where a
+    // trimmed dump of the image would end.
+    std::int64_t lastUsed() const;
 
     // Lays bytes down at `offset`, over whatever was there.
     void put(std::int64_t offset, std::vector<std::uint8_t> bytes);

@@ -43,10 +43,8 @@ namespace {
             if (trimmed) {
                 // Cut after the last file: a move must grow the ROM.
                 Bytes bytes = whole(path);
-                std::int64_t end = 0;
-                for (const auto& [file, entry] : rom.image.files)
-                    end = std::max(end, entry.span.end());
-                bytes.resize(static_cast<std::size_t>((end + 0x1FF) / 0x200 * 0x200));
+                bytes.resize(
+                    static_cast<std::size_t>((rom.image.lastUsed() + 0x1FF) / 0x200 * 0x200));
                 write(path, bytes);
             }
             return path;

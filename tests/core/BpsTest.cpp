@@ -3,8 +3,8 @@
 #include "BpsEncoder.h"
 #include "BpsModel.h"
 #include "BpsReader.h"
-#include "ByteSink.h"
 #include "MemoryRomFile.h"
+#include "MemorySink.h"
 
 // std
 #include <gtest/gtest.h>
@@ -30,16 +30,6 @@ namespace {
     {
         return BpsModel::applied(patch, source);
     }
-
-    class MemorySink : public ByteSink {
-    public:
-        Result write(const std::uint8_t* data, std::size_t count) override
-        {
-            bytes.insert(bytes.end(), data, data + count);
-            return std::nullopt;
-        }
-        Bytes bytes;
-    };
 
     Bytes made(const Bytes& source, const Bytes& target, std::vector<BpsEncoder::Copy> moved = {})
     {

@@ -49,9 +49,7 @@ namespace {
             MessageArchiveFixture::addTo(builder, c.form);
             const CartridgeImage image = builder.build();
             std::vector<std::uint8_t> bytes = image.toBytes();
-            std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
-            for (const auto& [path, file] : image.files)
-                lastUsed = std::max(lastUsed, file.span.end());
+            const std::int64_t lastUsed = image.lastUsed();
             if (c.trimmed)
                 bytes.resize(static_cast<std::size_t>((lastUsed + 0x1FF) / 0x200 * 0x200));
             if (c.mixedPadding) {
@@ -267,8 +265,10 @@ namespace {
         return changes;
     }
 
-    INSTANTIATE_TEST_SUITE_P(Commits, PowerCutTest,
-        ::testing::Values(Commit { "OneField", Form::WithSpareRoom, false, oneField, false },
+    // Every commit that keeps a journal, so that a rollback may be cut too.
+    std::vector<Commit> journalled()
+    {
+        return {
             Commit { "NamesAndRecords", Form::WithSpareRoom, false, namesAndRecords, false },
             Commit { "ArchiveMovesOnAPaddedRom", Form::NoSpareRoom, false, fullLengthName, true },
             Commit { "ArchiveMovesOverZerosThenFf", Form::NoSpareRoom, false, fullLengthName, true,
@@ -277,20 +277,23 @@ namespace {
             Commit { "ArchiveGrowsInPlaceOnAPaddedRom", Form::NoSpareRoom, false, secondGrowth,
                 true, false, true },
             Commit { "ArchiveGrowsInPlaceOnATrimmedRom", Form::NoSpareRoom, true, secondGrowth,
-                true, false, true }),
+                true, false, true },
+        };
+    }
+
+    std::vector<Commit> everyCommit()
+    {
+        std::vector<Commit> all { Commit {
+            "OneField", Form::WithSpareRoom, false, oneField, false } };
+        for (const Commit& c : journalled())
+            all.push_back(c);
+        return all;
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Commits, PowerCutTest, ::testing::ValuesIn(everyCommit()),
         [](const auto& info) { return std::string(info.param.name); });
 
-    INSTANTIATE_TEST_SUITE_P(Commits, PowerCutRollbackTest,
-        ::testing::Values(
-            Commit { "NamesAndRecords", Form::WithSpareRoom, false, namesAndRecords, false },
-            Commit { "ArchiveMovesOnAPaddedRom", Form::NoSpareRoom, false, fullLengthName, true },
-            Commit { "ArchiveMovesOverZerosThenFf", Form::NoSpareRoom, false, fullLengthName, true,
-                true },
-            Commit { "ArchiveGrowsATrimmedRom", Form::NoSpareRoom, true, fullLengthName, true },
-            Commit { "ArchiveGrowsInPlaceOnAPaddedRom", Form::NoSpareRoom, false, secondGrowth,
-                true, false, true },
-            Commit { "ArchiveGrowsInPlaceOnATrimmedRom", Form::NoSpareRoom, true, secondGrowth,
-                true, false, true }),
+    INSTANTIATE_TEST_SUITE_P(Commits, PowerCutRollbackTest, ::testing::ValuesIn(journalled()),
         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

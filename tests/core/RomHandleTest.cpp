@@ -161,9 +161,7 @@ namespace {
     {
         const CartridgeImage image = make(Form::NoSpareRoom);
         const auto& archive = image.files.at(std::string(TradeTable::kMessageArchivePath));
-        std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
-        for (const auto& [path, file] : image.files)
-            lastUsed = std::max(lastUsed, file.span.end());
+        const std::int64_t lastUsed = image.lastUsed();
         const Bytes oldArchive
             = image.bytes(archive.span.offset, static_cast<std::size_t>(archive.span.size));
 
@@ -232,9 +230,7 @@ namespace {
     {
         make(Form::NoSpareRoom);
         const CartridgeImage image = make(Form::NoSpareRoom);
-        std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
-        for (const auto& [path, file] : image.files)
-            lastUsed = std::max(lastUsed, file.span.end());
+        const std::int64_t lastUsed = image.lastUsed();
         const std::int64_t trimmed = (lastUsed + 0x1FF) / 0x200 * 0x200;
         ASSERT_EQ(::truncate(rom.c_str(), trimmed), 0);
         const Bytes before = RomFixture::readBytes(rom, 0, static_cast<std::size_t>(trimmed));
@@ -287,9 +283,7 @@ namespace {
         for (const bool trimmed : { true, false }) {
             SCOPED_TRACE(trimmed ? "trimmed" : "padded");
             const CartridgeImage image = make(Form::NoSpareRoom);
-            std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
-            for (const auto& [path, file] : image.files)
-                lastUsed = std::max(lastUsed, file.span.end());
+            const std::int64_t lastUsed = image.lastUsed();
             if (trimmed) {
                 ASSERT_EQ(::truncate(rom.c_str(), (lastUsed + 0x1FF) / 0x200 * 0x200), 0);
             }
@@ -539,9 +533,7 @@ namespace {
     TEST_F(RomHandleTest, AnOpenWaitingForAGrowingCommitReadsTheSizeAndTablesItLeaves)
     {
         const CartridgeImage image = make(Form::NoSpareRoom);
-        std::int64_t lastUsed = std::max(image.nameTable.end(), image.allocationTable.end());
-        for (const auto& [path, file] : image.files)
-            lastUsed = std::max(lastUsed, file.span.end());
+        const std::int64_t lastUsed = image.lastUsed();
         const std::int64_t trimmed = (lastUsed + 0x1FF) / 0x200 * 0x200;
         ASSERT_EQ(::truncate(rom.c_str(), trimmed), 0);
         RomHandle::Options options;
