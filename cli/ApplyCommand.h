@@ -26,8 +26,6 @@ public:
     void declare(Declarations& command) override;
     // The write options, as the line names them.
     bool declaresOnDemand() const override { return true; }
-    Rom rom() override { return {}; }
-    void run(CommandContext&) override { }
     int runAlone(FileSystem& files, std::istream& in, std::ostream& out, std::ostream& err,
         bool quiet) override;
 

@@ -61,9 +61,10 @@ public:
     virtual void declareNamed(Declarations& command, const std::vector<std::string>& words);
     virtual void declareRest(Declarations& command);
     // Checks what the parsed command line gave and says which ROM to open
-    // and how; throws CommandFailure for a usage error found only now.
-    virtual Rom rom() = 0;
-    virtual void run(CommandContext& context) = 0;
+    // and how; throws CommandFailure for a usage error found only now. A
+    // command that opens its ROMs itself keeps these, and has runAlone().
+    virtual Rom rom() { return {}; }
+    virtual void run(CommandContext& context) { (void)context; }
     // For Use::OwnRoms: the whole command, its exit code.
     virtual int runAlone(
         FileSystem& files, std::istream& in, std::ostream& out, std::ostream& err, bool quiet);

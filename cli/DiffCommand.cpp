@@ -4,7 +4,7 @@
 #include "FieldText.h"
 #include "RomDiff.h"
 #include "RomHandle.h"
-#include "RomWords.h"
+#include "RomOpener.h"
 #include "TradeJson.h"
 
 // std
@@ -21,20 +21,8 @@ namespace {
 
     std::unique_ptr<RomHandle> opened(FileSystem& files, const std::string& path, std::ostream& err)
     {
-        RomHandle::Opening opening;
-        auto rom = RomHandle::open(files, path, RomHandle::Access::Read, opening);
-        for (const auto* list : { &opening.notices, &opening.warnings }) {
-            for (const std::string& notice : *list)
-                err << "quendle-trades: " << path << ": " << notice << '\n';
-        }
-        if (rom)
-            return rom;
-        if (opening.status == RomHandle::Opening::Status::Refused)
-            throw CommandFailure(kUsage, path + " is " + RomWords::notARom(opening.gameCode));
-        std::string text = opening.message;
-        if (opening.error)
-            text += (text.empty() ? "" : " ") + opening.error->description;
-        throw CommandFailure(kUsage, text);
+        return RomOpener::open(
+            files, path, RomHandle::Access::Read, {}, err, "Nothing was compared.");
     }
 
     std::string quoted(const std::string& text) { return json(text).dump(); }

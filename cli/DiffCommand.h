@@ -20,8 +20,6 @@ public:
     const char* name() const override { return "diff"; }
     std::string summary() const override;
     void declare(Declarations& command) override;
-    Rom rom() override { return {}; }
-    void run(CommandContext&) override { }
     int runAlone(FileSystem& files, std::istream& in, std::ostream& out, std::ostream& err,
         bool quiet) override;
 

@@ -3,8 +3,8 @@
 #include "CommandFailure.h"
 #include "ExitCode.h"
 #include "RomHandle.h"
+#include "RomOpener.h"
 #include "RomPatch.h"
-#include "RomWords.h"
 
 // std
 #include <memory>
@@ -17,24 +17,11 @@ namespace {
     // a save a kill cut short) before its bytes are read for the patch.
     std::string gameOf(FileSystem& files, const std::string& path, std::ostream& err)
     {
-        RomHandle::Opening opening;
         RomHandle::Options options;
         options.readEverything = false;
-        auto rom = RomHandle::open(files, path, RomHandle::Access::Read, opening, options);
-        for (const auto* list : { &opening.notices, &opening.warnings }) {
-            for (const std::string& notice : *list)
-                err << "quendle-trades: " << path << ": " << notice << '\n';
-        }
-        if (!rom) {
-            if (opening.status == RomHandle::Opening::Status::Refused)
-                throw CommandFailure(kRefused,
-                    path + " is " + RomWords::notARom(opening.gameCode) + ". Nothing was written.");
-            std::string text = opening.message;
-            if (opening.error)
-                text += (text.empty() ? "" : " ") + opening.error->description;
-            throw CommandFailure(kIoFailure, text + ". Nothing was written.");
-        }
-        return rom->gameCode() + " " + rom->gameName();
+        const auto rom = RomOpener::open(
+            files, path, RomHandle::Access::Read, options, err, "Nothing was written.");
+        return rom->gameCode();
     }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "FdOutput.h"
 #include "RomCopy.h"
+#include "RomOpener.h"
 #include "RomPatch.h"
 #include "RomWords.h"
 
@@ -87,7 +88,6 @@ int TradesCommand::finish(int result)
 std::unique_ptr<RomHandle> TradesCommand::openRom(
     const std::string& path, RomHandle::Access access, bool needTrades, bool readEverything)
 {
-    RomHandle::Opening opening;
     RomHandle::Options options;
     options.readEverything = readEverything;
     // Every command sets fields and names on the bytes it finds under the lock.
@@ -95,22 +95,8 @@ std::unique_ptr<RomHandle> TradesCommand::openRom(
     // A command that saves takes the commit lock before its look-up and
     // plans from what it read under it.
     options.holdCommitLock = access == RomHandle::Access::ReadWrite;
-    auto handle = RomHandle::open(files_, path, access, opening, options);
-    for (const auto* list : { &opening.notices, &opening.warnings }) {
-        for (const std::string& notice : *list)
-            err_ << "quendle-trades: " << path << ": " << notice << '\n';
-    }
-    const std::string nothing
-        = access == RomHandle::Access::Read ? "Nothing was read." : "Nothing was read or written.";
-    if (!handle) {
-        if (opening.status == RomHandle::Opening::Status::Refused)
-            throw CommandFailure(
-                kRefused, path + " is " + RomWords::notARom(opening.gameCode) + ". " + nothing);
-        std::string text = opening.message;
-        if (opening.error)
-            text += (text.empty() ? "" : " ") + opening.error->description;
-        throw CommandFailure(kIoFailure, text + (text.empty() ? "" : ". ") + nothing);
-    }
+    auto handle = RomOpener::open(files_, path, access, options, err_,
+        access == RomHandle::Access::Read ? "Nothing was read." : "Nothing was read or written.");
     if (!needTrades)
         return handle;
     const TradeLocation& location = handle->location();

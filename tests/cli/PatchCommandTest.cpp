@@ -155,6 +155,14 @@ namespace {
             EXPECT_FALSE(exists(output + ".quendle-part"));
             EXPECT_EQ(whole(c.source), source);
         }
+        // Between two games no patch is made.
+        const std::string heartGold = game("IPKE", "hg.nds");
+        const std::string none = dir_.path("none.bps");
+        const auto twoGames = run({ "make-patch", original.path, heartGold, "-o", none });
+        EXPECT_EQ(twoGames.exitCode, 1) << twoGames.err;
+        EXPECT_NE(twoGames.err.find("two games (ADAE and IPKE)"), std::string::npos)
+            << twoGames.err;
+        EXPECT_FALSE(exists(none));
         // Never into the ROM itself.
         write(patch, good);
         EXPECT_EQ(run({ "apply-patch", original.path, patch, "-o", original.path }).exitCode, 1);
