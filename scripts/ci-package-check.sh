@@ -667,6 +667,20 @@ fi
 close_and_wait "$wid" "quendle 'my rom.nds'"
 ok "quendle FILE with an accepted ROM shows its window without a message and closes cleanly"
 
+# In the save dialog titled CAPTION that the window WID opened: a NAME typed
+# over the one offered, then Return. $saved is then the message that follows;
+# WHAT names the step when either is missing.
+type_into_save_dialog() { # type_into_save_dialog WID CAPTION NAME WHAT
+    local dialog
+    dialog=$(find_window "$2") || fail "$4 showed no save dialog: $(cat "$tmp/app.log")"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$3"
+    xdotool key --clearmodifiers Return
+    saved=$(find_window Quendle "$1") || fail "$4 said nothing: $(cat "$tmp/app.log")"
+}
+
 step "Save As into a new file, from the keyboard"
 # A name typed without an extension: the save dialog makes it a new .nds
 # beside the ROM, a copy of it byte for byte, and the window takes its name.
@@ -675,13 +689,7 @@ start "/tmp/check/my rom.nds"
 wid=$(find_window "my rom.nds — $title") || fail "quendle 'my rom.nds' showed no window"
 xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" --clearmodifiers ctrl+shift+s
-dialog=$(find_window "Save ROM As...") || fail "Save As showed no save dialog: $(cat "$tmp/app.log")"
-xdotool windowfocus --sync "$dialog"
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 renamed
-xdotool key --clearmodifiers Return
-saved=$(find_window Quendle "$wid") || fail "Save As said nothing: $(cat "$tmp/app.log")"
+type_into_save_dialog "$wid" "Save ROM As..." renamed "Save As"
 [ -f "$wroot/tmp/check/renamed.nds" ] || fail "Save As did not write /tmp/check/renamed.nds"
 cmp -s "$wroot/tmp/check/renamed.nds" "$wroot/tmp/check/my rom.nds" \
     || fail "the file Save As wrote is not a copy of the ROM"
@@ -703,13 +711,7 @@ xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" --clearmodifiers alt+f
 sleep 0.5
 xdotool key --clearmodifiers Down Down Down Return
-dialog=$(find_window "Save as Patch...") || fail "Save as Patch showed no save dialog: $(cat "$tmp/app.log")"
-xdotool windowfocus --sync "$dialog"
-sleep 0.5
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 hack
-xdotool key --clearmodifiers Return
-saved=$(find_window Quendle "$wid") || fail "Save as Patch said nothing: $(cat "$tmp/app.log")"
+type_into_save_dialog "$wid" "Save as Patch..." hack "Save as Patch"
 [ -f "$wroot/tmp/check/hack.bps" ] || fail "Save as Patch did not write /tmp/check/hack.bps"
 cmp -s "$wroot/tmp/check/my rom.nds" "$tmp/rom-before.nds" || fail "Save as Patch changed the ROM"
 xdotool windowfocus --sync "$saved"
