@@ -4,9 +4,9 @@
 #include "FileMovePlan.h"
 #include "FreeSpace.h"
 #include "GameList.h"
+#include "PokemonWords.h"
 #include "RomHandle.h"
 #include "RomWords.h"
-#include "PokemonWords.h"
 
 // std
 #include <algorithm>
